@@ -1,0 +1,26 @@
+# One library per source folder: every .cpp of the folder, so adding a file needs no edit here.
+function(ts_folder_library name)
+  cmake_parse_arguments(A "" "" "LINKS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_LINKS})
+endfunction()
+
+# One GoogleTest program per test folder; LINKS are the libraries under test.
+# A folder with its own main.cpp (GUI tests) links gtest without gtest_main.
+function(ts_test_folder name)
+  cmake_parse_arguments(A "" "" "LINKS;ENV" ${ARGN})
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${A_LINKS} GTest::gtest GTest::gmock)
+  if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  target_compile_definitions(${name} PRIVATE TS_DATA_DIR="${TS_DATA_DIR}"
+    TS_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${A_ENV}")
+endfunction()

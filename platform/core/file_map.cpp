@@ -1,0 +1,62 @@
+#include "platform/core/file_map.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+bool mapFile(const char* path, FileMap& map, bool writable)
+{
+    map = FileMap{};
+    int fd = open(path, (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        int e = errno;
+        close(fd);
+        errno = e;
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return false;
+    }
+    map.fd = fd;
+    map.writable = writable;
+    map.size = size_t(st.st_size);
+    if (map.size == 0) return true;
+    void* p = mmap(nullptr, map.size, writable ? PROT_READ | PROT_WRITE : PROT_READ,
+                   writable ? MAP_SHARED : MAP_PRIVATE, fd, 0);
+    if (p == MAP_FAILED) {
+        int e = errno;
+        close(fd);
+        map = FileMap{};
+        errno = e;
+        return false;
+    }
+    map.data = static_cast<uint8_t*>(p);
+    return true;
+}
+}
+
+bool mapFileRead(const char* path, FileMap& map) { return mapFile(path, map, false); }
+bool mapFileReadWrite(const char* path, FileMap& map) { return mapFile(path, map, true); }
+
+bool flushFileMap(FileMap& map)
+{
+    if (!map.writable || !map.data) return true;
+    return msync(map.data, map.size, MS_SYNC) == 0;
+}
+
+void unmapFile(FileMap& map)
+{
+    if (map.data) {
+        flushFileMap(map);
+        munmap(map.data, map.size);
+    }
+    if (map.fd >= 0) close(map.fd);
+    map = FileMap{};
+}

@@ -1,0 +1,20 @@
+// Numbered strings of the current language module. Until a module is installed the
+// program's fallback table answers, so headless code and tests get the English texts.
+#pragma once
+
+#include <string>
+
+struct StringEntry {
+    int id;
+    const char* text;
+};
+
+// Lookup function of the loaded module: returns nullptr when the module lacks the id.
+using StringLookup = const char* (*)(int id);
+
+// Installs the lookup of the module loaded last (nullptr: none).
+void setStringLookup(StringLookup lookup);
+// Registers a table consulted when the module has no such string (the English texts).
+void setFallbackStrings(const StringEntry* table, int count);
+// The string `id`, cut to 255 characters as a 256-byte buffer would; "" when unknown.
+std::string moduleString(int id);

@@ -1,0 +1,72 @@
+// Off-screen drawing surface: a 32-bit RGB raster that we own, with our own fill and line code
+// (the hot path) and text through QPainter on the same memory. Used by both programs, the
+// printer path and image export.
+//
+// Coverage rule (like GDI): a polygon fills the pixels whose centres lie inside it, with the
+// top-left rule at the boundary, so two polygons sharing an edge never paint a pixel twice and
+// never leave a gap; the right and bottom boundary pixels belong to the neighbour. An outline
+// pen is drawn after the fill over the polygon's edges. A 1-pixel line covers the pixels of
+// Bresenham's walk from the start point up to but excluding the end point; wider pens draw
+// a square brush of the pen width centred on each pixel of that walk.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// 0x00RRGGBB
+using Colour = uint32_t;
+constexpr Colour rgb(int r, int g, int b) { return Colour((r & 255) << 16 | (g & 255) << 8 | (b & 255)); }
+constexpr int colourR(Colour c) { return int(c >> 16 & 255); }
+constexpr int colourG(Colour c) { return int(c >> 8 & 255); }
+constexpr int colourB(Colour c) { return int(c & 255); }
+
+struct IPoint {
+    int x, y;
+};
+
+enum class BrushStyle : uint8_t { Null, Solid, CrossHatch };  // CrossHatch: diagonal cross, 8-pixel period
+struct Brush {
+    BrushStyle style = BrushStyle::Null;
+    Colour colour = 0;
+};
+inline Brush solidBrush(Colour c) { return {BrushStyle::Solid, c}; }
+inline Brush hatchBrush(Colour c) { return {BrushStyle::CrossHatch, c}; }
+
+struct Pen {
+    int width = 0;  // 0: null pen (draws nothing); 1..4 pixels
+    Colour colour = 0;
+};
+inline Pen solidPen(Colour c, int width = 1) { return {width, c}; }
+constexpr Pen nullPen{};
+
+enum class DrawMode : uint8_t { Copy, Xor };  // Xor: drawing the same thing twice restores the picture
+
+struct Surface {
+    int width = 0;
+    int height = 0;
+    std::vector<Colour> pixels;  // row-major, top row first; capacity kept when resized smaller
+    DrawMode mode = DrawMode::Copy;
+};
+
+// Sizing and whole-surface operations
+bool resizeSurface(Surface& s, int width, int height);  // false when the size is not positive or memory fails
+void fillSurface(Surface& s, Colour c);
+inline Colour pixelAt(const Surface& s, int x, int y) { return s.pixels[size_t(y) * s.width + x]; }
+
+// Shapes; every coordinate is clipped to the surface
+void fillPolygon(Surface& s, const IPoint* pts, int n, const Brush& fill, const Pen& outline);  // n <= 16
+void drawPolyline(Surface& s, const IPoint* pts, int n, const Pen& pen);
+void drawLine(Surface& s, int x0, int y0, int x1, int y1, const Pen& pen);
+// Rectangle and ellipse in the box [left, right) x [top, bottom), as GDI's Rectangle/Ellipse
+void drawRectangle(Surface& s, int left, int top, int right, int bottom, const Brush& fill, const Pen& outline);
+void drawEllipse(Surface& s, int left, int top, int right, int bottom, const Brush& fill, const Pen& outline);
+void setPixel(Surface& s, int x, int y, Colour c);
+
+// Text in a sans font of `pixelHeight`, top-left at (x, y); UTF-8. Needs a QGuiApplication.
+void drawText(Surface& s, int x, int y, const std::string& text, int pixelHeight, Colour c);
+IPoint textExtent(const std::string& text, int pixelHeight);
+
+// Read-back as 8-bit palette indices: an exact palette colour gives its index (the lowest when
+// repeated), any other colour the nearest entry by squared RGB distance.
+void readIndexed(const Surface& s, const Colour palette[256], std::vector<uint8_t>& out);
