@@ -14,7 +14,8 @@ using StringLookup = const char* (*)(int id);
 
 // Installs the lookup of the module loaded last (nullptr: none).
 void setStringLookup(StringLookup lookup);
-// Registers a table consulted when the module has no such string (the English texts).
-void setFallbackStrings(const StringEntry* table, int count);
+// Adds a table consulted, in the order added, when the module has no such string (the
+// English texts). Adding the same table twice is harmless.
+void addFallbackStrings(const StringEntry* table, int count);
 // The string `id`, cut to 255 characters as a 256-byte buffer would; "" when unknown.
 std::string moduleString(int id);
