@@ -1,0 +1,88 @@
+#include "platform/core/env.h"
+
+#include "platform/core/file_map.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+bool readEnvironment(const char* name, std::string& out)
+{
+    const char* v = getenv(name);
+    if (!v || !v[0]) {
+        std::string alias = name;
+        for (char& c : alias)
+            if (c == '$') c = '_';
+        if (alias == name) return false;
+        v = getenv(alias.c_str());
+    }
+    if (!v || !v[0]) return false;
+    out = v;
+    return true;
+}
+
+bool changeDirectory(const std::string& path) { return chdir(path.empty() ? "/" : path.c_str()) == 0; }
+
+std::string workingDirectory()
+{
+    std::string buf(4096, '\0');
+    if (!getcwd(buf.data(), buf.size())) return "";
+    buf.resize(buf.find('\0'));
+    return buf;
+}
+
+bool isAbsolutePath(const std::string& path) { return !path.empty() && path[0] == kPathSeparator; }
+
+size_t lastSeparator(const std::string& path) { return path.rfind(kPathSeparator); }
+
+std::string lastComponent(const std::string& path)
+{
+    size_t s = lastSeparator(path);
+    return s == std::string::npos ? path : path.substr(s + 1);
+}
+
+std::string directoryPart(const std::string& path)
+{
+    size_t s = lastSeparator(path);
+    return s == std::string::npos ? std::string() : path.substr(0, s);
+}
+
+std::string joinPath(const std::string& dir, const std::string& name)
+{
+    if (!dir.empty() && dir.back() == kPathSeparator) return dir + name;
+    return dir + kPathSeparator + name;
+}
+
+std::string toLocalSeparators(std::string path)
+{
+    for (char& c : path)
+        if (c == '\\') c = kPathSeparator;
+    return path;
+}
+
+std::string firstLineOf(const unsigned char* data, size_t size, size_t capacity)
+{
+    std::string line;
+    if (capacity < 2) return line;
+    for (size_t i = 0; i < size && line.size() < capacity - 1; ++i) {
+        unsigned char c = data[i];
+        if (c == '\r' && i + 1 < size && data[i + 1] == '\n') continue;
+        line.push_back(static_cast<char>(c));
+        if (c == '\n') break;
+    }
+    size_t zero = line.find('\0');
+    if (zero != std::string::npos) line.resize(zero);
+    return line;
+}
+
+bool readFirstLine(const std::string& path, size_t capacity, std::string& line)
+{
+    FileMap map;
+    if (!mapFileRead(path.c_str(), map)) return false;
+    bool any = map.size > 0;
+    if (any) line = firstLineOf(map.data, map.size, capacity);
+    unmapFile(map);
+    if (!any) errno = 0;
+    return any;
+}

@@ -1,0 +1,38 @@
+// Process environment, working directory and the path conventions of the job files.
+// Job paths use "/" as separator; where the suite tests for a drive ("C:\") we test for an
+// absolute path.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+constexpr char kPathSeparator = '/';
+
+// Value of an environment variable; false when unset or empty. A name with "$" (ORVL$PROG,
+// ORVL$LIB) is also looked up with "_" instead, as a POSIX shell cannot set the "$" form;
+// the "$" form wins when both are set.
+bool readEnvironment(const char* name, std::string& out);
+
+// chdir; false (errno set) when the directory cannot be entered. An empty path means the root.
+bool changeDirectory(const std::string& path);
+// The working directory, "" when it cannot be read.
+std::string workingDirectory();
+
+// Stands for "a letter, a colon and a backslash" at the front of a name.
+bool isAbsolutePath(const std::string& path);
+// Index of the last separator, npos when there is none.
+size_t lastSeparator(const std::string& path);
+// The part after the last separator (all of it without one).
+std::string lastComponent(const std::string& path);
+// The part before the last separator ("" without one).
+std::string directoryPart(const std::string& path);
+// `dir` + separator + `name`, without doubling a separator that `dir` already ends with.
+std::string joinPath(const std::string& dir, const std::string& name);
+// The first line of a text file's bytes as fgets(buf, capacity) would give it: at most
+// capacity - 1 characters, the line feed kept when it fits, cut at a zero byte. A carriage
+// return before the line feed is dropped, as a text-mode read of the suite's files does.
+std::string firstLineOf(const unsigned char* data, size_t size, size_t capacity);
+// The same over a file; false (errno set) when it cannot be opened or is empty.
+bool readFirstLine(const std::string& path, size_t capacity, std::string& line);
+// Turns the backslashes of a name written for the suite's own paths into separators.
+std::string toLocalSeparators(std::string path);
