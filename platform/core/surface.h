@@ -34,7 +34,7 @@ inline Brush solidBrush(Colour c) { return {BrushStyle::Solid, c}; }
 inline Brush hatchBrush(Colour c) { return {BrushStyle::CrossHatch, c}; }
 
 struct Pen {
-    int width = 0;  // 0: null pen (draws nothing); 1..4 pixels
+    int width = 0;  // 0: null pen (draws nothing); 1..4 pixels (wider pens, up to 64, work too)
     Colour colour = 0;
 };
 inline Pen solidPen(Colour c, int width = 1) { return {width, c}; }
@@ -54,11 +54,15 @@ bool resizeSurface(Surface& s, int width, int height);  // false when the size i
 void fillSurface(Surface& s, Colour c);
 inline Colour pixelAt(const Surface& s, int x, int y) { return s.pixels[size_t(y) * s.width + x]; }
 
-// Shapes; every coordinate is clipped to the surface
-void fillPolygon(Surface& s, const IPoint* pts, int n, const Brush& fill, const Pen& outline);  // n <= 16
+// Shapes; every coordinate is clipped to the surface, any int is accepted (even far outside)
+constexpr int kMaxPolygonVertices = 16;
+// Even-odd fill; n outside 2..kMaxPolygonVertices draws nothing
+void fillPolygon(Surface& s, const IPoint* pts, int n, const Brush& fill, const Pen& outline);
 void drawPolyline(Surface& s, const IPoint* pts, int n, const Pen& pen);
 void drawLine(Surface& s, int x0, int y0, int x1, int y1, const Pen& pen);
-// Rectangle and ellipse in the box [left, right) x [top, bottom), as GDI's Rectangle/Ellipse
+// Rectangle and ellipse in the box [left, right) x [top, bottom), as GDI's Rectangle/Ellipse:
+// the outline is the closed polyline through the border pixels, the fill the inside of the
+// outline; with the null pen the fill covers the whole box.
 void drawRectangle(Surface& s, int left, int top, int right, int bottom, const Brush& fill, const Pen& outline);
 void drawEllipse(Surface& s, int left, int top, int right, int bottom, const Brush& fill, const Pen& outline);
 void setPixel(Surface& s, int x, int y, Colour c);

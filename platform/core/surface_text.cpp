@@ -1,0 +1,59 @@
+// Text on the drawing surface through QPainter over the same pixel memory.
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+
+#include <algorithm>
+
+#include "platform/core/surface.h"
+
+namespace {
+
+// Fonts need a QGuiApplication; without one text is skipped instead of aborting the process.
+bool haveGui() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+
+QFont sansFont(int pixelHeight)
+{
+    QFont f(QStringLiteral("Sans Serif"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(std::clamp(pixelHeight, 1, 2048));
+    // plain pixels in the text colour, so the read-back as palette indices stays exact
+    f.setStyleStrategy(QFont::NoAntialias);
+    return f;
+}
+
+}  // namespace
+
+void drawText(Surface& s, int x, int y, const std::string& text, int pixelHeight, Colour c)
+{
+    if (text.empty() || s.width <= 0 || s.height <= 0 || !haveGui()) return;
+    QImage img(reinterpret_cast<uchar*>(s.pixels.data()), s.width, s.height, qsizetype(s.width) * 4,
+               QImage::Format_RGB32);
+    QFont font = sansFont(pixelHeight);
+    QFontMetrics fm(font);
+    QString str = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    QRect box = fm.boundingRect(str).translated(x, y + fm.ascent()).adjusted(-2 - pixelHeight / 2, -2, 2 + pixelHeight / 2, 2);
+    {
+        QPainter p(&img);
+        p.setFont(font);
+        p.setPen(QColor(colourR(c), colourG(c), colourB(c)));
+        p.drawText(x, y + fm.ascent(), str);
+    }
+    // QPainter sets the unused top byte of the pixels it touched; our colours keep it clear
+    box = box.intersected(QRect(0, 0, s.width, s.height));
+    for (int yy = box.top(); yy <= box.bottom(); ++yy) {
+        Colour* row = s.pixels.data() + size_t(yy) * s.width;
+        for (int xx = box.left(); xx <= box.right(); ++xx) row[xx] &= 0xFFFFFF;
+    }
+}
+
+IPoint textExtent(const std::string& text, int pixelHeight)
+{
+    if (!haveGui()) return {0, 0};
+    QFontMetrics fm(sansFont(pixelHeight));
+    QString str = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    return {fm.horizontalAdvance(str), fm.height()};
+}
