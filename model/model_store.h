@@ -1,0 +1,164 @@
+// The viewer's model store: one terrain model with its extents and offsets, and the working arrays
+// that the view computation and the drawing fill for each view. A plain struct: a test makes a fresh
+// store with `ModelStore store;`. Single-threaded, like the rest of the viewer.
+#pragma once
+
+#include "model/model_files.h"
+#include "model/model_types.h"
+#include "model/view_settings.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+// ---- Arrays
+
+// An array obtained zero-filled in one piece (calloc, so the zeros of a fresh array cost nothing
+// until touched) and released whole. Elements are trivially copyable records.
+template <typename T>
+struct StoreArray {
+    T* items = nullptr;
+    size_t count = 0;
+
+    StoreArray() = default;
+    StoreArray(const StoreArray&) = delete;
+    StoreArray& operator=(const StoreArray&) = delete;
+    ~StoreArray() { release(); }
+
+    // Releases the old contents and obtains `n` zeroed entries; false (and empty) when memory fails.
+    bool obtain(size_t n)
+    {
+        release();
+        if (n == 0) return true;
+        items = static_cast<T*>(calloc(n, sizeof(T)));
+        if (!items) return false;
+        count = n;
+        return true;
+    }
+    void release()
+    {
+        free(items);
+        items = nullptr;
+        count = 0;
+    }
+    T& operator[](size_t i) { return items[i]; }
+    const T& operator[](size_t i) const { return items[i]; }
+    T* data() { return items; }
+    const T* data() const { return items; }
+    size_t size() const { return count; }
+    T* begin() { return items; }
+    T* end() { return items + count; }
+    const T* begin() const { return items; }
+    const T* end() const { return items + count; }
+};
+
+// ---- Records
+
+// A point in view space with its clip code, written by the view computation.
+struct TransformedPoint {
+    double x, y, z;
+    uint32_t clipCode;
+};
+
+// A triangle that may be drawn: an active model triangle or a placed furniture triangle.
+struct ViewTriangle {
+    int32_t pointBase;             // added to the source's vertex indexes to address points/tPoints
+    double depth;                  // sort key: sum of the view-space z of the corners
+    const TriangleRecord* source;  // in mTriangles or in a furniture object's triangles
+    uint8_t colour;                // palette index; 0 when the triangle has no usable normal
+    uint8_t clip;                  // 1: clip against the view volume before drawing
+    uint8_t aspectBase;
+    uint8_t heightBase;
+    uint8_t layerBase;
+    uint8_t isFurniture;
+    uint16_t furnitureIndex;
+};
+
+// ---- Hooks for the steps that other modules own
+
+struct ModelStore;
+
+// Furniture, legend statistics and colouring run at fixed points of a load; their modules install
+// these. A null entry is a step that does nothing (no furniture, nothing to compute yet).
+struct StoreHooks {
+    void* context = nullptr;
+    void (*reloadFurniture)(void* context, ModelStore& store, ViewSettings& settings) = nullptr;
+    // Places every object's points from modelPointsUsed + 1 on and appends its view triangles at
+    // nViewTriangles, advancing pointsUsed and nViewTriangles past what it wrote.
+    void (*placeFurniture)(void* context, ModelStore& store, ViewSettings& settings) = nullptr;
+    int32_t (*furniturePointCount)(void* context) = nullptr;     // points of all objects
+    int32_t (*furnitureTriangleCount)(void* context) = nullptr;  // triangles of all objects
+    int32_t (*furnitureObjectCount)(void* context) = nullptr;    // `nFurniture`
+    void (*computeLegendStatistics)(void* context, ModelStore& store, ViewSettings& settings) = nullptr;
+    void (*computeBaseColours)(void* context, ModelStore& store, ViewSettings& settings) = nullptr;
+    void (*computeShading)(void* context, ModelStore& store, ViewSettings& settings) = nullptr;
+};
+
+// ---- The store
+
+struct ModelStore {
+    int32_t nPoints = 0;          // as read; the binary model's three reserved records included
+    int32_t nTriangles = 0;
+    int32_t modelPointsUsed = 0;  // leading entries of points that are the model's
+    int32_t pointsUsed = 0;       // model and furniture points in use
+    int32_t nViewTriangles = 0;
+    int32_t maxPoints = 0;        // capacity of points and tPoints; never shrinks
+    int32_t maxTrys = 0;          // capacity of vTriangles and triMap; never shrinks
+    double offsetEast = 0, offsetNorth = 0;  // stored + offset = real; levels have none
+    double minimum[3] = {0, 0, 0};           // stored coordinates: east, north, level
+    double maximum[3] = {0, 0, 0};
+
+    StoreArray<PointRecord> basePoints;    // binary model: the points file as read (real coordinates)
+    StoreArray<PointRecord> points;        // stored coordinates: model, one free entry, furniture
+    StoreArray<TransformedPoint> tPoints;  // one per entry of points
+    StoreArray<TriangleRecord> mTriangles;
+    StoreArray<ViewTriangle> vTriangles;
+    StoreArray<int32_t> triMap;            // indexes into vTriangles in drawing order
+
+    ModelFormat format = ModelFormat::Unknown;
+    std::string modelPath;   // the triangle file (or the text model)
+    std::string pointsPath;  // binary model only
+
+    bool reloadPending = false;
+    bool viewTrianglesStale = false;  // the rebuild flag
+    bool statisticsComputed = false;
+    bool baseColoursComputed = false;
+    bool shadingComputed = false;
+
+    StoreHooks hooks;
+};
+
+// ---- Loading
+
+// Loads the model named by `path` into the store, the reader chosen by the extension of the name.
+// On failure: shows the message, returns false, and the store holds no usable model (counts 0).
+// `settings` gets the derived flight file name and the view settings that a load resets.
+bool LoadModel(ModelStore& store, ViewSettings& settings, const std::string& path);
+
+// The same loads over bytes already in memory (fuzzing, tests): `path` names the file in messages.
+bool loadCmModelBytes(ModelStore& store, ViewSettings& settings, const std::string& path,
+                      const uint8_t* data, size_t size);
+bool loadDtmModelBytes(ModelStore& store, ViewSettings& settings, const std::string& path,
+                       const uint8_t* data, size_t size);
+bool loadBinaryModelBytes(ModelStore& store, ViewSettings& settings, const std::string& trianglePath,
+                          const uint8_t* triangles, size_t triangleBytes, const uint8_t* points,
+                          size_t pointBytes);
+
+// ---- Store steps
+
+// Grows points/tPoints and vTriangles/triMap to the model plus 4 plus the furniture; never shrinks.
+bool SizeViewArrays(ModelStore& store);
+// Binary model: extents over base points 3.. and the offsets at their centre.
+void ComputeModelExtents(ModelStore& store);
+// Binary model: the model part of points from the base points, less the offsets.
+void CopyModelPoints(ModelStore& store);
+// Every active model triangle into vTriangles from entry 0; returns the count.
+int32_t CollectActiveTriangles(ModelStore& store);
+// Active model triangles, then the furniture when the Furniture switch is on; sets nViewTriangles.
+void BuildViewTriangles(ModelStore& store, ViewSettings& settings);
+// Completes a pending reload, or rebuilds stale view triangles.
+void CheckReload(ModelStore& store, ViewSettings& settings);
+
+// The diagonal of the extents (all three coordinates), from which the spacings derive.
+double extentsDiagonal(const ModelStore& store);
