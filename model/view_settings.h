@@ -30,6 +30,17 @@ struct SystemPens {
              ridge = 0x0000FF, flow = 0xFF00FF;
 };
 
+// Palette choice (`green`, `red`, `blue`, `all`, `grey` in the files); exactly one is normally
+// on. The pen-file palette turns grey on as well.
+struct PaletteChoice {
+    bool grey = false, all = false, red = false, green = true, blue = false, penFile = false;
+};
+
+// Area inside which motion keeps the eye's path (store coordinates)
+struct PlanExtent {
+    double minEast = 0, minNorth = 0, maxEast = 0, maxNorth = 0;
+};
+
 struct ViewSettings {
     Camera camera;
     DisplaySwitches show;
@@ -40,5 +51,9 @@ struct ViewSettings {
     double gspace = 10, cspace = 1;  // grid spacing, contour interval
     double driveSpeed = 10, bTravel = 0, driveView = 0, curveRadius = 0;
     bool defaultViewOnLoad = false;
+    PaletteChoice palette;
+    double colourDensity = 1;  // kept in [0.1, 10]
+    PlanExtent planExtent;     // set by ResetView
+    bool sunRaster = false, bmpFormat = true;  // image export format
     std::string flightFile;  // `Flightfile`: derived from the model name on load
 };

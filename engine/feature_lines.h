@@ -1,0 +1,16 @@
+// Feature lines draped over a triangle: the east/north grid, contours and the flow line, computed
+// in store coordinates and drawn through the view transform.
+#pragma once
+
+#include "engine/perspective.h"
+
+// Transforms two store-space points by the view matrix and draws the segment with DrawEdge.
+void DrawLine3D(DrawContext& ctx, Vec3 a, Vec3 b);
+void DrawGridOnTriangle(DrawContext& ctx, const ViewTriangle& t);
+void DrawContoursOnTriangle(DrawContext& ctx, const ViewTriangle& t);
+void DrawFlowOnTriangle(DrawContext& ctx, const ViewTriangle& t);
+
+// Slices the triangle by the planes w = k * spacing (w: 0 east, 1 north, 2 level) and hands
+// each segment to `draw`. A spacing that is not positive slices nothing. Returns the segments.
+using SegmentSink = void (*)(void* context, Vec3 a, Vec3 b);
+int SliceTriangle(const Vec3 corners[3], int axis, double spacing, bool contours, SegmentSink draw, void* context);

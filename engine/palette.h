@@ -1,0 +1,34 @@
+// Palettes and shading: the 256-entry palette (fixed colours and twelve groups of shades), the
+// base colours of each view triangle (by aspect, height, layer) and its shade from the light.
+#pragma once
+
+#include "model/view_settings.h"
+#include "platform/core/surface.h"
+
+struct ModelStore;
+
+constexpr int kBackgroundEntry = 9;   // perspective background
+constexpr int kGroupFirst = 64;       // first entry of the twelve shade groups
+constexpr int kGreyGroupFirst = 48;   // fixed grey group 48..63
+constexpr int kFixedTopFirst = 244;   // fixed entries 244..255
+
+struct Palette {
+    Colour entry[256] = {};
+    int nShades = 15;      // shades per group: 15, or 192 for the grey and pen-file palettes
+    bool recreate = true;  // set by every build: brushes are re-made before the next drawing
+};
+
+// [SECTION] Palette
+double ClampColourDensity(double density);  // into [0.1, 10]
+// Entries 64..243 for the palette choice, then the fixed entries, then the density. Clamps
+// s.colourDensity in place.
+void BuildPalette(ViewSettings& s, Palette& pal);
+// One solid brush per entry; brushes carry the RGB values (there is no device palette).
+void MakeBrushes(const Palette& pal, Brush brushes[256]);
+
+// [SECTION] Colouring of the view triangles
+// aspectBase, heightBase and layerBase of every view triangle.
+void ComputeBaseColours(ModelStore& store, const ViewSettings& s);
+// colour of every view triangle from the light; reports zero-area triangles once with their
+// count and returns that count.
+int ComputeShading(ModelStore& store, const ViewSettings& s, const Palette& pal);

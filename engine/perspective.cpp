@@ -1,0 +1,316 @@
+#include "engine/perspective.h"
+
+#include <chrono>
+
+#include "engine/feature_lines.h"
+#include "engine/store_access.h"
+#include "model/viewer_messages.h"
+#include "platform/core/trace.h"
+
+Colour colourFromSetting(unsigned c) { return rgb(c & 255, (c >> 8) & 255, (c >> 16) & 255); }
+
+PerspectivePens MakePens(const SystemPens& p)
+{
+    PerspectivePens pens;
+    pens.grid = solidPen(colourFromSetting(p.grid), 1);
+    pens.contour = solidPen(colourFromSetting(p.contour), 1);
+    pens.edge = solidPen(colourFromSetting(p.edge), 1);
+    pens.breakline = solidPen(colourFromSetting(p.breakline), 2);
+    pens.stream = solidPen(colourFromSetting(p.stream), 2);
+    pens.ridge = solidPen(colourFromSetting(p.ridge), 2);
+    pens.flow = solidPen(colourFromSetting(p.flow), 1);
+    return pens;
+}
+
+EdgeMasks ModelEdgeMasks(const DisplaySwitches& sw)
+{
+    EdgeMasks m;
+    if (sw.brk || sw.edge) m.draw |= EDGE_BREAKLINE;
+    if (sw.stream) m.draw |= EDGE_STREAM;
+    if (sw.ridge) m.draw |= EDGE_RIDGE;
+    m.breakline = m.draw & EDGE_BREAKLINE;
+    m.stream = m.draw & EDGE_STREAM;
+    m.ridge = m.draw & EDGE_RIDGE;
+    m.anyLines = sw.edge || sw.brk || sw.stream || sw.ridge || sw.flow;
+    return m;
+}
+
+EdgeMasks FurnitureEdgeMasks(const FurnitureDrawOptions& o)
+{
+    EdgeMasks m;
+    if (!o.show) return m;
+    if (o.edge || o.breakline) m.draw |= EDGE_BREAKLINE;
+    if (o.flow) m.draw |= EDGE_STREAM | EDGE_RIDGE;
+    m.breakline = m.draw & EDGE_BREAKLINE;
+    m.stream = m.draw & EDGE_STREAM;
+    m.ridge = m.draw & EDGE_RIDGE;
+    m.anyLines = o.edge || o.breakline || o.flow;
+    return m;
+}
+
+void InitDrawContext(DrawContext& ctx, const Palette& pal)
+{
+    MakeBrushes(pal, ctx.brushes);
+    ctx.pens = MakePens(ctx.settings.pens);
+    ctx.current = ctx.pens.edge;
+    ctx.model = ModelEdgeMasks(ctx.settings.show);
+}
+
+// ---- clipping
+
+TransformedPoint IntersectPlane(const TransformedPoint& p, const TransformedPoint& q, uint32_t plane, double zFar)
+{
+    TransformedPoint r;
+    double u;
+    switch (plane) {
+    case CLIP_NEAR:
+        u = (1 - p.z) / (q.z - p.z);
+        r = {p.x + u * (q.x - p.x), p.y + u * (q.y - p.y), 1, 0};
+        break;
+    case CLIP_FAR:
+        u = (zFar - p.z) / (q.z - p.z);
+        r = {p.x + u * (q.x - p.x), p.y + u * (q.y - p.y), zFar, 0};
+        break;
+    case CLIP_LEFT:
+        u = (p.z + p.x) / (p.x - q.x - (q.z - p.z));
+        r.z = p.z + u * (q.z - p.z);
+        r = {-r.z, p.y + u * (q.y - p.y), r.z, 0};
+        break;
+    case CLIP_RIGHT:
+        u = (p.z - p.x) / (q.x - p.x - (q.z - p.z));
+        r.z = p.z + u * (q.z - p.z);
+        r = {r.z, p.y + u * (q.y - p.y), r.z, 0};
+        break;
+    case CLIP_BOTTOM:
+        u = (p.z + p.y) / (p.y - q.y - (q.z - p.z));
+        r.z = p.z + u * (q.z - p.z);
+        r = {p.x + u * (q.x - p.x), -r.z, r.z, 0};
+        break;
+    default:  // CLIP_TOP
+        u = (p.z - p.y) / (q.y - p.y - (q.z - p.z));
+        r.z = p.z + u * (q.z - p.z);
+        r = {p.x + u * (q.x - p.x), r.z, r.z, 0};
+        break;
+    }
+    r.clipCode = ComputeOutcode(r.x, r.y, r.z, zFar);
+    return r;
+}
+
+int ClipPolygonToPlane(const TransformedPoint* in, int n, uint32_t plane, double zFar, TransformedPoint* out)
+{
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && ((in[i - 1].clipCode ^ in[i].clipCode) & plane) && m < 9)
+            out[m++] = IntersectPlane(in[i - 1], in[i], plane, zFar);
+        if (!(in[i].clipCode & plane) && m < 9) out[m++] = in[i];
+    }
+    if (n > 0 && ((in[n - 1].clipCode ^ in[0].clipCode) & plane) && m < 9)
+        out[m++] = IntersectPlane(in[n - 1], in[0], plane, zFar);
+    return m;
+}
+
+namespace {
+
+constexpr uint32_t kPlaneOrder[6] = {CLIP_NEAR, CLIP_LEFT, CLIP_RIGHT, CLIP_BOTTOM, CLIP_TOP, CLIP_FAR};
+
+void drawSegment(Surface& s, const ViewState& v, const TransformedPoint& a, const TransformedPoint& b, const Pen& pen)
+{
+    ScreenPoint p = ProjectToScreen({a.x, a.y, a.z}, v);
+    ScreenPoint q = ProjectToScreen({b.x, b.y, b.z}, v);
+    IPoint line[3] = {{p.x, p.y}, {q.x, q.y}, {q.x + 1, q.y}};
+    drawPolyline(s, line, 3, pen);
+}
+
+}  // namespace
+
+void DrawEdge(DrawContext& ctx, TransformedPoint a, TransformedPoint b)
+{
+    const double zFar = ctx.view.zFar;
+    if (a.clipCode | b.clipCode) {
+        if (a.clipCode & b.clipCode) return;
+        for (uint32_t plane : kPlaneOrder) {
+            if (!((a.clipCode | b.clipCode) & plane)) continue;
+            if (a.clipCode & plane) a = IntersectPlane(a, b, plane, zFar);
+            else b = IntersectPlane(b, a, plane, zFar);
+            if (a.clipCode & b.clipCode) return;
+        }
+    }
+    drawSegment(ctx.surface, ctx.view, a, b, ctx.current);
+}
+
+void DrawTriangle(DrawContext& ctx, const ViewTriangle& t)
+{
+    const ModelStore& store = ctx.store;
+    const int32_t used = storePointsUsed(store);
+    const TPoint* tp = storeTPoints(store);
+    const TriangleRecord* src = t.source;
+    if (!src) return;
+    TransformedPoint corner[3];
+    for (int k = 0; k < 3; ++k) {
+        int64_t i = int64_t(t.pointBase) + src->vertex[k];
+        if (i < 0 || i >= used) return;
+        corner[k] = tp[i];
+    }
+
+    // what to draw: the global switches for the model, the object's options for furniture
+    const DisplaySwitches& sw = ctx.settings.show;
+    bool shade = sw.Shade, edge = sw.edge, grid = sw.grid, cont = sw.cont, flow = sw.flow;
+    EdgeMasks masks = ctx.model;
+    if (t.isFurniture) {
+        if (t.furnitureIndex >= ctx.nFurniture || !ctx.furniture) return;
+        const FurnitureDrawOptions& o = ctx.furniture[t.furnitureIndex];
+        if (!o.show) return;
+        shade = o.shade;
+        edge = o.edge;
+        grid = o.grid;
+        cont = o.contour;
+        flow = o.flow;
+        masks = FurnitureEdgeMasks(o);
+    }
+
+    // polygon, clipped one plane at a time
+    TransformedPoint bufA[9], bufB[9];
+    const TransformedPoint* poly = corner;
+    int n = 3;
+    if (t.clip) {
+        TransformedPoint* out = bufA;
+        for (int p = 0; p < 6; ++p) {
+            n = ClipPolygonToPlane(poly, n, kPlaneOrder[p], ctx.view.zFar, out);
+            poly = out;
+            out = out == bufA ? bufB : bufA;
+            if (p > 0 && n < 3) return;
+        }
+    }
+    if (shade) {
+        IPoint screen[9];
+        for (int i = 0; i < n; ++i) {
+            ScreenPoint sp = ProjectToScreen({poly[i].x, poly[i].y, poly[i].z}, ctx.view);
+            screen[i] = {sp.x, sp.y};
+        }
+        Pen outline = edge && !t.clip ? ctx.pens.edge : nullPen;
+        fillPolygon(ctx.surface, screen, n, ctx.brushes[t.colour], outline);
+    }
+
+    if ((edge && t.clip) || masks.anyLines) {
+        static constexpr int kEdgeOrder[3][3] = {{2, 0, 1}, {0, 1, 2}, {1, 2, 0}};  // edge, from, to
+        for (const auto& e : kEdgeOrder) {
+            uint8_t f = src->edgeFlags[e[0]];
+            if (!edge && !(f & masks.draw)) continue;
+            ctx.current = (f & masks.ridge)       ? ctx.pens.ridge
+                          : (f & masks.stream)    ? ctx.pens.stream
+                          : (f & masks.breakline) ? ctx.pens.breakline
+                                                  : ctx.pens.edge;
+            DrawEdge(ctx, corner[e[1]], corner[e[2]]);
+        }
+    }
+
+    if (grid) DrawGridOnTriangle(ctx, t);
+    if (cont) DrawContoursOnTriangle(ctx, t);
+    if (flow) DrawFlowOnTriangle(ctx, t);
+}
+
+void DrawAll(Surface& surface, const ModelStore& store, const ViewState& view, const ViewSettings& settings,
+             const Palette& pal, const FurnitureDrawOptions* furniture, int nFurniture)
+{
+    DrawContext ctx{surface, store, view, settings};
+    InitDrawContext(ctx, pal);
+    ctx.furniture = furniture;
+    ctx.nFurniture = furniture ? nFurniture : 0;
+    const ViewTriangle* vt = storeViewTriangles(store);
+    const int32_t nView = storeViewTriangleCount(store);
+    const int32_t* map = storeTriMap(store);
+    const int n = std::min(view.nVisible, nView);
+    for (int i = 0; i < n; ++i) {
+        int32_t ref = map[i];
+        if (ref < 0 || ref >= nView) continue;
+        DrawTriangle(ctx, vt[ref]);
+    }
+}
+
+// ---- the picture
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+constexpr const char* kBitmapFailed = "CreateCompatibleBitmap() for perspBitmap failed.";
+
+bool ensurePicture(PerspectiveState& ps)
+{
+    if (ps.perspBitmap.width == ps.clientWidth && ps.perspBitmap.height == ps.clientHeight &&
+        !ps.perspBitmap.pixels.empty())
+        return true;
+    if (resizeSurface(ps.perspBitmap, ps.clientWidth, ps.clientHeight)) return true;
+    showError("%s", kBitmapFailed);
+    return false;
+}
+
+void drawPicture(PerspectiveState& ps, ModelStore& store, ViewSettings& settings, ViewState& view, const Palette& pal)
+{
+    fillSurface(ps.perspBitmap, pal.entry[kBackgroundEntry]);
+    traceLog("\nstart perspective redraw");
+    auto t0 = Clock::now();
+    if (ps.readyToDraw) DrawAll(ps.perspBitmap, store, view, settings, pal, ps.furniture, ps.nFurniture);
+    ps.lastDrawAllMs = msSince(t0);
+    traceLog("\nend perspective redraw");
+}
+
+}  // namespace
+
+bool RedrawPerspective(PerspectiveState& ps, ModelStore& store, ViewSettings& settings, ViewState& view,
+                       const Palette& pal, bool force)
+{
+    auto start = Clock::now();
+    if (storeViewTriangleCount(store) < 1) {
+        if (ps.clientWidth < 1 || ps.clientHeight < 1) return true;
+        if (!ensurePicture(ps)) return false;
+        fillSurface(ps.perspBitmap, pal.entry[kBackgroundEntry]);
+        if (ps.copyToWindow) ps.copyToWindow(ps.perspBitmap);
+        return true;
+    }
+    Camera& cam = settings.camera;
+    if (!force && !ps.viewChanged && view.lastDrawnValid && SameCamera(cam, view.lastDrawn)) return true;
+    NormaliseCamera(cam);
+    view.lastDrawn = cam;
+    view.lastDrawnValid = true;
+    ps.viewChanged = false;
+    if (ps.clientWidth < 1 || ps.clientHeight < 1) return true;  // minimised: nothing to draw into
+
+    if (ps.beforeView) ps.beforeView();
+    view.semiWidth = 0.5 * ps.clientWidth;
+    view.semiHeight = 0.5 * ps.clientHeight;
+    if (!ensurePicture(ps)) return false;
+
+    traceLog("\nstart calc persp redraw");
+    auto t0 = Clock::now();
+    MakeView(store, cam, view);
+    ps.lastMakeViewMs = msSince(t0);
+    traceLog("\nend calc persp redraw");
+
+    drawPicture(ps, store, settings, view, pal);
+    if (ps.copyToWindow) ps.copyToWindow(ps.perspBitmap);
+    traceLog("\nend perspective redraw blt");
+    ps.redrawSeconds = msSince(start) * 0.001;
+    traceLog("\nend perspective redraw total");
+    return true;
+}
+
+bool ResizePerspective(PerspectiveState& ps, int width, int height, ModelStore& store, ViewSettings& settings,
+                       ViewState& view, const Palette& pal)
+{
+    ps.clientWidth = width;
+    ps.clientHeight = height;
+    view.semiWidth = 0.5 * width;
+    view.semiHeight = 0.5 * height;
+    if (width < 1 || height < 1) return true;
+    traceLogf("\nstart calc %d pts persp resize", store.modelPointsUsed);
+    auto t0 = Clock::now();
+    MakeView(store, settings.camera, view);
+    ps.lastMakeViewMs = msSince(t0);
+    traceLog(">>>>end calc\n");
+    ps.perspBitmap = Surface{};
+    if (!ensurePicture(ps)) return false;
+    drawPicture(ps, store, settings, view, pal);
+    return true;
+}

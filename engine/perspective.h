@@ -1,0 +1,84 @@
+// Perspective drawing: clears the picture to the background, fills the visible view triangles
+// farthest first, and draws each one's marked edges and feature lines right after it, so nearer
+// ground hides farther surface and lines alike.
+#pragma once
+
+#include <functional>
+
+#include "engine/palette.h"
+#include "engine/view_compute.h"
+#include "platform/core/surface.h"
+
+#include "model/model_store.h"
+
+struct PerspectivePens {
+    Pen grid, contour, edge, breakline, stream, ridge, flow;
+};
+// The seven perspective pens from the system pen colours (red in the low byte).
+PerspectivePens MakePens(const SystemPens& p);
+Colour colourFromSetting(unsigned rgbLowRed);
+
+// Per-object drawing options of a furniture object
+struct FurnitureDrawOptions {
+    bool show = true, shade = true, edge = false, contour = false, grid = false, breakline = false, flow = false;
+};
+
+// Edge masks of one kind of triangle (the model, or one furniture object)
+struct EdgeMasks {
+    uint8_t draw = 0, breakline = 0, stream = 0, ridge = 0;
+    bool anyLines = false;
+};
+EdgeMasks ModelEdgeMasks(const DisplaySwitches& sw);
+EdgeMasks FurnitureEdgeMasks(const FurnitureDrawOptions& o);
+
+// Everything one drawing pass reads; made by DrawAll, usable alone by tests.
+struct DrawContext {
+    Surface& surface;
+    const ModelStore& store;
+    const ViewState& view;
+    const ViewSettings& settings;
+    Brush brushes[256] = {};
+    PerspectivePens pens = {};
+    Pen current = {};  // the pen the feature lines draw with
+    EdgeMasks model = {};
+    const FurnitureDrawOptions* furniture = nullptr;
+    int nFurniture = 0;
+};
+void InitDrawContext(DrawContext& ctx, const Palette& pal);
+
+// [SECTION] Drawing
+// Draws every triMap entry in order; furniture options are indexed by furnitureIndex (an index
+// outside them is an object that is not shown).
+void DrawAll(Surface& surface, const ModelStore& store, const ViewState& view, const ViewSettings& settings,
+             const Palette& pal, const FurnitureDrawOptions* furniture = nullptr, int nFurniture = 0);
+void DrawTriangle(DrawContext& ctx, const ViewTriangle& t);
+// Clips the segment to the view volume and draws it, end pixel included, in ctx.current.
+void DrawEdge(DrawContext& ctx, TransformedPoint a, TransformedPoint b);
+
+// Sutherland-Hodgman against one plane (a ClipBit); returns the output vertex count (<= 9).
+int ClipPolygonToPlane(const TransformedPoint* in, int n, uint32_t plane, double zFar, TransformedPoint* out);
+// Intersection of segment p-q with a plane, with its clip code computed afresh.
+TransformedPoint IntersectPlane(const TransformedPoint& p, const TransformedPoint& q, uint32_t plane, double zFar);
+
+// [SECTION] The perspective picture and its redraw
+struct PerspectiveState {
+    Surface perspBitmap;
+    int clientWidth = 0, clientHeight = 0;
+    bool readyToDraw = true;   // off while the language module is being replaced
+    bool viewChanged = false;  // something changed the picture without moving the camera
+    double redrawSeconds = 0;
+    double lastMakeViewMs = 0, lastDrawAllMs = 0;
+    const FurnitureDrawOptions* furniture = nullptr;
+    int nFurniture = 0;
+    std::function<void()> beforeView;                    // refresh panels, move the plan's eye marker
+    std::function<void(const Surface&)> copyToWindow;    // the window's copy of the picture
+};
+
+// Redraw: with the camera unchanged and viewChanged clear (and not forced) nothing happens.
+// Otherwise normalises the camera, runs MakeView, draws into perspBitmap and hands it to
+// copyToWindow. Returns false when the picture could not be made (message shown).
+bool RedrawPerspective(PerspectiveState& ps, ModelStore& store, ViewSettings& settings, ViewState& view,
+                       const Palette& pal, bool force = false);
+// New client size: viewport, MakeView, a new picture drawn in full.
+bool ResizePerspective(PerspectiveState& ps, int width, int height, ModelStore& store, ViewSettings& settings,
+                       ViewState& view, const Palette& pal);
