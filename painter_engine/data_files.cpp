@@ -1,0 +1,665 @@
+// Sections: value rules and text helpers; layer file; parameter file reading; parameter file
+// writing; volume table.
+#include "painter_engine/data_files.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "painter_engine/areas_volumes.h"
+#include "painter_engine/classes.h"
+#include "painter_engine/painter_model.h"
+#include "painter_engine/painter_palette.h"
+#include "painter_engine/painter_view.h"
+#include "platform/core/trace.h"
+
+namespace {
+
+std::string fixedDate, fixedTime;
+bool dateFixed = false;
+
+void dateTimeTexts(std::string& date, std::string& time)
+{
+    if (dateFixed) {
+        date = fixedDate;
+        time = fixedTime;
+        return;
+    }
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char d[32], t[32];
+    snprintf(d, sizeof d, "%02d/%02d/%02d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year % 100);
+    snprintf(t, sizeof t, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+    date = d;
+    time = t;
+}
+
+// printf onto the end of a text.
+void appendf(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void appendf(std::string& out, const char* format, ...)
+{
+    char buf[1024];
+    va_list a;
+    va_start(a, format);
+    int n = vsnprintf(buf, sizeof buf, format, a);
+    va_end(a);
+    if (n < 0) return;
+    if (size_t(n) < sizeof buf) {
+        out.append(buf, size_t(n));
+        return;
+    }
+    std::string big(size_t(n) + 1, '\0');
+    va_start(a, format);
+    vsnprintf(big.data(), big.size(), format, a);
+    va_end(a);
+    out.append(big.data(), size_t(n));
+}
+
+// The whole text goes to a temporary file beside `name` that then replaces it, so a failed
+// write never leaves a half-written file; where no file can be made beside it, in place.
+bool writeWholeFile(const std::string& name, const std::string& text)
+{
+    std::string temp = name + ".new";
+    FILE* f = fopen(temp.c_str(), "wb");
+    if (f) {
+        bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
+        ok = (fclose(f) == 0) && ok;
+        if (ok && rename(temp.c_str(), name.c_str()) == 0) return true;
+        remove(temp.c_str());
+        if (!ok) return false;
+    }
+    f = fopen(name.c_str(), "wb");
+    if (!f) return false;
+    bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
+    return (fclose(f) == 0) && ok;
+}
+
+bool canRead(const std::string& name)
+{
+    FILE* f = fopen(name.c_str(), "rb");
+    if (!f) return false;
+    fclose(f);
+    return true;
+}
+
+const char* boolText(bool b) { return b ? "true" : "false"; }
+
+// Attribute helpers: each leaves the target unchanged when the attribute is missing.
+bool attrFlag(const TiXmlElement* e, const char* name, bool& out)
+{
+    const char* v = e->Attribute(name);
+    if (!v) return false;
+    out = readFlag(v);
+    return true;
+}
+bool attrNumber(const TiXmlElement* e, const char* name, double& out)
+{
+    const char* v = e->Attribute(name);
+    if (!v) return false;
+    out = readNumber(v);
+    return true;
+}
+bool attrInteger(const TiXmlElement* e, const char* name, long& out)
+{
+    const char* v = e->Attribute(name);
+    if (!v) return false;
+    out = readInteger(v);
+    return true;
+}
+// The option "poly" stores the opposite of "draw all triangle edges".
+void attrInverse(const TiXmlElement* e, const char* name, bool& out)
+{
+    bool b;
+    if (attrFlag(e, name, b)) out = !b;
+}
+void attrJob(const TiXmlElement* e, JobRef& job)
+{
+    if (const char* v = e->Attribute("job")) job.job = std::string(v).substr(0, JOB_NAME_MAX);
+    if (const char* v = e->Attribute("run")) job.run = v[0];
+}
+
+std::string runText(char run) { return run ? std::string(1, run) : std::string(); }
+
+// Names of the four range sets in the file, in file order.
+struct RangeElement {
+    const char* group;
+    const char* row;
+    RangeSet set;
+};
+constexpr RangeElement RANGE_ELEMENTS[] = {
+    {"rangedepth", "depth", RANGE_DEPTH},
+    {"rangelevel", "level", RANGE_LEVEL},
+    {"rangeslope", "slope", RANGE_SLOPE},
+    {"rangeaspect", "aspect", RANGE_ASPECT},
+};
+
+double* incrementOf(RangeTable& t, RangeSet set)
+{
+    switch (set) {
+    case RANGE_LEVEL: return &t.levelIncrement;
+    case RANGE_SLOPE: return &t.slopeIncrement;
+    case RANGE_ASPECT: return &t.aspectIncrement;
+    default: return nullptr;
+    }
+}
+
+// One row element into the set's next position. A depth, slope or aspect bound (and a slope
+// colour) that reads as 0 keeps what the position held; the level set takes every value.
+void readRangeRow(const TiXmlElement* e, RangeTable& t, RangeSet set)
+{
+    int& n = t.count[set];
+    ensureRangeRoom(t, n);
+    RangeRow& row = t.rows[size_t(n)];
+    const bool keepZero = set != RANGE_LEVEL;
+    long colour;
+    if (attrInteger(e, "colour", colour) && !(set == RANGE_SLOPE && colour == 0))
+        row.colour[set] = int32_t(std::clamp<long>(colour, INT32_MIN, INT32_MAX));
+    bool flag;
+    if (attrFlag(e, "flag", flag)) row.flag[set] = flag ? 1 : 0;
+    double v;
+    if (attrNumber(e, "from", v) && !(keepZero && v == 0)) row.from[set] = v;
+    if (attrNumber(e, "to", v) && !(keepZero && v == 0)) row.to[set] = v;
+    ++n;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Value rules and text helpers
+
+bool readFlag(const char* value)
+{
+    if (!value) return false;
+    std::string s(value);
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s == "true";
+}
+
+long readInteger(const char* value)
+{
+    if (!value) return 0;
+    const char* p = value;
+    while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    long n = 0;
+    for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) {
+        int d = *p - '0';
+        if (n > (LONG_MAX - d) / 10) {
+            n = LONG_MAX;
+            while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
+            break;
+        }
+        n = n * 10 + d;
+    }
+    return negative ? -n : n;
+}
+
+double readNumber(const char* value)
+{
+    if (!value) return 0;
+    const char* p = value;
+    while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+    // only a plain decimal number: no hexadecimal, infinity or not-a-number
+    const char* q = p;
+    if (*q == '+' || *q == '-') ++q;
+    bool digits = false;
+    while (std::isdigit(static_cast<unsigned char>(*q))) ++q, digits = true;
+    if (*q == '.') {
+        ++q;
+        while (std::isdigit(static_cast<unsigned char>(*q))) ++q, digits = true;
+    }
+    if (!digits) return 0;
+    if (*q == 'e' || *q == 'E') {
+        const char* r = q + 1;
+        if (*r == '+' || *r == '-') ++r;
+        if (std::isdigit(static_cast<unsigned char>(*r))) {
+            while (std::isdigit(static_cast<unsigned char>(*r))) ++r;
+            q = r;
+        }
+    }
+    std::string number(p, q);
+    double v = strtod(number.c_str(), nullptr);
+    if (!std::isfinite(v)) return 0;
+    return v;
+}
+
+std::string escapeXml(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+void setFileDateTime(const char* date, const char* time)
+{
+    dateFixed = date && time;
+    fixedDate = date ? date : "";
+    fixedTime = time ? time : "";
+}
+
+std::string layerFileName(const std::string& jobPath, const std::string& jobName, char run)
+{
+    return jobPath + "/" + jobName + ".ol" + runText(run);
+}
+
+std::string parameterFileName(const std::string& jobPath, const std::string& jobName, char run)
+{
+    return jobPath + "/" + jobName + ".ot" + runText(run);
+}
+
+std::string libraryFile(const std::string& libraryPath, const char* fileName)
+{
+    if (!libraryPath.empty() && libraryPath.back() == '/') return libraryPath + fileName;
+    return libraryPath + "/" + fileName;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layer file
+
+bool writeLayerFile(const std::string& name, const RegionTable& regions, PainterFileSettings& settings)
+{
+    traceLog("Save triangle lay  <");
+    traceLog(name.c_str());
+    traceLog("> \n");
+    std::string date, time;
+    dateTimeTexts(date, time);
+    std::string out;
+    out += "<?xml version=\"1.0\">\n";
+    appendf(out, "<orvel_triangle_lay file=\"%s\" date=\"%s\" time=\"%s\">\n", escapeXml(name).c_str(),
+            date.c_str(), time.c_str());
+    out += "  <name_of_layer>\n";
+    for (int L = 0; L < 256; ++L)
+        appendf(out, "     <layer colour=\"%3.3d\" name=\"%s\" texture=\"%d\" />\n", L,
+                escapeXml(regions.layers[L].name).c_str(), regions.layers[L].texture);
+    out += "   </name_of_layer>\n";
+    out += "</orvel_triangle_lay>\n";
+    bool ok = writeWholeFile(name, out);
+    settings.layerNamesChanged = false;
+    return ok;
+}
+
+bool readLayerFile(const std::string& requested, const std::string& libraryPath, RegionTable& regions)
+{
+    std::string name = requested;
+    traceLog("Triangle layer file <");
+    traceLog(name.c_str());
+    traceLog("> ");
+    if (!canRead(name)) {
+        name = libraryFile(libraryPath, LIBRARY_LAYER_FILE);
+        traceLog("\n not found trying <");
+        traceLog(name.c_str());
+        traceLog("> ");
+    }
+    traceLog("\n");
+    TiXmlDocument doc(name.c_str());
+    const TiXmlElement* root = nullptr;
+    if (doc.LoadFile()) {
+        traceLog("loaded\n");
+        root = doc.FirstChildElement("orvel_triangle_lay");
+    }
+    if (!root) {
+        traceLog("file failed to open ignored\n");
+        return false;
+    }
+    int count = 0;
+    if (const TiXmlElement* list = root->FirstChildElement("name_of_layer")) {
+        for (const TiXmlElement* e = list->FirstChildElement("layer"); e; e = e->NextSiblingElement("layer")) {
+            const char* colour = e->Attribute("colour");
+            if (!colour) continue;
+            long L = readInteger(colour);
+            if (L < 0 || L > 255) continue;
+            ++count;
+            LayerRegion& g = regions.layers[L];
+            g.texture = 0;
+            g.name = "not set";
+            if (const char* v = e->Attribute("name")) g.name = std::string(v).substr(0, LAYER_NAME_MAX);
+            if (const char* v = e->Attribute("texture"))
+                g.texture = int32_t(std::clamp<long>(readInteger(v), INT32_MIN, INT32_MAX));
+        }
+    }
+    traceLogf("%d records read\nclosing\n", count);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parameter file, reading
+
+bool readPainterParameters(const std::string& requested, const std::string& libraryPath, ParameterTargets t)
+{
+    RangeTable& ranges = t.ranges;
+    for (int& c : ranges.count) c = 0;
+    ranges.firstRow = 0;
+    ranges.focusRow = 1;
+
+    std::string name = requested;
+    bool own = true;
+    traceLog("Corvanis Parameters <");
+    traceLog(name.c_str());
+    traceLog("> ");
+    if (!canRead(name)) {
+        name = libraryFile(libraryPath, LIBRARY_PARAMETER_FILE);
+        own = false;
+        traceLog("\n not found trying <");
+        traceLog(name.c_str());
+        traceLog("> ");
+    }
+    traceLog("\n");
+
+    TiXmlDocument doc(name.c_str());
+    const TiXmlElement* root = nullptr;
+    if (doc.LoadFile()) root = doc.FirstChildElement("orvel_corvanis_param");
+    if (!root) {
+        installDefaultRanges(ranges);
+        traceLog("filing failed.\nparameters unchanged.\n");
+        return false;
+    }
+
+    int records = 0;
+    DisplayOptions& o = t.view.options;
+    PanelFlags& panels = t.settings.panels;
+
+    if (own)
+        if (const TiXmlElement* list = root->FirstChildElement("name_of_layer")) {
+            ++records;
+            for (const TiXmlElement* e = list->FirstChildElement("layer"); e; e = e->NextSiblingElement("layer")) {
+                long L;
+                if (!attrInteger(e, "colour", L) || L < 0 || L > 255) continue;
+                ++records;
+                t.palette.hidden[L] = false;
+                t.palette.frozen[L] = false;
+                attrFlag(e, "hide", t.palette.hidden[L]);
+                attrFlag(e, "freeze", t.palette.frozen[L]);
+            }
+        }
+
+    if (const TiXmlElement* e = root->FirstChildElement("apply")) {
+        ++records;
+        long mode;
+        if (attrInteger(e, "mode", mode)) ranges.applyMode = (mode >= 0 && mode <= 4) ? int(mode) : 0;
+    }
+
+    for (const RangeElement& re : RANGE_ELEMENTS) {
+        const TiXmlElement* group = root->FirstChildElement(re.group);
+        if (!group) continue;
+        ++records;
+        if (double* inc = incrementOf(ranges, re.set)) {
+            double v;
+            if (attrNumber(group, "increment", v) && (re.set == RANGE_SLOPE || v > 0)) *inc = v;
+        }
+        for (const TiXmlElement* e = group->FirstChildElement(re.row); e; e = e->NextSiblingElement(re.row)) {
+            readRangeRow(e, ranges, re.set);
+            ++records;
+        }
+    }
+
+    if (own)
+        if (const TiXmlElement* vol = root->FirstChildElement("volumes")) {
+            ++records;
+            RegionTable& r = t.regions;
+            for (LayerRegion& g : r.layers) g.sliceCount = 0;
+            double v;
+            if (attrNumber(vol, "increment", v) && v > 0) r.volumeIncrement = v;
+            if (attrNumber(vol, "extraheight", v) && v != 0) r.extraHeight = v;
+            long layer = 0;
+            double level = 0;
+            for (const TiXmlElement* c = vol->FirstChildElement("catchment"); c;
+                 c = c->NextSiblingElement("catchment")) {
+                ++records;
+                attrInteger(c, "number", layer);
+                for (const TiXmlElement* s = c->FirstChildElement("slice"); s; s = s->NextSiblingElement("slice")) {
+                    attrNumber(s, "level", level);
+                    if (layer < 0 || layer > 255) continue;
+                    LayerRegion& g = r.layers[layer];
+                    int n = g.sliceCount;
+                    if (!ensureSliceCapacity(g, n + 1)) continue;
+                    Slice fresh;
+                    fresh.level = level;
+                    g.slices[size_t(n)] = fresh;
+                    g.sliceCount = n + 1;
+                    ++records;
+                }
+            }
+        }
+
+    if (own)
+        if (const TiXmlElement* e = root->FirstChildElement("shade")) {
+            ++records;
+            attrFlag(e, "shading", o.shading);
+            attrFlag(e, "backpaint", o.paintBackFaces);
+            attrFlag(e, "backpoly", o.fillBackFaces);
+        }
+    if (const TiXmlElement* e = root->FirstChildElement("show")) {
+        ++records;
+        attrFlag(e, "points", o.allPoints);
+        attrInverse(e, "poly", o.triangleEdges);
+        attrFlag(e, "blobs", o.blobs);
+        attrFlag(e, "tids", o.triangleNumbers);
+        attrFlag(e, "layerID", o.layerNumbers);
+        attrFlag(e, "breaklines", o.breaklines);
+    }
+    if (const TiXmlElement* e = root->FirstChildElement("map")) {
+        ++records;
+        attrInverse(e, "poly", o.overviewEdges);
+        attrFlag(e, "breaklines", o.overviewBreaklines);
+        attrFlag(e, "shading", o.overviewShading);
+    }
+    if (const TiXmlElement* e = root->FirstChildElement("drain")) {
+        ++records;
+        attrFlag(e, "catchment", o.catchment);
+        attrFlag(e, "streams", o.streams);
+        attrFlag(e, "ridges", o.ridges);
+        attrFlag(e, "direction", o.flowDirection);
+    }
+    if (const TiXmlElement* e = root->FirstChildElement("axis")) {
+        ++records;
+        attrFlag(e, "draw", o.axis);
+        attrFlag(e, "axis3d", panels.axis3d);
+        attrFlag(e, "tidy", t.regions.tidy);
+        attrFlag(e, "rotate", o.overviewFollowsRotation);
+        attrFlag(e, "generate", t.regions.generate);
+    }
+    if (own) {
+        if (const TiXmlElement* e = root->FirstChildElement("eye")) {
+            ++records;
+            attrNumber(e, "north", t.view.cy);
+            attrNumber(e, "east", t.view.cx);
+            attrNumber(e, "level", t.settings.eyeLevel);
+            attrNumber(e, "bear", t.view.bearing);
+            attrNumber(e, "tilt", t.view.tilt);
+        }
+        if (const TiXmlElement* e = root->FirstChildElement("model")) {
+            ++records;
+            attrNumber(e, "north", t.view.py);
+            attrNumber(e, "east", t.view.px);
+            attrNumber(e, "level", t.view.pz);
+        }
+    }
+    if (const TiXmlElement* e = root->FirstChildElement("panel")) {
+        ++records;
+        attrFlag(e, "view", panels.view);
+        attrFlag(e, "area", panels.area);
+        attrFlag(e, "check", panels.check);
+        attrFlag(e, "depthtable", panels.depthTable);
+        attrFlag(e, "depthctl", panels.depthCtl);
+        attrFlag(e, "plan", panels.plan);
+        attrFlag(e, "info", panels.info);
+        attrFlag(e, "layernames", panels.layerNames);
+        attrFlag(e, "volume", panels.volume);
+        attrFlag(e, "legend", panels.legend);
+    }
+    if (own) {
+        if (const TiXmlElement* e = root->FirstChildElement("current")) {
+            ++records;
+            attrJob(e, t.settings.currentJob);
+        }
+        if (const TiXmlElement* e = root->FirstChildElement("reference")) {
+            ++records;
+            attrJob(e, t.settings.referenceJob);
+        }
+    }
+    traceLogf("%d records read\nclosing %s\n", records,
+              own ? "All job parameters" : "only global values used from library file");
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parameter file, writing
+
+bool writePainterParameters(const std::string& name, ParameterTargets t, PainterModel& m)
+{
+    traceLog("Save Corvanis parameter file <");
+    traceLog(name.c_str());
+    traceLog("> \n");
+    // fail before any work, as an unwritable file writes nothing
+    FILE* probe = fopen(name.c_str(), "ab");
+    if (!probe) {
+        t.settings.parametersChanged = false;
+        return false;
+    }
+    fclose(probe);
+
+    RegionTable& r = t.regions;
+    r.generateRequest = r.generate;
+    if (m.areasChanged) computeLayerAreas(r, m);
+    if (m.volumesChanged) computeVolumes(r, m);
+
+    const RangeTable& ranges = t.ranges;
+    const DisplayOptions& o = t.view.options;
+    const PanelFlags& p = t.settings.panels;
+    std::string date, time;
+    dateTimeTexts(date, time);
+
+    std::string out;
+    out += "<?xml version=\"1.0\">\n";
+    appendf(out, "<orvel_corvanis_param file=\"%s\" date=\"%s\" time=\"%s\">\n", escapeXml(name).c_str(),
+            date.c_str(), time.c_str());
+    out += "    <name_of_layer>\n";
+    for (int L = 0; L < 256; ++L)
+        appendf(out, "        <layer colour=\"%3.3d\" hide=\"%s\" freeze=\"%s\" />\n", L,
+                boolText(t.palette.hidden[L]), boolText(t.palette.frozen[L]));
+    out += "    </name_of_layer>\n";
+    appendf(out, "    <apply mode=%d />\n", ranges.applyMode);
+
+    auto rows = [&](RangeSet set, const char* element) {
+        int n = std::min(ranges.count[set], rangeCapacity(ranges));
+        for (int i = 0; i < n; ++i) {
+            const RangeRow& row = ranges.rows[size_t(i)];
+            appendf(out, "        <%s colour=\"%3.3d\" flag=\"%1s\" from=\"%.4f\" to=\"%.4f\" />\n", element,
+                    row.colour[set], boolText(row.flag[set] != 0), row.from[set], row.to[set]);
+        }
+    };
+    out += "    <rangedepth>\n";
+    rows(RANGE_DEPTH, "depth");
+    out += "    </rangedepth>\n";
+    appendf(out, "    <rangelevel increment=\"%.4f\" >\n", ranges.levelIncrement);
+    rows(RANGE_LEVEL, "level");
+    out += "    </rangelevel>\n";
+    appendf(out, "    <rangeslope increment=\"%.4f\" >\n", ranges.slopeIncrement);
+    rows(RANGE_SLOPE, "slope");
+    out += "    </rangeslope>\n";
+    appendf(out, "    <rangeaspect increment=\"%.4f\" >\n", ranges.aspectIncrement);
+    rows(RANGE_ASPECT, "aspect");
+    out += "    </rangeaspect>\n";
+
+    appendf(out, "  <volumes increment=\"%.4f\" extraheight=\"%.4f\">\n", r.volumeIncrement, r.extraHeight);
+    for (int L = 0; L < 256; ++L) {
+        const LayerRegion& g = r.layers[L];
+        if (g.empty) continue;
+        appendf(out, "    <catchment name=\"%s\" number=\"%d\">\n", escapeXml(g.name).c_str(), L);
+        int n = std::min<int>(g.sliceCount, int(g.slices.size()));
+        for (int k = 0; k < n; ++k) {
+            const Slice& s = g.slices[size_t(k)];
+            appendf(out,
+                    "      <slice level=\"%.3f\" areaAir=\"%.2f\" areaSoil=\"%.2f\" surfaceAir=\"%.2f\" "
+                    "surfaceSoil=\"%.2f\" volumeAir=\"%.2f\" volumeSoil=\"%.2f\" />\n",
+                    s.level, s.areaAir, s.areaSoil, s.surfaceAir, s.surfaceSoil, s.volumeAir, s.volumeSoil);
+        }
+        out += "    </catchment>\n";
+    }
+    out += "   </volumes>\n";
+
+    appendf(out, "   <shade shading=\"%s\"     backpaint=\"%s\"\n          backpoly=\"%s\" />\n",
+            boolText(o.shading), boolText(o.paintBackFaces), boolText(o.fillBackFaces));
+    appendf(out,
+            "   <show points=\"%s\"       poly=\"%s\"\n         blobs=\"%s\"        tids=\"%s\"\n"
+            "         layerID=\"%s\"      breaklines=\"%s\" />\n",
+            boolText(o.allPoints), boolText(!o.triangleEdges), boolText(o.blobs), boolText(o.triangleNumbers),
+            boolText(o.layerNumbers), boolText(o.breaklines));
+    appendf(out, "   <map poly=\"%s\"          breaklines=\"%s\"\n        shading=\"%s\"  />\n",
+            boolText(!o.overviewEdges), boolText(o.overviewBreaklines), boolText(o.overviewShading));
+    appendf(out, "   <drain catchment=\"%s\"   streams=\"%s\"\n          ridges=\"%s\"      direction=\"%s\" />\n",
+            boolText(o.catchment), boolText(o.streams), boolText(o.ridges), boolText(o.flowDirection));
+    appendf(out,
+            "   <axis draw=\"%s\" axis3d=\"%s\"\n         tidy=\"%s\" rotate=\"%s\"\n         generate=\"%s\" />\n",
+            boolText(o.axis), boolText(p.axis3d), boolText(r.tidy), boolText(o.overviewFollowsRotation),
+            boolText(r.generate));
+    appendf(out, "   <eye north=\"%.5f\"  east=\"%.5f\"  level=\"%.5f\"\n        bear=\"%.4f\"   tilt=\"%.4f\" />\n",
+            t.view.cy, t.view.cx, t.settings.eyeLevel, t.view.bearing, t.view.tilt);
+    appendf(out, "   <model north=\"%.5f\"  east=\"%.5f\"  level=\"%.5f\"  />\n", t.view.py, t.view.px, t.view.pz);
+    appendf(out, "   <panel view=\"%s\"         area=\"%s\"\n", boolText(p.view), boolText(p.area));
+    appendf(out, "          check=\"%s\"\n", boolText(p.check));
+    appendf(out, "          depthtable=\"%s\"   depthctl=\"%s\"\n", boolText(p.depthTable), boolText(p.depthCtl));
+    appendf(out, "          plan=\"%s\"         info=\"%s\"\n", boolText(p.plan), boolText(p.info));
+    appendf(out, "          layernames=\"%s\"   volume=\"%s\"\n", boolText(p.layerNames), boolText(p.volume));
+    appendf(out, "          legend=\"%s\" />\n", boolText(p.legend));
+    appendf(out, "   <current    job=\"%s\"   run=\"%s\" />\n", escapeXml(t.settings.currentJob.job).c_str(),
+            escapeXml(runText(t.settings.currentJob.run)).c_str());
+    appendf(out, "   <reference  job=\"%s\"   run=\"%s\" />\n", escapeXml(t.settings.referenceJob.job).c_str(),
+            escapeXml(runText(t.settings.referenceJob.run)).c_str());
+    out += "</orvel_corvanis_param>\n";
+
+    bool ok = writeWholeFile(name, out);
+    t.settings.parametersChanged = false;
+    return ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Volume table
+
+bool writeVolumeFile(const std::string& name, const RegionTable& regions)
+{
+    traceLog("Save Corvanis volumes <");
+    traceLog(name.c_str());
+    traceLog("> \n");
+    std::string date, time;
+    dateTimeTexts(date, time);
+    std::string out;
+    appendf(out, "Orvel_Corvanis volume file <%s> increment=\"%.4f\" extraheight=\"%.4f\" ", name.c_str(),
+            regions.volumeIncrement, regions.extraHeight);
+    appendf(out, " on %s", date.c_str());
+    appendf(out, " at %s \n", time.c_str());
+    for (int L = 0; L < 256; ++L) {
+        const LayerRegion& g = regions.layers[L];
+        if (g.empty || g.sliceCount <= 0) continue;
+        // a quote inside a field is doubled, so a name cannot end its field early
+        std::string quoted;
+        for (char c : g.name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        int n = std::min<int>(g.sliceCount, int(g.slices.size()));
+        for (int k = 0; k < n; ++k) {
+            const Slice& s = g.slices[size_t(k)];
+            appendf(out, "\"%s\",%d,%.3f,%.3f,%.3f,%.3f,%.2f,%.3f,%.3f\n", quoted.c_str(), L, s.level, s.areaAir,
+                    s.areaSoil, s.surfaceAir, s.surfaceSoil, s.volumeAir, s.volumeSoil);
+        }
+    }
+    out += "end of file\n";
+    return writeWholeFile(name, out);
+}
