@@ -417,9 +417,9 @@ void drawRectangle(Surface& s, int left, int top, int right, int bottom, const B
         return;
     }
     int w = std::min(outline.width, kMaxPenWidth), h = (w - 1) / 2;
-    if (right - left >= 2 && bottom - top >= 2)
-        fillBox(s, i64(left) - h + w, i64(top) - h + w, i64(right) - 1 - h, i64(bottom) - 1 - h, fill);
-    if (right - left >= 1 && bottom - top >= 1) frameBox(s, left, top, right, bottom, outline);
+    if (left == right || top == bottom) return;
+    fillBox(s, i64(left) - h + w, i64(top) - h + w, i64(right) - 1 - h, i64(bottom) - 1 - h, fill);
+    frameBox(s, left, top, right, bottom, outline);
 }
 
 void drawEllipse(Surface& s, int left, int top, int right, int bottom, const Brush& fill, const Pen& outline)

@@ -1,0 +1,180 @@
+// Boxes, ellipses, hatching, exclusive-or, text, sizing and the indexed read-back.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "surface_test_util.h"
+
+TEST(Boxes, RectangleOutlineOnTheBorderFillInsideNullPenFillsTheBox)
+{
+    Surface s = blankSurface(8, 7);
+    drawRectangle(s, 1, 1, 6, 5, solidBrush(kFill), solidPen(kLine));
+    EXPECT_EQ(art(s), rows({"........",
+                            ".OOOOO..",
+                            ".OFFFO..",
+                            ".OFFFO..",
+                            ".OOOOO..",
+                            "........",
+                            "........"}));
+    fillSurface(s, kBack);
+    drawRectangle(s, 6, 5, 1, 1, solidBrush(kFill), nullPen);  // corners in any order
+    EXPECT_EQ(art(s), rows({"........",
+                            ".FFFFF..",
+                            ".FFFFF..",
+                            ".FFFFF..",
+                            ".FFFFF..",
+                            "........",
+                            "........"}));
+    fillSurface(s, kBack);
+    drawRectangle(s, 1, 1, 6, 5, Brush{}, solidPen(kLine, 2));  // the rubber band's pen
+    EXPECT_EQ(art(s), rows({"........",
+                            ".OOOOOO.",
+                            ".OOOOOO.",
+                            ".OO..OO.",
+                            ".OOOOOO.",
+                            ".OOOOOO.",
+                            "........"}));
+}
+
+TEST(Boxes, EllipseTakesPixelCentresInsideItsBox)
+{
+    // box 7 x 5: centre (3.5, 2.5), half-axes 3.5 and 2.5; the ring is the ellipse less the one
+    // inset by a pixel on every side
+    Surface s = blankSurface(7, 5);
+    drawEllipse(s, 0, 0, 7, 5, solidBrush(kFill), nullPen);
+    EXPECT_EQ(art(s), rows({".FFFFF.", "FFFFFFF", "FFFFFFF", "FFFFFFF", ".FFFFF."}));
+    drawEllipse(s, 0, 0, 7, 5, solidBrush(kFill), solidPen(kLine));
+    EXPECT_EQ(art(s), rows({".OOOOO.", "OOFFFOO", "OFFFFFO", "OOFFFOO", ".OOOOO."}));
+}
+
+TEST(Boxes, FarAndDegenerateBoxesAreClippedOrEmpty)
+{
+    Surface s = blankSurface(10, 6);
+    drawRectangle(s, -2000000000, -2000000000, 2000000000, 2000000000, solidBrush(kFill), solidPen(kLine, 4));
+    EXPECT_EQ(std::count(s.pixels.begin(), s.pixels.end(), kFill), 60);
+    fillSurface(s, kBack);
+    drawEllipse(s, -1000000000, -1000000000, 1000000000, 1000000000, solidBrush(kFill), solidPen(kLine));
+    EXPECT_EQ(std::count(s.pixels.begin(), s.pixels.end(), kFill), 60);
+    fillSurface(s, kBack);
+    drawEllipse(s, 3, 3, 3, 9, solidBrush(kFill), solidPen(kLine));
+    drawRectangle(s, 4, 4, 4, 4, solidBrush(kFill), nullPen);
+    EXPECT_EQ(std::count(s.pixels.begin(), s.pixels.end(), kBack), 60);
+}
+
+TEST(Hatch, DiagonalCrossEveryEightPixelsBackgroundShowsBetween)
+{
+    Surface s = blankSurface(12, 10);
+    IPoint box[4] = {{1, 1}, {11, 1}, {11, 9}, {1, 9}};
+    fillPolygon(s, box, 4, hatchBrush(kInk), nullPen);
+    // the pattern is fixed to the surface: x + y or x - y a multiple of 8
+    EXPECT_EQ(art(s), rows({"............",
+                            ".#.....#.#..",
+                            "..#...#...#.",
+                            "...#.#......",
+                            "....#.......",
+                            "...#.#......",
+                            "..#...#...#.",
+                            ".#.....#.#..",
+                            "........#...",
+                            "............"}));
+}
+
+TEST(Xor, DrawingEverythingTwiceRestoresThePicture)
+{
+    Surface s;
+    resizeSurface(s, 40, 30);
+    std::mt19937 gen(7);  // fixed seed
+    for (Colour& c : s.pixels) c = gen() & 0xFFFFFF;
+    const std::vector<Colour> before = s.pixels;
+    s.mode = DrawMode::Xor;
+    IPoint tri[3] = {{-5, 2}, {30, 8}, {12, 40}};
+    IPoint path[4] = {{1, 1}, {38, 5}, {20, 28}, {2, 20}};
+    auto drawAll = [&] {
+        fillPolygon(s, tri, 3, solidBrush(0x123456), solidPen(0xFF00FF, 2));
+        fillPolygon(s, path, 4, hatchBrush(0x00FF00), nullPen);
+        for (int w = 1; w <= 4; ++w) drawPolyline(s, path, 4, solidPen(0x0F0F0F * w, w));
+        drawRectangle(s, 3, 3, 25, 18, solidBrush(0x777777), solidPen(0x007F7F, 2));
+        drawEllipse(s, 5, 2, 33, 27, hatchBrush(0xABCDEF), solidPen(0x010203, 3));
+        setPixel(s, 7, 7, 0xFFFFFF);
+    };
+    drawAll();
+    EXPECT_NE(s.pixels, before);
+    drawAll();
+    EXPECT_EQ(s.pixels, before);
+}
+
+TEST(Xor, WidePenLineIsVisibleNotToggledByOverlappingStamps)
+{
+    Surface s = blankSurface(12, 8);
+    s.mode = DrawMode::Xor;
+    drawLine(s, 1, 2, 10, 2, solidPen(0xFFFFFF, 4));  // white ^ white = black, once per pixel
+    // 9 steps, each stamping columns -1 .. +2 and rows 1 .. 4: 12 x 4 pixels
+    EXPECT_EQ(std::count(s.pixels.begin(), s.pixels.end(), Colour(0)), 12 * 4);
+}
+
+TEST(SurfaceSize, ResizeKeepsCapacityAndRefusesBadSizes)
+{
+    Surface s;
+    ASSERT_TRUE(resizeSurface(s, 200, 100));
+    size_t cap = s.pixels.capacity();
+    ASSERT_TRUE(resizeSurface(s, 20, 10));
+    EXPECT_EQ(s.pixels.capacity(), cap);
+    EXPECT_EQ(s.pixels.size(), 200u);
+    const int bad[][2] = {{0, 10}, {10, 0}, {-1, 5}, {1 << 20, 1 << 20}};
+    for (auto& b : bad) {
+        SCOPED_TRACE(testing::Message() << b[0] << " x " << b[1]);
+        EXPECT_FALSE(resizeSurface(s, b[0], b[1]));
+        EXPECT_EQ(s.width, 20);  // unchanged
+        EXPECT_EQ(s.height, 10);
+    }
+    Surface empty;  // drawing on a surface never sized does nothing
+    IPoint t[3] = {{0, 0}, {5, 0}, {0, 5}};
+    fillPolygon(empty, t, 3, solidBrush(kInk), solidPen(kInk));
+    drawLine(empty, 0, 0, 5, 5, solidPen(kInk, 3));
+    drawEllipse(empty, 0, 0, 5, 5, solidBrush(kInk), solidPen(kInk));
+    setPixel(empty, 0, 0, kInk);
+    EXPECT_TRUE(empty.pixels.empty());
+}
+
+TEST(ReadIndexed, ExactColoursGiveTheirLowestIndexOthersTheNearest)
+{
+    Colour pal[256];
+    for (int i = 0; i < 256; ++i) pal[i] = rgb(i, 0, 0);
+    pal[9] = rgb(255, 255, 255);
+    pal[200] = rgb(255, 255, 255);  // repeated: 9 wins
+    pal[40] = rgb(0, 0, 200);
+    Surface s;
+    resizeSurface(s, 5, 1);
+    s.pixels = {rgb(255, 255, 255), rgb(77, 0, 0), rgb(10, 10, 190), rgb(100, 3, 0), 0xFF000000 | rgb(33, 0, 0)};
+    std::vector<uint8_t> idx;
+    readIndexed(s, pal, idx);
+    EXPECT_EQ(idx, (std::vector<uint8_t>{9, 77, 40, 100, 33}));
+}
+
+TEST(Text, DrawsInsideItsExtentInTheExactColour)
+{
+    IPoint ext = textExtent("Ag 12", 16);
+    ASSERT_GT(ext.x, 0) << "no font available";
+    EXPECT_GE(ext.y, 16);
+    EXPECT_LT(ext.y, 32);
+    EXPECT_GT(textExtent("Ag 12 wider", 16).x, ext.x);
+    EXPECT_GT(textExtent("Ag 12", 30).x, ext.x);
+    EXPECT_EQ(textExtent("", 16).x, 0);
+
+    Surface s = blankSurface(120, 60);
+    drawText(s, 10, 20, "Ag 12", 16, kInk);
+    int inked = 0, other = 0;
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x) {
+            Colour c = pixelAt(s, x, y);
+            if (c == kBack) continue;
+            if (c != kInk) ++other;  // antialiasing or a stray top byte
+            ++inked;
+            EXPECT_TRUE(x >= 10 && x < 10 + ext.x && y >= 20 && y < 20 + ext.y) << x << "," << y;
+        }
+    EXPECT_GT(inked, 20);
+    EXPECT_EQ(other, 0);
+
+    drawText(s, -5000, 1000000, "off the surface", 12, kInk);  // clipped, no crash
+    drawText(s, 0, 0, std::string("\xff\xfe broken utf-8", 15), 12, kInk);
+}
