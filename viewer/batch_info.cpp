@@ -1,0 +1,23 @@
+#include "viewer/batch_info.h"
+
+#include "model/model_store.h"
+#include "model/view_settings.h"
+
+int runInfoBatch(const char* modelPath, FILE* out)
+{
+    ModelStore store;
+    ViewSettings settings;
+    if (!LoadModel(store, settings, modelPath)) return 2;
+    // a binary load leaves the view triangles to the reload step, as start-up does
+    CheckReload(store, settings);
+    fprintf(out, "points: %d\n", store.nPoints);
+    fprintf(out, "triangles: %d\n", store.nTriangles);
+    fprintf(out, "view triangles: %d\n", store.nViewTriangles);
+    fprintf(out, "offset: %.3f %.3f\n", store.offsetEast, store.offsetNorth);
+    fprintf(out, "minimum: %.3f %.3f %.3f\n", store.minimum[0] + store.offsetEast,
+            store.minimum[1] + store.offsetNorth, store.minimum[2]);
+    fprintf(out, "maximum: %.3f %.3f %.3f\n", store.maximum[0] + store.offsetEast,
+            store.maximum[1] + store.offsetNorth, store.maximum[2]);
+    fprintf(out, "flight file: %s\n", settings.flightFile.c_str());
+    return 0;
+}

@@ -1,0 +1,64 @@
+// scenorw: words beginning with "--" run a batch job without a window; the rest is the
+// suite's command line.
+#include "model/viewer_strings.h"
+#include "platform/core/messages.h"
+#include "viewer/batch_info.h"
+#include "viewer/batch_render.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char* const kVersion = "scenorw 3.1.0";
+
+const char* const kHelp =
+    "usage: scenorw [-c] [-j] [-l] [ut file name]\n"
+    "       scenorw --info MODEL\n"
+    "       scenorw --render MODEL --out FILE ...\n"
+    "       scenorw --help | --version\n"
+    "\n"
+    "  -j          take the current job of the suite\n"
+    "  -l          load the model of the last job when no file is named\n"
+    "  -c          -j and -l together\n"
+    "  --info      print the counts, offsets and real extents of a model\n"
+    "  --render    draw the perspective of a model into an image file\n"
+    "  --help      this text\n"
+    "  --version   the program's version\n";
+
+int usageError(const char* text)
+{
+    messageBox(MsgKind::Error, "Scenor: Error", text);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    installViewerFallbackStrings();
+    // long options are taken out first; they never reach the suite's option parser
+    for (int i = 1; i < argc; ++i) {
+        const char* word = argv[i];
+        if (strncmp(word, "--", 2) != 0) continue;
+        if (strcmp(word, "--help") == 0) {
+            fputs(kHelp, stdout);
+            return 0;
+        }
+        if (strcmp(word, "--version") == 0) {
+            printf("%s\n", kVersion);
+            return 0;
+        }
+        if (strcmp(word, "--info") == 0) {
+            if (i + 1 >= argc) return usageError("--info needs a model file name");
+            return runInfoBatch(argv[i + 1], stdout);
+        }
+        if (strcmp(word, "--render") == 0) return runRenderBatch(argc - i - 1, argv + i + 1);
+        char text[320];
+        snprintf(text, sizeof text, "unknown option %.256s (try --help)", word);
+        return usageError(text);
+    }
+    // the window comes with the main window's issue; until then only batch runs exist
+    fputs("scenorw: the viewer window is not available in this build; see scenorw --help\n", stderr);
+    return 2;
+}

@@ -1,0 +1,352 @@
+#include "viewer/startup.h"
+
+#include "model/viewer_messages.h"
+#include "platform/core/env.h"
+#include "platform/core/settings.h"
+#include "platform/core/strings.h"
+#include "platform/core/trace.h"
+#include "viewer/viewer_settings.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+const char* const kSuiteKey = "Software\\Orvel Software";
+const char* const kViewerKey = "Software\\Orvel Software\\Scenor";
+const char* const kInstallKey = "Software\\Orvel Software\\Install";
+const char* const kOldInstallKey = "Software\\Orvel\\Install";
+
+namespace {
+
+// English texts of the strings start-up shows, until a language module serves them.
+const StringEntry kStartupStrings[] = {
+    {2002, "Command line: \\"},
+    {2010, "Cannot get current job name"},
+};
+
+// Windows locale identifiers of the module languages; the rest falls to English.
+struct LanguageLcids {
+    int index;
+    unsigned lcids[20];
+};
+const LanguageLcids kLanguageLcids[] = {
+    {0, {0x1111}},                                            // Bahasa
+    {1, {0x0404, 0x1004}},                                    // Chinese (Traditional)
+    {2, {0x0804, 0x0C04}},                                    // Chinese (Simplified)
+    {4, {0x040C, 0x080C, 0x0C0C, 0x100C, 0x140C}},            // French
+    {5, {0x0407, 0x0807, 0x0C07, 0x1007, 0x1407}},            // German
+    {6, {0x0410, 0x0810}},                                    // Italian
+    {7, {0x0411}},                                            // Japanese
+    {8, {0x0412}},                                            // Korean
+    {9, {0x0416, 0x0816}},                                    // Portuguese
+    {10, {0x040A, 0x080A, 0x0C0A, 0x100A, 0x140A, 0x180A, 0x1C0A, 0x200A, 0x240A, 0x280A,
+          0x2C0A, 0x300A, 0x340A, 0x380A, 0x3C0A, 0x400A, 0x440A, 0x480A, 0x4C0A, 0x500A}},  // Spanish
+    {11, {0x041E}},                                           // Thai
+};
+constexpr int kEnglish = 3;
+
+// POSIX language_TERRITORY to LCID; a bare language (or an unknown territory) takes the row
+// with an empty territory.
+struct LocaleLcid {
+    const char* language;
+    const char* territory;
+    unsigned lcid;
+};
+const LocaleLcid kLocaleLcids[] = {
+    {"zh", "TW", 0x0404}, {"zh", "CN", 0x0804}, {"zh", "HK", 0x0C04}, {"zh", "SG", 0x1004},
+    {"zh", "MO", 0x1404}, {"zh", "", 0x0804},
+    {"en", "US", 0x0409}, {"en", "GB", 0x0809}, {"en", "AU", 0x0C09}, {"en", "CA", 0x1009},
+    {"en", "NZ", 0x1409}, {"en", "IE", 0x1809}, {"en", "", 0x0409},
+    {"fr", "FR", 0x040C}, {"fr", "BE", 0x080C}, {"fr", "CA", 0x0C0C}, {"fr", "CH", 0x100C},
+    {"fr", "LU", 0x140C}, {"fr", "MC", 0x180C}, {"fr", "", 0x040C},
+    {"de", "DE", 0x0407}, {"de", "CH", 0x0807}, {"de", "AT", 0x0C07}, {"de", "LU", 0x1007},
+    {"de", "LI", 0x1407}, {"de", "", 0x0407},
+    {"it", "IT", 0x0410}, {"it", "CH", 0x0810}, {"it", "", 0x0410},
+    {"ja", "", 0x0411}, {"ko", "", 0x0412},
+    {"pt", "BR", 0x0416}, {"pt", "PT", 0x0816}, {"pt", "", 0x0816},
+    {"es", "ES", 0x0C0A}, {"es", "MX", 0x080A}, {"es", "GT", 0x100A}, {"es", "CR", 0x140A},
+    {"es", "PA", 0x180A}, {"es", "DO", 0x1C0A}, {"es", "VE", 0x200A}, {"es", "CO", 0x240A},
+    {"es", "PE", 0x280A}, {"es", "AR", 0x2C0A}, {"es", "EC", 0x300A}, {"es", "CL", 0x340A},
+    {"es", "UY", 0x380A}, {"es", "PY", 0x3C0A}, {"es", "BO", 0x400A}, {"es", "SV", 0x440A},
+    {"es", "HN", 0x480A}, {"es", "NI", 0x4C0A}, {"es", "PR", 0x500A}, {"es", "US", 0x540A},
+    {"es", "", 0x0C0A},
+    {"th", "", 0x041E},
+    // Bahasa users keep the identifiers their systems report, which the module table lacks
+    {"id", "", 0x0421}, {"ms", "", 0x043E},
+    {"nl", "NL", 0x0413}, {"nl", "BE", 0x0813}, {"nl", "", 0x0413},
+    {"ru", "", 0x0419}, {"pl", "", 0x0415}, {"sv", "", 0x041D}, {"da", "", 0x0406},
+    {"fi", "", 0x040B}, {"nb", "", 0x0414}, {"el", "", 0x0408}, {"tr", "", 0x041F},
+    {"cs", "", 0x0405}, {"hu", "", 0x040E}, {"ar", "", 0x0401}, {"he", "", 0x040D},
+    {"vi", "", 0x042A},
+};
+constexpr unsigned kEnglishUs = 0x0409;
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string lowerCase(std::string s)
+{
+    for (char& c : s) c = char(tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// "/c" is an option word; "/jobs/hill.ut1" or "/hill.ut1" is the file argument.
+bool isPathWord(const char* p)
+{
+    for (++p; *p && !isBlank(*p) && *p != '"'; ++p)
+        if (*p == '/' || *p == '.') return true;
+    return false;
+}
+
+void traceText(const char* format, const std::string& a, const std::string& b = std::string())
+{
+    traceLogf(format, a.c_str(), b.c_str());
+}
+
+}  // namespace
+
+int defaultLanguageIndex(unsigned lcid)
+{
+    for (const LanguageLcids& row : kLanguageLcids)
+        for (unsigned id : row.lcids)
+            if (id != 0 && id == lcid) return row.index;
+    return kEnglish;
+}
+
+unsigned lcidOfLocale(const char* locale)
+{
+    if (!locale) return kEnglishUs;
+    std::string name = locale;
+    name = name.substr(0, name.find_first_of(".@"));
+    size_t bar = name.find('_');
+    std::string language = lowerCase(name.substr(0, bar));
+    std::string territory = bar == std::string::npos ? std::string() : name.substr(bar + 1);
+    for (char& c : territory) c = char(toupper(static_cast<unsigned char>(c)));
+    unsigned fallback = kEnglishUs;
+    for (const LocaleLcid& row : kLocaleLcids) {
+        if (language != row.language) continue;
+        if (territory == row.territory) return row.lcid;
+        if (!row.territory[0]) fallback = row.lcid;
+    }
+    return fallback;
+}
+
+unsigned userDefaultLcid()
+{
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = getenv(var);
+        if (v && v[0]) return lcidOfLocale(v);
+    }
+    return kEnglishUs;
+}
+
+const char* parseOptions(const char* commandLine, StartOptions& options)
+{
+    const char* p = commandLine ? commandLine : "";
+    for (;;) {
+        while (isBlank(*p)) ++p;
+        if (*p != '-' && *p != '/') break;
+        if (*p == '/' && isPathWord(p)) break;
+        for (++p; *p && !isBlank(*p) && *p != '"'; ++p) {
+            switch (*p) {
+            case 'J': case 'j': options.useCurrentJob = true; break;
+            case 'L': case 'l': options.loadLastJob = true; break;
+            case 'C': case 'c': options.useCurrentJob = options.loadLastJob = true; break;
+            // palette letters: the display defaults replace them when the main window opens
+            case '1': case '2': case '3': case '4': case 'A': case 'a': case 'B': case 'b':
+            case 'G': case 'g': case 'R': case 'r': break;
+            default: options.unknownLetter = true; break;
+            }
+        }
+        // a double quote ends the option word; the quoted text is the file argument
+        if (*p == '"') break;
+    }
+    return p;
+}
+
+size_t takeCommandLineFile(const char* rest, std::string& name, size_t capacity)
+{
+    if (!rest) return 0;
+    const char* p = rest;
+    while (isBlank(*p)) ++p;
+    bool quoted = *p == '"';
+    if (quoted) ++p;
+    const char* end = p;
+    while (*end && !isBlank(*end) && !(quoted && *end == '"')) ++end;
+    size_t length = size_t(end - p);
+    if (length < 1 || length > 1023) return 0;
+    std::string argument(p, length);
+    std::string kept = lastComponent(argument);
+    if (kept.empty() || kept.size() > 259 || kept.size() + 1 > capacity) return 0;
+    name = kept;
+    return kept.size();
+}
+
+bool splitCurrentJob(const std::string& value, std::string& jobPath, std::string& jobName,
+                     std::string& runName)
+{
+    size_t dot = value.rfind('.');
+    size_t sep = lastSeparator(value);
+    if (dot == std::string::npos || sep == std::string::npos) return false;
+    if (value.size() <= 6 || value.size() - dot - 1 != 3) return false;
+    if (dot <= sep || dot - sep - 1 <= 2) return false;
+    jobPath = value.substr(0, sep);
+    jobName = value.substr(sep + 1, dot - sep - 1);
+    runName = value.substr(value.size() - 1);
+    return true;
+}
+
+namespace {
+// the curjob line is read into 261 bytes: at most 260 characters with the line feed
+constexpr size_t kCurjobLine = 261;
+// the oldjob.dat line is read with at most 63 characters
+constexpr size_t kOldjobLine = 64;
+
+bool curjobDirectoryOfLine(std::string line, std::string& directory)
+{
+    if (line.size() < 4 || !isAbsolutePath(line) || line.back() != '\n') return false;
+    line.pop_back();
+    directory = line;
+    return true;
+}
+
+// eight characters of job name, the run character and the line feed
+bool oldjobNameOfLine(const std::string& line, std::string& name)
+{
+    if (line.size() != 10 || line.back() != '\n') return false;
+    name = lowerCase(line.substr(0, 8) + ".ut" + line[8]);
+    return true;
+}
+}  // namespace
+
+bool curjobDirectoryOf(const unsigned char* data, size_t size, std::string& directory)
+{
+    return curjobDirectoryOfLine(firstLineOf(data, size, kCurjobLine), directory);
+}
+
+bool oldjobNameOf(const unsigned char* data, size_t size, std::string& name)
+{
+    return oldjobNameOfLine(firstLineOf(data, size, kOldjobLine), name);
+}
+
+void locateCurrentJob(JobLocation& job)
+{
+    std::string value, path, name, run, library;
+    if (readSetting(SettingsRoot::CurrentUser, kSuiteKey, "Current Job", kSettingShort, value) &&
+        splitCurrentJob(value, path, name, run)) {
+        job.currentJobPath = value;
+        job.jobPath = path;
+        job.jobName = name;
+        job.runName = run;
+        traceText("\ncurrent path <%s>", value);
+        traceText("\ncurrent job <%s> current run <%s>", name, run);
+        traceText("\ncurrent directory <%s>", path);
+        changeDirectory(path);
+        bool haveLibrary =
+            readSetting(SettingsRoot::CurrentUser, kSuiteKey, "Current Library", kSettingShort, library);
+        job.libraryPath = haveLibrary ? library : path;
+        return;
+    }
+    if (readSetting(SettingsRoot::CurrentUser, kSuiteKey, "Current Library", kSettingShort, library))
+        job.libraryPath = library;
+
+    std::string home;
+    const char* installKey =
+        settingKeyExists(SettingsRoot::LocalMachine, kInstallKey) ? kInstallKey : kOldInstallKey;
+    if (!readSetting(SettingsRoot::LocalMachine, installKey, "Home", kSettingShort, home) &&
+        !readEnvironment("ORVL$PROG", home))
+        return;
+    if (home.size() < 4 || !isAbsolutePath(home)) return;
+
+    std::string line;
+    std::string directory;
+    if (!readFirstLine(joinPath(home, "curjob"), kCurjobLine, line)) return;
+    if (!curjobDirectoryOfLine(line, directory)) return;
+    changeDirectory(directory);
+    job.jobPath = directory;
+}
+
+int findJobFromControlFiles(JobLocation& job, std::string& name)
+{
+    std::string path, jobName, run;
+    if (!job.currentJobPath.empty() && splitCurrentJob(job.currentJobPath, path, jobName, run)) {
+        job.jobPath = path;
+        job.jobName = jobName;
+        job.runName = run;
+        name = path + kPathSeparator + jobName + ".ut" + run;
+        changeDirectory(path);
+        return 1;
+    }
+    name.clear();
+    std::string line;
+    if (!readFirstLine("oldjob.dat", kOldjobLine, line)) return 0;
+    return oldjobNameOfLine(line, name) ? 1 : 0;
+}
+
+void deriveCompanionNames(JobLocation& job)
+{
+    const std::string& t = job.triangleFileName;
+    // the first dot of the file name: a dot in a directory name is not the extension
+    size_t sep = lastSeparator(t);
+    size_t dot = t.find('.', sep == std::string::npos ? 0 : sep + 1);
+    if (dot == std::string::npos) {
+        job.viewFileName = t;
+        job.bitMapFile = t;
+        return;
+    }
+    std::string stem = t.substr(0, dot + 1);
+    job.viewFileName = stem + "uv";
+    if (dot + 3 < t.size()) job.viewFileName += t[dot + 3];
+    job.bitMapFile = stem + "bmp";
+}
+
+void settleStartFiles(const char* commandLine, JobLocation& job, StartChoice& choice)
+{
+    addFallbackStrings(kStartupStrings, int(std::size(kStartupStrings)));
+    StartOptions& opt = choice.options;
+    const char* rest = parseOptions(commandLine, opt);
+
+    // a named file wins over the last job
+    std::string named;
+    if (*rest && takeCommandLineFile(rest, named) > 0) {
+        choice.startName = lowerCase(named);
+        choice.fileNamed = true;
+        opt.loadLastJob = false;
+    }
+    if (opt.unknownLetter) opt.loadLastJob = false;
+    if (opt.useCurrentJob) locateCurrentJob(job);
+
+    std::string found;
+    findJobFromControlFiles(job, found);
+    job.triangleFileName = choice.fileNamed ? choice.startName : found;
+    job.previousTriangleFileName = job.triangleFileName;
+
+    job.logoFile = job.libraryPath + kPathSeparator + "UserLogo.bmp";
+    deriveCompanionNames(job);
+    if (auto logo = readTextSetting("UserLogo")) job.logoFile = *logo;
+    if (auto bmp = readTextSetting("BMPfile")) job.bitMapFile = *bmp;
+
+    if (opt.unknownLetter)
+        showError("%s usage: scenorw [-c] [-j] [-l] [ut file name]", moduleString(2002).c_str());
+    if (opt.loadLastJob) {
+        if (job.triangleFileName.empty()) {
+            showError("%s", moduleString(2010).c_str());
+        } else {
+            choice.startName = job.triangleFileName;
+            choice.fileNamed = true;
+        }
+    }
+}
+
+std::string joinCommandLine(int argc, char** argv)
+{
+    std::string line;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0) line += ' ';
+        bool blank = strpbrk(argv[i], " \t") != nullptr;
+        if (blank) line += '"';
+        line += argv[i];
+        if (blank) line += '"';
+    }
+    return line;
+}

@@ -1,0 +1,82 @@
+// Start-up services of the viewer that need no window: options of the command line, the file
+// named on it, where the current job lies (settings store, "curjob", "oldjob.dat"), the names
+// derived from the triangle file, and the language of the user's locale.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Where the job's files lie and which model starts. Part of the viewer state; tests build one
+// in a line. Paths use "/"; an empty text means "not found yet".
+struct JobLocation {
+    std::string currentJobPath;  // "Current Job" of the settings store once accepted
+    std::string jobPath;         // directory of the current job
+    std::string jobName;         // triangle file name before its dot
+    std::string runName;         // run character
+    std::string libraryPath;     // library directory of the suite
+    std::string triangleFileName;
+    std::string previousTriangleFileName;
+    std::string viewFileName;    // single-view file: hill.ut1 -> hill.uv1
+    std::string bitMapFile;      // image export: hill.ut1 -> hill.bmp
+    std::string logoFile;        // printing logo
+};
+
+// Option letters seen by parseOptions.
+struct StartOptions {
+    bool useCurrentJob = false;  // -j (or -c)
+    bool loadLastJob = false;    // -l (or -c)
+    bool unknownLetter = false;  // shows the usage message; cancels -l
+};
+
+// Capacity of a file name buffer, terminating zero included.
+constexpr size_t kNameCapacity = 260;
+
+// Settings keys and the values the viewer reads at start.
+extern const char* const kSuiteKey;      // "Software\Orvel Software"
+extern const char* const kViewerKey;     // "Software\Orvel Software\Scenor"
+extern const char* const kInstallKey;    // "Software\Orvel Software\Install"
+extern const char* const kOldInstallKey; // "Software\Orvel\Install"
+
+// Language index of a locale identifier (Windows LCID); 3 (English) for any not listed.
+int defaultLanguageIndex(unsigned lcid);
+// LCID of a POSIX locale name such as "de_DE.UTF-8" (0x0407); 0x0409 for "C", "POSIX" or ""
+// and for languages we do not know.
+unsigned lcidOfLocale(const char* locale);
+// The user's default locale from LC_ALL, LC_MESSAGES, then LANG (the first that is set).
+unsigned userDefaultLcid();
+
+// Consumes the option words at the front of `commandLine`; returns where the file argument
+// begins (past the blanks). A word starting with "/" that holds another "/" or a "." is a
+// path, not an option word.
+const char* parseOptions(const char* commandLine, StartOptions& options);
+// Copies the last component of the file argument into `name`; returns its length, 0 when
+// there is none or a length check fails (nothing is copied then).
+size_t takeCommandLineFile(const char* rest, std::string& name, size_t capacity = kNameCapacity);
+
+// Splits a "Current Job" value when it passes the checks (a dot and a separator, longer than 6,
+// three characters after the last dot, more than two between the last separator and the dot).
+bool splitCurrentJob(const std::string& value, std::string& jobPath, std::string& jobName,
+                     std::string& runName);
+// Fills the job location from "Current Job", else from the "curjob" file of the home directory.
+void locateCurrentJob(JobLocation& job);
+// The job directory in the first line of a "curjob" file's bytes; false when the line fails.
+bool curjobDirectoryOf(const unsigned char* data, size_t size, std::string& directory);
+// The triangle file name ("hillside1" -> "hillside.ut1") in an "oldjob.dat" file's bytes.
+bool oldjobNameOf(const unsigned char* data, size_t size, std::string& name);
+// Returns 1 with `name` from `currentJobPath` (changing to its directory) or from "oldjob.dat"
+// in the working directory, 0 with `name` empty when neither gives one.
+int findJobFromControlFiles(JobLocation& job, std::string& name);
+// viewFileName and bitMapFile from triangleFileName.
+void deriveCompanionNames(JobLocation& job);
+
+// What start-up settles before the windows: the options, the model to load and the file names.
+struct StartChoice {
+    StartOptions options;
+    std::string startName;  // the model LoadModel gets; empty: none
+    bool fileNamed = false; // the name came from the command line or from -l
+};
+// Runs the start-up steps that need no window, in their order, with their messages
+// (usage, "Cannot get current job name") and traces.
+void settleStartFiles(const char* commandLine, JobLocation& job, StartChoice& choice);
+// Joins program arguments into one command line, quoting a word that holds a blank.
+std::string joinCommandLine(int argc, char** argv);

@@ -1,0 +1,27 @@
+// The viewer's values in the settings store (key "Software\Orvel Software\Scenor"), read into
+// 256-byte buffers. Read failures leave the caller's default; write failures are not reported.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct WindowRect {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// "Language" ("%ld"): replaces `languageIndex` when present and numeric; true when it did.
+bool readLanguageSetting(int& languageIndex);
+void writeLanguageSetting(int languageIndex);
+// "Pos_Window", "Pos_PlanWindow" ("%ld,%ld,%ld,%ld"): 1 with `rect` filled when four numbers
+// can be read, else 0 and `rect` untouched.
+int readWindowRect(const char* name, WindowRect& rect);
+int writeWindowRect(const char* name, const WindowRect& rect);
+// "UserLogo", "BMPfile", "flightFileName": the text when present and not empty.
+std::optional<std::string> readTextSetting(const char* name);
+void writeTextSetting(const char* name, const char* text);
+
+// Leading numbers as "%ld" and "%ld,%ld,%ld,%ld" read them (blanks before each number, text
+// after the last ignored); numbers outside 32 bits do not read.
+bool parseLong(const char* text, int32_t& value);
+bool parseRect(const char* text, WindowRect& rect);
