@@ -86,6 +86,8 @@ int blueHues(int g, int v, int c)
 
 }  // namespace
 
+int ShadesOf(const PaletteChoice& p) { return p.grey || p.penFile ? 192 : kShades; }
+
 double ClampColourDensity(double density)
 {
     if (!(density >= 0.1)) return 0.1;  // NaN too
@@ -100,10 +102,10 @@ void BuildPalette(ViewSettings& s, Palette& pal)
             int q = std::max(0, 255 - k * 255 / 180);
             pal.entry[kGroupFirst + k] = rgb(q, q, q);
         }
-        pal.nShades = 192;
+        pal.nShades = ShadesOf(p);
     } else {
         setGroups(pal, p.all ? allHues : p.red ? redHues : p.blue ? blueHues : greenHues);
-        pal.nShades = kShades;
+        pal.nShades = ShadesOf(p);
     }
 
     for (int i = 0; i < 48; ++i) pal.entry[i] = rgb(kFixedLow[i].r, kFixedLow[i].g, kFixedLow[i].b);

@@ -32,3 +32,11 @@ void ComputeBaseColours(ModelStore& store, const ViewSettings& s);
 // colour of every view triangle from the light; reports zero-area triangles once with their
 // count and returns that count.
 int ComputeShading(ModelStore& store, const ViewSettings& s, const Palette& pal);
+// The same with the shade count that BuildPalette gives the palette choice.
+int ComputeShading(ModelStore& store, const ViewSettings& s);
+int ShadesOf(const PaletteChoice& p);  // 192 for the grey and pen-file palettes, else 15
+
+// Points the store's base-colour and shading hooks at the functions above (the hooks' context
+// is not used by them).
+struct StoreHooks;
+void InstallColouringHooks(StoreHooks& hooks);

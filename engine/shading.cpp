@@ -137,3 +137,16 @@ int ComputeShading(ModelStore& store, const ViewSettings& s, const Palette& pal)
     storeMarkShadingComputed(store);
     return zeroArea;
 }
+
+int ComputeShading(ModelStore& store, const ViewSettings& s)
+{
+    Palette pal;
+    pal.nShades = ShadesOf(s.palette);
+    return ComputeShading(store, s, pal);
+}
+
+void InstallColouringHooks(StoreHooks& hooks)
+{
+    hooks.computeBaseColours = [](void*, ModelStore& store, ViewSettings& s) { ComputeBaseColours(store, s); };
+    hooks.computeShading = [](void*, ModelStore& store, ViewSettings& s) { ComputeShading(store, s); };
+}

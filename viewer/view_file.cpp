@@ -1,0 +1,179 @@
+#include "viewer/view_file.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/view_geometry.h"
+
+namespace {
+
+// Keys and where their values go. Flags and integers convert with atoi, reals with atof.
+enum class Kind { Flag, Real, Text, EyeEast, EyeNorth };
+
+struct Key {
+    const char* name;
+    Kind kind;
+    bool ViewSettings::*flag;         // Flag keys on ViewSettings
+    bool DisplaySwitches::*sw;        // Flag keys on the display switches
+    double ViewSettings::*real;       // Real keys on ViewSettings
+    double Camera::*cam;              // Real keys on the camera
+    int text;                         // Text keys: 0 logoFile, 1 bitMapFile, 2 flightFile
+};
+
+constexpr Key flagKey(const char* n, bool DisplaySwitches::*m) { return {n, Kind::Flag, nullptr, m, nullptr, nullptr, 0}; }
+constexpr Key settingFlag(const char* n, bool ViewSettings::*m) { return {n, Kind::Flag, m, nullptr, nullptr, nullptr, 0}; }
+constexpr Key realKey(const char* n, double ViewSettings::*m) { return {n, Kind::Real, nullptr, nullptr, m, nullptr, 0}; }
+constexpr Key camKey(const char* n, double Camera::*m) { return {n, Kind::Real, nullptr, nullptr, nullptr, m, 0}; }
+constexpr Key textKey(const char* n, int which) { return {n, Kind::Text, nullptr, nullptr, nullptr, nullptr, which}; }
+
+const Key kKeys[] = {
+    flagKey("aspect", &DisplaySwitches::aspect),
+    flagKey("height", &DisplaySwitches::height),
+    flagKey("layer", &DisplaySwitches::layer),
+    flagKey("grey", &DisplaySwitches::grey),
+    flagKey("grid", &DisplaySwitches::grid),
+    flagKey("cont", &DisplaySwitches::cont),
+    flagKey("edge", &DisplaySwitches::edge),
+    flagKey("break", &DisplaySwitches::brk),
+    flagKey("ridge", &DisplaySwitches::ridge),
+    flagKey("stream", &DisplaySwitches::stream),
+    flagKey("flow", &DisplaySwitches::flow),
+    camKey("exag", &Camera::exag),
+    {"eyeX", Kind::EyeEast, nullptr, nullptr, nullptr, nullptr, 0},
+    {"eyeY", Kind::EyeNorth, nullptr, nullptr, nullptr, nullptr, 0},
+    camKey("eyeZ", &Camera::eyeZ),
+    camKey("bear", &Camera::bear),
+    camKey("pitch", &Camera::pitch),
+    realKey("aboveGround", &ViewSettings::aboveGround),
+    camKey("farPlane", &Camera::farPlane),
+    realKey("ltbear", &ViewSettings::ltbear),
+    realKey("ltpitch", &ViewSettings::ltpitch),
+    camKey("focal", &Camera::focal),
+    realKey("cspace", &ViewSettings::cspace),
+    realKey("gspace", &ViewSettings::gspace),
+    realKey("driveSpeed", &ViewSettings::driveSpeed),
+    realKey("bTravel", &ViewSettings::bTravel),
+    realKey("driveView", &ViewSettings::driveView),
+    textKey("logoFile", 0),
+    textKey("bitMapFile", 1),
+    settingFlag("sunRaster", &ViewSettings::sunRaster),
+    settingFlag("bmpFormat", &ViewSettings::bmpFormat),
+    flagKey("Furniture", &DisplaySwitches::Furniture),
+    flagKey("furniture", &DisplaySwitches::Furniture),  // the writer's spelling
+    textKey("Flightfile", 2),
+    textKey("flightFileName", 2),  // the writer's spelling
+    flagKey("Shade", &DisplaySwitches::Shade),
+    flagKey("shade", &DisplaySwitches::Shade),  // the writer's spelling
+};
+
+constexpr int kLineLength = 79;  // longer lines read as several
+
+}  // namespace
+
+bool applyViewFileLine(const char* line, ViewFileTarget& target)
+{
+    char key[kLineLength + 1], value[kLineLength + 1];
+    if (sscanf(line, "%79s %79s", key, value) != 2) return false;
+    ViewSettings& s = target.settings;
+    for (const Key& k : kKeys) {
+        if (strcmp(k.name, key) != 0) continue;
+        switch (k.kind) {
+        case Kind::Flag:
+            if (k.sw) s.show.*k.sw = atoi(value) != 0;
+            else s.*k.flag = atoi(value) != 0;
+            break;
+        case Kind::Real:
+            if (k.cam) s.camera.*k.cam = atof(value);
+            else s.*k.real = atof(value);
+            break;
+        case Kind::EyeEast: s.camera.eyeX = atof(value) - target.offsetEast; break;
+        case Kind::EyeNorth: s.camera.eyeY = atof(value) - target.offsetNorth; break;
+        case Kind::Text:
+            (k.text == 0 ? target.logoFile : k.text == 1 ? target.bitMapFile : s.flightFile) = value;
+            break;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool readViewFile(const std::string& path, ViewFileTarget& target)
+{
+    FILE* f = fopen(path.c_str(), "r");
+    if (!f) return false;
+    char line[kLineLength + 1];
+    while (fgets(line, sizeof line, f)) applyViewFileLine(line, target);
+    fclose(f);
+    return true;
+}
+
+void writeViewFile(FILE* out, const ViewFileTarget& target)
+{
+    const ViewSettings& s = target.settings;
+    const DisplaySwitches& w = s.show;
+    const Camera& c = s.camera;
+    fprintf(out, "shade %d\n", int(w.Shade));
+    fprintf(out, "aspect %d\n", int(w.aspect));
+    fprintf(out, "height %d\n", int(w.height));
+    fprintf(out, "layer  %d\n", int(w.layer));
+    fprintf(out, "grey   %d\n", int(w.grey));
+    fprintf(out, "edge   %d\n", int(w.edge));
+    fprintf(out, "cont   %d\n", int(w.cont));
+    fprintf(out, "furniture %d\n", int(w.Furniture));
+    fprintf(out, "ridge  %d\n", int(w.ridge));
+    fprintf(out, "stream %d\n", int(w.stream));
+    fprintf(out, "flow   %d\n", int(w.flow));
+    fprintf(out, "break  %d\n", int(w.brk));
+    fprintf(out, "grid   %d\n", int(w.grid));
+    fprintf(out, "exag   %.4f\n", c.exag);
+    fprintf(out, "eyeX   %.4f\n", target.offsetEast + c.eyeX);
+    fprintf(out, "eyeY   %.4f\n", target.offsetNorth + c.eyeY);
+    fprintf(out, "eyeZ   %.4f\n", c.eyeZ);
+    fprintf(out, "bear   %.4f\n", c.bear);
+    fprintf(out, "pitch  %.4f\n", c.pitch);
+    fprintf(out, "aboveGround  %.4f\n", s.aboveGround);
+    fprintf(out, "farPlane     %.4f\n", c.farPlane);
+    fprintf(out, "ltbear  %.4f\n", s.ltbear);
+    fprintf(out, "ltpitch %.4f\n", s.ltpitch);
+    fprintf(out, "focal   %.4f\n", c.focal);
+    fprintf(out, "cspace  %.4f\n", s.cspace);
+    fprintf(out, "gspace  %.4f\n", s.gspace);
+    fprintf(out, "driveSpeed  %.4f\n", s.driveSpeed);
+    fprintf(out, "bTravel     %.4f\n", s.bTravel);
+    fprintf(out, "driveView   %.4f\n", s.driveView);
+    fprintf(out, "sunRaster  %d\n", int(s.sunRaster));
+    fprintf(out, "bmpFormat  %d\n", int(s.bmpFormat));
+    fprintf(out, "logoFile   %s\n", target.logoFile.c_str());
+    fprintf(out, "bitMapFile %s\n", target.bitMapFile.c_str());
+    fprintf(out, "flightFileName %s\n", s.flightFile.c_str());
+}
+
+void applyDisplayDefaults(ViewSettings& s, ModelStore& store)
+{
+    DisplaySwitches& w = s.show;
+    w.aspect = w.height = w.grey = false;
+    w.layer = true;
+    s.aboveGround = 5;
+    w.Shade = true;
+    w.grid = true;
+    w.edge = w.brk = w.ridge = w.stream = w.cont = w.Furniture = w.flow = false;
+    s.sunRaster = false;
+    s.bmpFormat = true;
+    s.defaultViewOnLoad = true;
+    s.pens = SystemPens{};
+    applyViewDefaults(s, store);
+}
+
+void applyViewDefaults(ViewSettings& s, ModelStore& store)
+{
+    s.palette = PaletteChoice{};  // green only, pen-file palette off
+    s.ltpitch = -60;
+    s.ltbear = 135;
+    s.bTravel = 0;
+    s.driveView = 0;
+    s.camera.bear = 0;
+    s.camera.pitch = 0;
+    s.camera.exag = 1;
+    store.baseColoursComputed = store.shadingComputed = store.statisticsComputed = false;
+    ResetView(s, store);
+}

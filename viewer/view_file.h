@@ -1,0 +1,32 @@
+// The single-view file (`.uv?`): one view as lines of a key and a value. Also the start values
+// of the view and display settings.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "model/model_store.h"
+#include "model/view_settings.h"
+
+// What the single-view file reads and writes beyond ViewSettings; the caller binds the texts
+// where it keeps them. Eye east and north are written absolute: store value plus the offset.
+struct ViewFileTarget {
+    ViewSettings& settings;
+    std::string& logoFile;
+    std::string& bitMapFile;
+    double offsetEast = 0, offsetNorth = 0;
+};
+
+// Reads the file line by line; a file that cannot be opened changes nothing and reports nothing.
+// Returns whether the file was read. "shade"/"Shade", "furniture"/"Furniture" and
+// "flightFileName"/"Flightfile" are each accepted, so a file this program wrote reads back whole.
+bool readViewFile(const std::string& path, ViewFileTarget& target);
+// One line as the reader takes it (the key and value words); false when it is not a view key.
+bool applyViewFileLine(const char* line, ViewFileTarget& target);
+// Writes every line of the single-view file to an open text stream.
+void writeViewFile(FILE* out, const ViewFileTarget& target);
+
+// Display start values of the settings the engine reads, then applyViewDefaults.
+void applyDisplayDefaults(ViewSettings& s, ModelStore& store);
+// View start values, the recompute flags cleared, then ResetView for the model in the store.
+void applyViewDefaults(ViewSettings& s, ModelStore& store);
