@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test three ways: a normal build, a build
+# under the address and undefined-behaviour sanitizers, and the fuzz targets for a fixed time.
+# Fails when any test fails or a fuzz target finds a fault. Benchmarks are built, not run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+FUZZ_SECONDS=30
+JOBS="$(nproc)"
+export QT_QPA_PLATFORM=offscreen
+
+scripts/packages.sh
+
+echo "== normal build and tests"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$JOBS"
+ctest --test-dir build --output-on-failure -j"$JOBS"
+
+echo "== sanitizer build and tests"
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTS_SANITIZE=ON -DTS_BENCH=OFF
+cmake --build build-sanitize -j"$JOBS"
+ASAN_OPTIONS="abort_on_error=1:detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+  ctest --test-dir build-sanitize --output-on-failure -j"$JOBS"
+
+echo "== fuzz build and ${FUZZ_SECONDS} s per target"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTS_FUZZ=ON -DTS_TESTS=OFF -DTS_BENCH=OFF
+cmake --build build-fuzz -j"$JOBS"
+mkdir -p build-fuzz/artifacts
+failed=()
+targets=(build-fuzz/bin/fuzz_*)
+if [ ! -e "${targets[0]}" ]; then
+  echo "no fuzz targets were built" >&2
+  exit 1
+fi
+for target in "${targets[@]}"; do
+  name="$(basename "$target")"
+  corpus="build-fuzz/corpus/$name"
+  mkdir -p "$corpus"
+  seeds=()
+  if [ -d "fuzz/corpus/$name" ]; then seeds=("fuzz/corpus/$name"); fi
+  echo "-- $name"
+  if ! "$target" -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 \
+      -artifact_prefix="build-fuzz/artifacts/$name-" "$corpus" "${seeds[@]}"; then
+    failed+=("$name")
+  fi
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz targets with findings: ${failed[*]} (inputs in build-fuzz/artifacts/)" >&2
+  exit 1
+fi
+echo "== all tests passed"
