@@ -227,7 +227,7 @@ int prepareModel(PainterModel& m)
         m.oldLayers[t] = r.layer;
         largest = std::max<int>(largest, r.layer);
         if (!(r.flags & 1)) continue;
-        if (!verticesInRange(m, r)) {
+        if (!verticesInRange(m, r) || r.vertex[0] < 3 || r.vertex[1] < 3 || r.vertex[2] < 3) {
             m.degenerate[t] = 1;
             ++badIndex;
         } else if (planDeterminant(m.points[r.vertex[0]], m.points[r.vertex[1]], m.points[r.vertex[2]]) <= 0) {

@@ -3,6 +3,7 @@
 // selection panel's cells, the colour chart geometry and the two renumbering tables.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/core/surface.h"
@@ -77,7 +78,9 @@ int colourChartSwatches(double scale, ChartSwatch* out, int capacity);
 void drawColourChart(Surface& s, LayerPalette& p, double scale);
 
 // Renumbering between the older numbering (16 shades per group) and the current one (15).
-extern const uint8_t forwardRenumber[256];
-extern const uint8_t backRenumber[256];
-// Maps every triangle's layer through the table; one undo group.
-void renumberLayers(PainterModel& m, PainterTools& tools, const LayerPalette& p, const uint8_t table[256]);
+using RenumberTable = std::array<uint8_t, 256>;
+extern const RenumberTable forwardRenumber;
+extern const RenumberTable backRenumber;
+// Maps every triangle's layer through the table, every change recorded as one undo group;
+// returns the number of triangles changed.
+int renumberLayers(PainterModel& m, PainterTools& tools, const RenumberTable& table);

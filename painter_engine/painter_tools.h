@@ -54,6 +54,7 @@ struct PainterEngine {
     Surface plan;      // the plan bitmap
     Surface overview;  // the overview bitmap
     bool incrementalOpen = false;
+    std::vector<IPoint> planScreen;  // screen position of every point during one drawing
     // Drainage steps of the plan drawing (set by the drainage module).
     void (*drawDrainageEdges)(PainterEngine& e, Surface& s, int32_t triangle) = nullptr;
     void (*drawFlowArrow)(PainterEngine& e, Surface& s, int32_t triangle) = nullptr;

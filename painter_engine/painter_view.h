@@ -82,9 +82,15 @@ struct PainterView {
     double overviewSeconds = 0;
 };
 
+// A pixel coordinate, held within the int range however far the view is zoomed.
+inline int pixelOf(double p)
+{
+    p = std::floor(p);
+    return p < -1e9 ? -1000000000 : p > 1e9 ? 1000000000 : p == p ? int(p) : 0;
+}
 // Screen transform of view coordinates.
-inline int screenX(const PainterView& v, double x) { return int(std::floor((x - v.cx) * v.scaleX + v.pixCx + 0.5)); }
-inline int screenY(const PainterView& v, double y) { return int(std::floor((v.cy - y) * v.scaleY + v.pixCy + 0.5)); }
+inline int screenX(const PainterView& v, double x) { return pixelOf((x - v.cx) * v.scaleX + v.pixCx + 0.5); }
+inline int screenY(const PainterView& v, double y) { return pixelOf((v.cy - y) * v.scaleY + v.pixCy + 0.5); }
 inline double viewXAt(const PainterView& v, double sx) { return (sx - v.pixCx) / v.scaleX + v.cx; }
 inline double viewYAt(const PainterView& v, double sy) { return (v.pixCy - sy) / v.scaleY + v.cy; }
 // Clip code of a view point against the window bounds (strict comparisons).
@@ -115,7 +121,8 @@ void zoomWindow(PainterView& v, PainterModel& m, int x0, int y0, int x1, int y1)
 void panTo(PainterView& v, PainterModel& m, int sx, int sy);
 enum class PanKey { Left, Right, Up, Down };
 void panQuarter(PainterView& v, PainterModel& m, PanKey key);
-void zoomExtents(PainterView& v, PainterModel& m);
+// The middle button passes saveView false.
+void zoomExtents(PainterView& v, PainterModel& m, bool saveView = true);
 void recentre(PainterView& v, PainterModel& m);
 // Mouse wheel: towards the user (delta < 0) zooms out, away zooms in.
 void wheelZoom(PainterView& v, PainterModel& m, int delta);
