@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 FUZZ_SECONDS=30
-JOBS="$(nproc)"
+JOBS="${JOBS:-$(nproc)}"
 export QT_QPA_PLATFORM=offscreen
 
 scripts/packages.sh

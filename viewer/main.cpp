@@ -15,7 +15,8 @@ const char* const kVersion = "scenorw 3.1.0";
 const char* const kHelp =
     "usage: scenorw [-c] [-j] [-l] [ut file name]\n"
     "       scenorw --info MODEL\n"
-    "       scenorw --render MODEL --out FILE ...\n"
+    "       scenorw --render MODEL --out FILE [--view FILE] [--set KEY=VALUE ...]\n"
+    "                        [--size WxH] [--dpi N]\n"
     "       scenorw --help | --version\n"
     "\n"
     "  -j          take the current job of the suite\n"
