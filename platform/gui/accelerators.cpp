@@ -1,0 +1,108 @@
+#include "platform/gui/accelerators.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <optional>
+
+#include "platform/gui/gui_private.h"
+
+namespace {
+
+std::optional<AcceleratorTable> accelerators;
+TopWindow* acceleratorTarget = nullptr;
+std::vector<Panel*> routingPanels;
+
+int virtualKeyCommand(const AcceleratorTable& t, const KeyStroke& key)
+{
+    const char* name = virtualKeyName(key.virtualKey);
+    return *name ? matchAccelerator(t, 0, name, key.modifiers) : 0;
+}
+
+int characterCommand(const AcceleratorTable& t, const KeyStroke& key)
+{
+    return key.character ? matchAccelerator(t, key.character, "", key.modifiers) : 0;
+}
+
+bool sendAcceleratorCommand(int command)
+{
+    if (command == 0) return false;
+    if (isLiveWindow(acceleratorTarget)) sendCommand(acceleratorTarget, command);
+    return true;
+}
+
+class KeyRouter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress || !o->isWidgetType()) return false;
+        auto* widget = static_cast<QWidget*>(o);
+        if (routeToPanel(widget)) return false;  // the panel's own keyboard navigation
+        auto* ke = static_cast<QKeyEvent*>(e);
+        KeyStroke key = keyStrokeFromQt(ke->key(), ke->modifiers(), ke->text());
+        if (TopWindow* w = topWindowOf(widget)) return dispatchKeyToWindow(w, key);
+        // other widgets of ours (panels outside the routing list) still see the accelerators
+        if (!accelerators || QApplication::activeModalWidget()) return false;
+        if (sendAcceleratorCommand(virtualKeyCommand(*accelerators, key))) return true;
+        return sendAcceleratorCommand(characterCommand(*accelerators, key));
+    }
+};
+
+KeyRouter* router = nullptr;
+
+}  // namespace
+
+void ensureKeyRouter()
+{
+    if (router || !qApp) return;
+    router = new KeyRouter(qApp);
+    qApp->installEventFilter(router);
+}
+
+bool dispatchKeyToWindow(TopWindow* w, const KeyStroke& key)
+{
+    if (accelerators && sendAcceleratorCommand(virtualKeyCommand(*accelerators, key))) return true;
+    if (isLiveWindow(w) && w->events.keyDown) w->events.keyDown(key);
+    if (!key.character) return true;
+    if (accelerators && sendAcceleratorCommand(characterCommand(*accelerators, key))) return true;
+    if (isLiveWindow(w) && w->events.character) w->events.character(key.character);
+    return true;
+}
+
+void setAccelerators(const AcceleratorTable* table, TopWindow* target)
+{
+    ensureKeyRouter();
+    if (table)
+        accelerators = *table;
+    else
+        accelerators.reset();
+    acceleratorTarget = target;
+}
+
+void setRoutingPanels(const std::vector<Panel*>& panels)
+{
+    ensureKeyRouter();
+    routingPanels = panels;
+}
+
+const std::vector<Panel*>& routingPanelList() { return routingPanels; }
+
+void forgetRoutingPanel(const Panel* p)
+{
+    routingPanels.erase(std::remove(routingPanels.begin(), routingPanels.end(), p), routingPanels.end());
+}
+
+int translateKey(const AcceleratorTable& table, const KeyStroke& key)
+{
+    int c = virtualKeyCommand(table, key);
+    return c ? c : characterCommand(table, key);
+}
+
+void sendKeyToWindow(TopWindow* w, const KeyStroke& key)
+{
+    if (isLiveWindow(w)) dispatchKeyToWindow(w, key);
+}

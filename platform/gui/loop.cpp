@@ -1,0 +1,169 @@
+#include "platform/gui/loop.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <map>
+#include <utility>
+
+namespace {
+
+QEventLoop* activeLoop = nullptr;
+bool quitRequested = false;
+int quitStatus = 0;
+
+std::function<bool()> idleStep;
+bool* idleFlag = nullptr;
+QTimer* idleTimer = nullptr;
+bool inIdleStep = false;
+QMetaObject::Connection blockHook;
+
+struct TimerEntry {
+    QTimer* timer = nullptr;
+    std::function<void(int)> fire;
+};
+std::map<std::pair<const void*, int>, TimerEntry> timers;
+
+void runIdleRound()
+{
+    if (!idleFlag || !*idleFlag) {
+        idleTimer->stop();
+        return;
+    }
+    // a modal box runs its own loop: the program's idle work waits until it closes
+    if (inIdleStep || QApplication::activeModalWidget()) return;
+    inIdleStep = true;
+    bool done = idleStep ? idleStep() : true;
+    inIdleStep = false;
+    if (done && idleFlag) *idleFlag = false;
+    if (!idleFlag || !*idleFlag) idleTimer->stop();
+}
+
+void ensureIdleTimer()
+{
+    if (idleTimer) return;
+    idleTimer = new QTimer(qApp);
+    idleTimer->setInterval(0);
+    QObject::connect(idleTimer, &QTimer::timeout, runIdleRound);
+}
+
+// Before the loop would wait: poll instead while work is armed.
+void hookDispatcher()
+{
+    if (blockHook) return;
+    QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
+    if (!d) return;
+    blockHook = QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [] {
+        if (idleFlag && *idleFlag && idleTimer && !idleTimer->isActive()) idleTimer->start();
+    });
+}
+
+}  // namespace
+
+int runMessageLoop()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    hookDispatcher();
+    if (!quitRequested) {
+        QEventLoop loop;
+        activeLoop = &loop;
+        if (idleFlag && *idleFlag) armIdle();
+        loop.exec();
+        activeLoop = nullptr;
+    }
+    return quitStatus;
+}
+
+void postQuit(int status)
+{
+    if (quitRequested) return;
+    quitRequested = true;
+    quitStatus = status;
+    QMetaObject::invokeMethod(
+        qApp, [] { if (activeLoop) activeLoop->exit(quitStatus); }, Qt::QueuedConnection);
+}
+
+bool quitPosted() { return quitRequested; }
+
+void processEvents()
+{
+    hookDispatcher();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // a zero timer started during that round fires on the next one
+    if (idleFlag && *idleFlag && idleTimer && idleTimer->isActive()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void processEventsFor(int ms)
+{
+    hookDispatcher();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        if (idleFlag && *idleFlag) armIdle();
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+}
+
+void setIdleStep(std::function<bool()> step, bool* armed)
+{
+    idleStep = std::move(step);
+    idleFlag = armed;
+    ensureIdleTimer();
+    hookDispatcher();
+}
+
+void armIdle()
+{
+    if (!idleFlag) return;
+    *idleFlag = true;
+    ensureIdleTimer();
+    if (!idleTimer->isActive()) idleTimer->start();
+}
+
+void setTimer(const void* owner, int id, int intervalMs, std::function<void(int)> fire)
+{
+    TimerEntry& e = timers[{owner, id}];
+    e.fire = std::move(fire);
+    if (!e.timer) {
+        e.timer = new QTimer(qApp);
+        QObject::connect(e.timer, &QTimer::timeout, [owner, id] {
+            auto it = timers.find({owner, id});
+            if (it == timers.end() || !it->second.fire) return;
+            auto fire = it->second.fire;  // the handler may kill or re-arm this timer
+            fire(id);
+        });
+    }
+    e.timer->start(intervalMs < 0 ? 0 : intervalMs);
+}
+
+void killTimer(const void* owner, int id)
+{
+    auto it = timers.find({owner, id});
+    if (it == timers.end()) return;
+    it->second.timer->stop();
+    it->second.timer->deleteLater();
+    timers.erase(it);
+}
+
+bool timerArmed(const void* owner, int id)
+{
+    auto it = timers.find({owner, id});
+    return it != timers.end() && it->second.timer->isActive();
+}
+
+void killTimers(const void* owner)
+{
+    for (auto it = timers.begin(); it != timers.end();) {
+        if (it->first.first == owner) {
+            it->second.timer->stop();
+            it->second.timer->deleteLater();
+            it = timers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}

@@ -1,0 +1,34 @@
+// The message loop with its idle step, the quit request, and timers with ids.
+//
+//   Loop     runMessageLoop, postQuit, processEvents
+//   Idle     setIdleStep, armIdle
+//   Timers   setTimer, killTimer, timerArmed, killTimers
+#pragma once
+
+#include <functional>
+
+// Runs until postQuit; returns the status the quit request carries.
+int runMessageLoop();
+// Ends runMessageLoop with `status` once the messages before it are handled.
+void postQuit(int status);
+bool quitPosted();
+// Handles what is queued now (tests, and long work that wants to stay responsive).
+void processEvents();
+// Handles events for about `ms` milliseconds (tests waiting for a timer).
+void processEventsFor(int ms);
+
+// The idle step runs whenever the queue is empty while `*armed` is set; when it returns true
+// the work is done and `*armed` is cleared. Setting `*armed` anywhere is enough: the loop
+// looks at it each time before it would wait. `armed` must outlive the loop.
+void setIdleStep(std::function<bool()> step, bool* armed);
+// Sets the armed flag given to setIdleStep and wakes the loop.
+void armIdle();
+
+// Timers belong to an owner (a window, a panel or any object) and an id. Setting an armed
+// timer again re-arms it with the new interval from now; each expiry calls `fire(id)` and
+// the timer keeps running until killTimer.
+void setTimer(const void* owner, int id, int intervalMs, std::function<void(int id)> fire);
+void killTimer(const void* owner, int id);
+bool timerArmed(const void* owner, int id);
+// Every timer of the owner (when its window goes).
+void killTimers(const void* owner);

@@ -1,0 +1,498 @@
+#include "platform/gui/window.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QUrl>
+
+#include <set>
+
+#include "platform/gui/gui_private.h"
+#include "platform/gui/loop.h"
+
+namespace {
+
+std::set<const TopWindow*> liveWindows;
+TopWindow* captured = nullptr;
+bool busyShown = false;
+std::vector<QCursor> customCursors;
+
+Qt::CursorShape qtShape(CursorShape c)
+{
+    switch (c) {
+    case CursorShape::Cross: return Qt::CrossCursor;
+    case CursorShape::Wait: return Qt::WaitCursor;
+    case CursorShape::Hand: return Qt::PointingHandCursor;
+    case CursorShape::SizeAll: return Qt::SizeAllCursor;
+    case CursorShape::IBeam: return Qt::IBeamCursor;
+    case CursorShape::UpArrow: return Qt::UpArrowCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+MouseButton buttonOf(Qt::MouseButton b)
+{
+    if (b == Qt::RightButton) return MouseButton::Right;
+    if (b == Qt::MiddleButton) return MouseButton::Middle;
+    return MouseButton::Left;
+}
+
+unsigned heldOf(Qt::MouseButtons b)
+{
+    unsigned h = 0;
+    if (b & Qt::LeftButton) h |= MouseLeftHeld;
+    if (b & Qt::RightButton) h |= MouseRightHeld;
+    if (b & Qt::MiddleButton) h |= MouseMiddleHeld;
+    return h;
+}
+
+// Outer size minus client size, once a window manager has framed a window.
+QMargins frameExtra(const FrameWindow* f)
+{
+    QRect outer = f->frameGeometry(), inner = f->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+void applyPlacement(TopWindow* w, const WindowRect& r)
+{
+    QMargins m = frameExtra(w->frame);
+    int width = std::max(1, r.width() - m.left() - m.right());
+    int height = std::max(1, r.height() - m.top() - m.bottom());
+    w->frame->setGeometry(r.left + m.left(), r.top + m.top(), width, height);
+}
+
+}  // namespace
+
+// ---- Qt widgets ------------------------------------------------------------------------------
+
+ClientWidget::ClientWidget(TopWindow* w, QWidget* parent) : QWidget(parent), window(w)
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ClientWidget::paintEvent(QPaintEvent*)
+{
+    TopWindow* w = window;
+    if (!w) return;
+    if (w->screen.width != width() || w->screen.height != height())
+        sizeSurface(w->screen, width(), height(), w->style.background);
+    bool runHandler = w->invalidated || !w->presentRequested;
+    w->presentRequested = false;
+    if (runHandler) {
+        w->invalidated = false;
+        if (w->erasePending && w->style.eraseBackground)
+            std::fill(w->screen.pixels.begin(), w->screen.pixels.end(), w->style.background);
+        w->erasePending = false;
+        if (w->events.paint) {
+            w->inPaint = true;
+            w->events.paint();
+            w->inPaint = false;
+        }
+    }
+    if (!window) return;  // the handler destroyed the window
+    QPainter p(this);
+    QImage img = surfaceImage(w->screen);
+    if (!img.isNull()) p.drawImage(0, 0, img);
+}
+
+void ClientWidget::resizeEvent(QResizeEvent*)
+{
+    TopWindow* w = window;
+    if (!w) return;
+    sizeSurface(w->screen, width(), height(), w->style.background);
+    w->invalidated = true;
+    if (w->events.resized) w->events.resized(width(), height());
+}
+
+void ClientWidget::mousePressEvent(QMouseEvent* e)
+{
+    if (window && window->events.mouseDown)
+        window->events.mouseDown(buttonOf(e->button()), int(e->position().x()), int(e->position().y()));
+}
+
+void ClientWidget::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (window && window->events.mouseUp)
+        window->events.mouseUp(buttonOf(e->button()), int(e->position().x()), int(e->position().y()));
+}
+
+void ClientWidget::mouseMoveEvent(QMouseEvent* e)
+{
+    if (window && window->events.mouseMove)
+        window->events.mouseMove(int(e->position().x()), int(e->position().y()), heldOf(e->buttons()));
+}
+
+void ClientWidget::wheelEvent(QWheelEvent* e)
+{
+    int delta = e->angleDelta().y();
+    if (delta != 0 && window && window->events.wheel)
+        window->events.wheel(delta, int(e->position().x()), int(e->position().y()));
+}
+
+void ClientWidget::keyPressEvent(QKeyEvent* e)
+{
+    // reached only when the application's key router is bypassed (events sent past it)
+    if (window) dispatchKeyToWindow(window, keyStrokeFromQt(e->key(), e->modifiers(), e->text()));
+}
+
+void ClientWidget::focusInEvent(QFocusEvent*)
+{
+    if (window && window->events.focus) window->events.focus(true);
+}
+
+void ClientWidget::focusOutEvent(QFocusEvent*)
+{
+    if (window && window->events.focus) window->events.focus(false);
+}
+
+void ClientWidget::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void ClientWidget::dropEvent(QDropEvent* e)
+{
+    std::vector<std::string> names;
+    for (const QUrl& u : e->mimeData()->urls())
+        names.push_back(u.isLocalFile() ? u.toLocalFile().toStdString() : u.toString().toStdString());
+    e->acceptProposedAction();
+    if (window && window->events.filesDropped) window->events.filesDropped(names);
+}
+
+FrameWindow::FrameWindow(TopWindow* w, QWidget* owner) : QMainWindow(owner), window(w) {}
+
+void FrameWindow::closeEvent(QCloseEvent* e)
+{
+    e->ignore();
+    if (!window) return;
+    if (window->events.closeRequested)
+        window->events.closeRequested();
+    else
+        destroyWindow(window);
+}
+
+void FrameWindow::moveEvent(QMoveEvent*)
+{
+    if (!window) return;
+    if (window->hasPendingPlacement && !frameExtra(this).isNull()) {
+        window->hasPendingPlacement = false;
+        applyPlacement(window, window->pendingPlacement);
+    }
+    if (window->events.moved) window->events.moved();
+}
+
+void FrameWindow::showEvent(QShowEvent*)
+{
+    if (window && window->hasPendingPlacement && !frameExtra(this).isNull()) {
+        window->hasPendingPlacement = false;
+        applyPlacement(window, window->pendingPlacement);
+    }
+}
+
+bool isLiveWindow(const TopWindow* w) { return w && liveWindows.count(w); }
+
+TopWindow* topWindowOf(QWidget* widget)
+{
+    for (QWidget* p = widget; p; p = p->parentWidget()) {
+        if (auto* c = qobject_cast<ClientWidget*>(p)) return c->window;
+        if (auto* f = qobject_cast<FrameWindow*>(p)) return f->window;
+        if (p->isWindow()) break;
+    }
+    return nullptr;
+}
+
+// ---- Windows ---------------------------------------------------------------------------------
+
+TopWindow* createWindow(const std::string& title, const WindowRect* placement, int defaultWidth,
+                        int defaultHeight, TopWindow* owner, const WindowStyle& style, WindowEvents events)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    ensureKeyRouter();
+    auto* w = new TopWindow;
+    liveWindows.insert(w);
+    w->style = style;
+    w->events = std::move(events);
+    w->frame = new FrameWindow(w, owner ? owner->frame : nullptr);
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
+    if (style.caption) flags |= Qt::WindowTitleHint;
+    if (style.sysMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (style.minimiseBox) flags |= Qt::WindowMinimizeButtonHint;
+    if (style.maximiseBox) flags |= Qt::WindowMaximizeButtonHint;
+    w->frame->setWindowFlags(flags);
+    w->client = new ClientWidget(w, w->frame);
+    w->frame->setCentralWidget(w->client);
+    w->frame->setWindowTitle(QString::fromStdString(title));
+    w->client->setCursor(qtShape(style.cursor));
+    if (placement && placement->width() > 0 && placement->height() > 0) {
+        setWindowPlacement(w, *placement);
+    } else {
+        w->frame->resize(std::max(1, defaultWidth), std::max(1, defaultHeight));
+    }
+    if (!style.sizing) w->frame->setFixedSize(w->frame->size());
+    return w;
+}
+
+void destroyWindow(TopWindow* w)
+{
+    if (!w || !w->frame) return;
+    if (w->events.destroyed) {
+        auto handler = std::move(w->events.destroyed);
+        handler();
+    }
+    killTimers(w);
+    if (captured == w) releaseMouse();
+    destroyWindowMenu(w);
+    FrameWindow* f = w->frame;
+    w->frame = nullptr;
+    w->client->window = nullptr;
+    f->window = nullptr;
+    f->hide();
+    f->deleteLater();  // we may be inside one of its own event handlers
+    liveWindows.erase(w);
+    delete w;
+}
+
+void showWindow(TopWindow* w, bool show)
+{
+    if (!w) return;
+    if (show) {
+        if (w->frame->isMinimized() || w->frame->isMaximized())
+            w->frame->show();
+        else
+            w->frame->showNormal();
+    } else {
+        w->frame->hide();
+    }
+}
+
+void showWindowMaximised(TopWindow* w)
+{
+    if (w) w->frame->showMaximized();
+}
+
+void showWindowMinimised(TopWindow* w)
+{
+    if (w) w->frame->showMinimized();
+}
+
+bool windowVisible(const TopWindow* w) { return w && w->frame->isVisible(); }
+
+void raiseWindow(TopWindow* w)
+{
+    if (!w) return;
+    w->frame->raise();
+}
+
+void setWindowTitle(TopWindow* w, const std::string& title)
+{
+    if (w) w->frame->setWindowTitle(QString::fromStdString(title));
+}
+
+std::string windowTitle(const TopWindow* w) { return w ? w->frame->windowTitle().toStdString() : ""; }
+
+void setWindowEvents(TopWindow* w, WindowEvents events)
+{
+    if (w) w->events = std::move(events);
+}
+
+void sendCommand(TopWindow* w, int id)
+{
+    if (w && w->events.command) w->events.command(id);
+}
+
+void requestClose(TopWindow* w)
+{
+    if (w) w->frame->close();
+}
+
+// ---- Painting --------------------------------------------------------------------------------
+
+void paintSurface(TopWindow* w, const Surface& s, int x, int y)
+{
+    if (!w) return;
+    int cw = w->client->width(), ch = w->client->height();
+    if (w->screen.width != cw || w->screen.height != ch) sizeSurface(w->screen, cw, ch, w->style.background);
+    blitSurface(w->screen, s, x, y);
+    if (!w->inPaint) presentWindow(w);
+}
+
+Surface& windowScreen(TopWindow* w)
+{
+    int cw = w->client->width(), ch = w->client->height();
+    if (w->screen.width != cw || w->screen.height != ch) sizeSurface(w->screen, cw, ch, w->style.background);
+    return w->screen;
+}
+
+void presentWindow(TopWindow* w)
+{
+    if (!w) return;
+    w->presentRequested = true;
+    w->client->update();
+}
+
+void invalidateWindow(TopWindow* w, bool erase)
+{
+    if (!w) return;
+    w->invalidated = true;
+    if (erase) w->erasePending = true;
+    w->client->update();
+}
+
+void updateWindowNow(TopWindow* w)
+{
+    if (!w) return;
+    if (w->client->isVisible()) w->client->repaint();  // a hidden window gets no paint, as on Windows
+}
+
+bool grabWindow(TopWindow* w, Surface& out)
+{
+    if (!w) return false;
+    out = windowScreen(w);
+    return true;
+}
+
+// ---- Input -----------------------------------------------------------------------------------
+
+void captureMouse(TopWindow* w)
+{
+    if (!w) return;
+    if (captured && captured != w) releaseMouse();
+    captured = w;
+    if (w->client->isVisible()) w->client->grabMouse();
+}
+
+void releaseMouse()
+{
+    if (captured && captured->client) captured->client->releaseMouse();
+    captured = nullptr;
+}
+
+TopWindow* capturedWindow() { return captured; }
+
+void setWindowCursor(TopWindow* w, CursorShape shape)
+{
+    if (w) w->client->setCursor(qtShape(shape));
+}
+
+int createCursorImage(const Surface& image, Colour transparent, int hotX, int hotY)
+{
+    QImage img = surfaceImage(image);
+    if (img.isNull()) return -1;
+    QPixmap pix = QPixmap::fromImage(img);
+    QImage key = img.convertToFormat(QImage::Format_RGB32);
+    QBitmap mask = QBitmap::fromImage(key.createMaskFromColor(0xff000000u | transparent, Qt::MaskOutColor));
+    pix.setMask(mask);
+    customCursors.emplace_back(pix, hotX, hotY);
+    return int(customCursors.size()) - 1;
+}
+
+void setWindowCursorImage(TopWindow* w, int cursor)
+{
+    if (w && cursor >= 0 && cursor < int(customCursors.size())) w->client->setCursor(customCursors[size_t(cursor)]);
+}
+
+void showBusyCursor()
+{
+    if (busyShown) return;
+    busyShown = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void restoreCursor()
+{
+    if (!busyShown) return;
+    busyShown = false;
+    QApplication::restoreOverrideCursor();
+}
+
+void acceptFileDrops(TopWindow* w, bool accept)
+{
+    if (w) w->client->setAcceptDrops(accept);
+}
+
+void focusWindow(TopWindow* w)
+{
+    if (!w || !w->frame->isVisible()) return;
+    w->frame->activateWindow();
+    w->client->setFocus(Qt::OtherFocusReason);
+}
+
+bool windowHasFocus(const TopWindow* w) { return w && w->client->hasFocus(); }
+
+unsigned heldModifiers() { return modifiersFromQt(QApplication::queryKeyboardModifiers()); }
+
+// ---- Placement -------------------------------------------------------------------------------
+
+bool windowPlacement(const TopWindow* w, WindowRect& normal)
+{
+    if (!w) return false;
+    QRect inner = (w->frame->isMaximized() || w->frame->isMinimized()) ? w->frame->normalGeometry() : w->frame->geometry();
+    if (inner.isEmpty()) return false;
+    QMargins m = frameExtra(w->frame);
+    normal = {inner.left() - m.left(), inner.top() - m.top(), inner.left() + inner.width() + m.right(),
+              inner.top() + inner.height() + m.bottom()};
+    return true;
+}
+
+void setWindowPlacement(TopWindow* w, const WindowRect& normal)
+{
+    if (!w || normal.width() <= 0 || normal.height() <= 0) return;
+    if (w->frame->isMaximized() || w->frame->isMinimized()) w->frame->showNormal();
+    applyPlacement(w, normal);
+    // the frame's size is known only once the window manager has framed the window
+    w->hasPendingPlacement = frameExtra(w->frame).isNull();
+    w->pendingPlacement = normal;
+}
+
+WindowRect windowRect(const TopWindow* w)
+{
+    if (!w) return {};
+    QRect r = w->frame->frameGeometry();
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+void moveWindow(TopWindow* w, int left, int top)
+{
+    if (w) w->frame->move(left, top);
+}
+
+void clientSize(const TopWindow* w, int& width, int& height)
+{
+    width = w ? w->client->width() : 0;
+    height = w ? w->client->height() : 0;
+}
+
+void clientToScreen(const TopWindow* w, int& x, int& y)
+{
+    if (!w) return;
+    QPoint p = w->client->mapToGlobal(QPoint(x, y));
+    x = p.x();
+    y = p.y();
+}
+
+bool windowMaximised(const TopWindow* w) { return w && w->frame->isMaximized(); }
+bool windowMinimised(const TopWindow* w) { return w && w->frame->isMinimized(); }
+
+// ---- Display ---------------------------------------------------------------------------------
+
+void displaySizePixels(int& width, int& height)
+{
+    QScreen* s = QGuiApplication::primaryScreen();
+    width = s ? s->size().width() : 0;
+    height = s ? s->size().height() : 0;
+}
+
+void displaySizeMm(int& width, int& height)
+{
+    QScreen* s = QGuiApplication::primaryScreen();
+    width = s ? int(s->physicalSize().width() + 0.5) : 0;
+    height = s ? int(s->physicalSize().height() + 0.5) : 0;
+}
