@@ -115,10 +115,14 @@ bool setupEdge(IPoint p, IPoint q, int height, EdgeWalk& e)
     e.yEnd = int(yEnd);
     e.x = i64(p.x + qd);  // bounded by the edge's x range plus one
     e.r = i64(qd * d - n);
+    e.d = d;
+    if (yEnd - yFirst == 1) {  // most edges of a fine mesh: no step, no second division
+        e.a = e.b = 0;
+        return true;
+    }
     i128 step = floorDiv(i128(2) * dx, d);
     e.a = i64(step);
     e.b = 2 * dx - i64(step) * d;
-    e.d = d;
     return true;
 }
 
@@ -132,8 +136,84 @@ inline void stepEdge(EdgeWalk& e)
     }
 }
 
+// Small triangles (most of a perspective) by edge functions over their box: no divisions.
+// The same rule as the edge walk: centres strictly inside, or on an edge with the inside on
+// its right. Coordinates are doubled so that pixel centres are integers.
+constexpr int kSmallBox = 64;  // pixels of the box below which the edge functions win
+
+void fillSmallTriangle(Surface& s, IPoint a, IPoint b, IPoint c, int x0, int y0, int x1, int y1, const Brush& fill)
+{
+    // relative to the box corner; the box is small and touches the surface, so ints suffice
+    int ax = a.x - x0, ay = a.y - y0, bx = b.x - x0, by = b.y - y0, cx = c.x - x0, cy = c.y - y0;
+    int area = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+    if (area == 0) return;
+    if (area < 0) {
+        std::swap(bx, cx);
+        std::swap(by, cy);
+    }
+    // columns of the box on the surface
+    int iLo = std::max(0, -x0), iHi = std::min(x1, s.width) - x0;
+    int yLo = std::max(y0, 0), yHi = std::min(y1, s.height);
+    const int vx[3] = {ax, bx, cx}, vy[3] = {ay, by, cy};
+    int e[3], stepX[3], stepY[3];
+    for (int i = 0; i < 3; ++i) {
+        int px = 2 * vx[i], py = 2 * vy[i], qx = 2 * vx[(i + 1) % 3], qy = 2 * vy[(i + 1) % 3];
+        int dx = qx - px, dy = qy - py;
+        stepX[i] = -2 * dy;
+        stepY[i] = 2 * dx;
+        // at the centre of pixel (iLo, yLo); > 0 inside, and on the edge only when the inside is right
+        int cxd = 2 * iLo + 1, cyd = 2 * (yLo - y0) + 1;
+        e[i] = dx * (cyd - py) - dy * (cxd - px) - (dy < 0 ? 0 : 1);
+    }
+    bool plain = fill.style == BrushStyle::Solid && s.mode == DrawMode::Copy;
+    Colour colour = fill.colour;
+    for (int y = yLo; y < yHi; ++y) {
+        Colour* row = s.pixels.data() + size_t(y) * s.width;
+        int e0 = e[0], e1 = e[1], e2 = e[2];
+        if (plain) {
+            for (int i = iLo; i < iHi; ++i) {  // branch-free: tiny boxes mispredict otherwise
+                row[x0 + i] = (e0 | e1 | e2) >= 0 ? colour : row[x0 + i];
+                e0 += stepX[0];
+                e1 += stepX[1];
+                e2 += stepX[2];
+            }
+        } else {
+            int xa = -1, xb = -1;
+            for (int i = iLo; i < iHi; ++i) {
+                if ((e0 | e1 | e2) >= 0) {
+                    if (xa < 0) xa = i;
+                    xb = i + 1;
+                }
+                e0 += stepX[0];
+                e1 += stepX[1];
+                e2 += stepX[2];
+            }
+            if (xa >= 0) spanBrush(s, y, x0 + xa, x0 + xb, fill);  // convex: one run per row
+        }
+        for (int i = 0; i < 3; ++i) e[i] += stepY[i];
+    }
+}
+
+void fillPolygonArea(Surface& s, const IPoint* pts, int n, const Brush& fill);
+
+void fillPolygonInside(Surface& s, const IPoint* pts, int n, const Brush& fill)
+{
+    if (n == 3) {
+        // sample rows and columns of the box: centres strictly between its sides
+        int x0 = std::min({pts[0].x, pts[1].x, pts[2].x}), x1 = std::max({pts[0].x, pts[1].x, pts[2].x});
+        int y0 = std::min({pts[0].y, pts[1].y, pts[2].y}), y1 = std::max({pts[0].y, pts[1].y, pts[2].y});
+        if (x1 <= 0 || y1 <= 0 || x0 >= s.width || y0 >= s.height || x0 == x1 || y0 == y1) return;
+        if (i64(x1) - x0 <= kSmallBox && i64(y1) - y0 <= kSmallBox && (i64(x1) - x0) * (i64(y1) - y0) <= kSmallBox) {
+            fillSmallTriangle(s, pts[0], pts[1], pts[2], x0, y0, x1, y1, fill);
+            return;
+        }
+    }
+    fillPolygonArea(s, pts, n, fill);
+}
+
 void fillPolygonArea(Surface& s, const IPoint* pts, int n, const Brush& fill)
 {
+
     EdgeWalk edges[kMaxPolygonVertices];
     int ne = 0, yTop = s.height, yBot = 0;
     for (int i = 0; i < n; ++i) {
@@ -238,10 +318,15 @@ bool clipWalk(const LineWalk& w, i64 mLo, i64 mHi, i64 nLo, i64 nHi, i64& iLo, i
 void thinLine(Surface& s, const LineWalk& w, Colour c)
 {
     i64 majLen = w.xMajor ? s.width : s.height, minLen = w.xMajor ? s.height : s.width;
-    i64 iLo, iHi;
-    if (!clipWalk(w, 0, majLen - 1, 0, minLen - 1, iLo, iHi)) return;
-    i64 k = minorStep(w, iLo);
-    i64 e = i64(i128(2) * iLo * w.dmin + w.dmaj - i128(k) * 2 * w.dmaj);  // in [0, 2 dmaj)
+    i64 iLo = 0, iHi = w.count - 1, k = 0, e = w.dmaj;  // e in [0, 2 dmaj)
+    i64 mEnd = w.m0 + w.sm * w.dmaj, nEnd = w.n0 + w.sn * w.dmin;
+    bool inside = w.m0 >= 0 && w.m0 < majLen && w.n0 >= 0 && w.n0 < minLen && mEnd >= 0 && mEnd < majLen &&
+                  nEnd >= 0 && nEnd < minLen;
+    if (!inside) {  // start the walk where it enters the surface
+        if (!clipWalk(w, 0, majLen - 1, 0, minLen - 1, iLo, iHi)) return;
+        k = minorStep(w, iLo);
+        e = i64(i128(2) * iLo * w.dmin + w.dmaj - i128(k) * 2 * w.dmaj);
+    }
     i64 twoMaj = 2 * w.dmaj, twoMin = 2 * w.dmin;
     i64 m = w.m0 + w.sm * iLo, n = w.n0 + w.sn * k;
     std::ptrdiff_t stride = s.width;
@@ -383,7 +468,7 @@ void setPixel(Surface& s, int x, int y, Colour c)
 void fillPolygon(Surface& s, const IPoint* pts, int n, const Brush& fill, const Pen& outline)
 {
     if (n < 2 || n > kMaxPolygonVertices || s.width <= 0) return;
-    if (n >= 3 && fill.style != BrushStyle::Null) fillPolygonArea(s, pts, n, fill);
+    if (n >= 3 && fill.style != BrushStyle::Null) fillPolygonInside(s, pts, n, fill);
     if (outline.width <= 0) return;
     for (int i = 0; i < n; ++i) {
         const IPoint& a = pts[i];

@@ -109,6 +109,39 @@ TEST(PolygonFill, FanWithFarVerticesPaintsEveryPixelOnceAndDoesNotHang)
         for (int x = 0; x < W; ++x) ASSERT_EQ(count[size_t(y) * W + x], 1) << "pixel " << x << "," << y;
 }
 
+TEST(PolygonFill, TrianglesOfEverySizeFollowTheCentreRule)
+{
+    // reference: a pixel is painted when its centre is inside, or on an edge with the inside to
+    // its right; small and large triangles take different code paths and must agree with it
+    std::mt19937 gen(3);  // fixed seed
+    const int W = 90, H = 70;
+    const int spans[] = {3, 6, 12, 40, 120};
+    for (int span : spans)
+        for (int round = 0; round < 60; ++round) {
+            std::uniform_int_distribution<int> coord(-span / 4, span);
+            int ox = std::uniform_int_distribution<int>(-10, W - 10)(gen), oy = std::uniform_int_distribution<int>(-10, H - 10)(gen);
+            IPoint t[3];
+            for (IPoint& p : t) p = {ox + coord(gen), oy + coord(gen)};
+            SCOPED_TRACE(testing::Message() << "(" << t[0].x << "," << t[0].y << ") (" << t[1].x << "," << t[1].y
+                                            << ") (" << t[2].x << "," << t[2].y << ")");
+            Surface s = blankSurface(W, H);
+            fillPolygon(s, t, 3, solidBrush(kInk), nullPen);
+            long area = long(t[1].x - t[0].x) * (t[2].y - t[0].y) - long(t[1].y - t[0].y) * (t[2].x - t[0].x);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    bool in = area != 0;
+                    for (int i = 0; i < 3 && in; ++i) {
+                        IPoint p = t[i], q = t[(i + 1) % 3];
+                        long dx = 2 * (q.x - p.x), dy = 2 * (q.y - p.y);
+                        long e = dx * (2 * y + 1 - 2 * p.y) - dy * (2 * x + 1 - 2 * p.x);
+                        if (area < 0) e = -e, dy = -dy;
+                        in = e > 0 || (e == 0 && dy < 0);
+                    }
+                    ASSERT_EQ(pixelAt(s, x, y) == kInk, in) << "pixel " << x << "," << y;
+                }
+        }
+}
+
 TEST(PolygonFill, DegenerateAndOutsidePolygonsPaintNothing)
 {
     struct Case {
