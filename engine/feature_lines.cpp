@@ -96,17 +96,14 @@ void DrawContoursOnTriangle(DrawContext& ctx, const ViewTriangle& t)
     SliceTriangle(c, 2, ctx.settings.cspace, true, drawToContext, &ctx);
 }
 
-void DrawFlowOnTriangle(DrawContext& ctx, const ViewTriangle& t)
+bool FlowLineOf(const Vec3 P[3], Vec3& from, Vec3& to)
 {
-    Vec3 P[3];
-    if (!storeCorners(ctx.store, t, P)) return;
-    ctx.current = ctx.pens.flow;
     Vec3 G = (P[0] + P[1] + P[2]) * (1.0 / 3);
     int lo = 0, mid = 1, hi = 2;
     if (P[lo].z > P[hi].z) std::swap(lo, hi);
     if (P[mid].z > P[hi].z) std::swap(mid, hi);
     else if (P[mid].z < P[lo].z) std::swap(mid, lo);
-    if (!(P[hi].z - P[lo].z >= 0.001)) return;  // level (or not a number): no direction
+    if (!(P[hi].z - P[lo].z >= 0.001)) return false;  // level (or not a number): no direction
 
     double tt = (G.z - P[lo].z) / (P[hi].z - P[lo].z);
     Vec3 Q = P[lo] + (P[hi] - P[lo]) * tt;
@@ -119,8 +116,19 @@ void DrawFlowOnTriangle(DrawContext& ctx, const ViewTriangle& t)
         double u = e[k] / (e[k] - e[j]);
         Vec3 X = P[k] + (P[j] - P[k]) * u;
         if (X.z <= G.z) {
-            DrawLine3D(ctx, G, X);
-            return;
+            from = G;
+            to = X;
+            return true;
         }
     }
+    return false;
+}
+
+void DrawFlowOnTriangle(DrawContext& ctx, const ViewTriangle& t)
+{
+    Vec3 P[3];
+    if (!storeCorners(ctx.store, t, P)) return;
+    ctx.current = ctx.pens.flow;
+    Vec3 from, to;
+    if (FlowLineOf(P, from, to)) DrawLine3D(ctx, from, to);
 }

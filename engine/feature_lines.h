@@ -10,6 +10,10 @@ void DrawGridOnTriangle(DrawContext& ctx, const ViewTriangle& t);
 void DrawContoursOnTriangle(DrawContext& ctx, const ViewTriangle& t);
 void DrawFlowOnTriangle(DrawContext& ctx, const ViewTriangle& t);
 
+// The flow line of a triangle: from its centroid down the steepest descent to the edge it leaves
+// by. False for a level triangle (level range under 0.001) or when no edge qualifies.
+bool FlowLineOf(const Vec3 corners[3], Vec3& from, Vec3& to);
+
 // Slices the triangle by the planes w = k * spacing (w: 0 east, 1 north, 2 level) and hands
 // each segment to `draw`. A spacing that is not positive slices nothing. Returns the segments.
 using SegmentSink = void (*)(void* context, Vec3 a, Vec3 b);
