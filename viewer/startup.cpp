@@ -140,6 +140,13 @@ unsigned userDefaultLcid()
     return kEnglishUs;
 }
 
+int startLanguageIndex()
+{
+    int index = defaultLanguageIndex(userDefaultLcid());
+    readLanguageSetting(index);
+    return index;
+}
+
 const char* parseOptions(const char* commandLine, StartOptions& options)
 {
     const char* p = commandLine ? commandLine : "";

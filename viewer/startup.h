@@ -44,6 +44,8 @@ int defaultLanguageIndex(unsigned lcid);
 unsigned lcidOfLocale(const char* locale);
 // The user's default locale from LC_ALL, LC_MESSAGES, then LANG (the first that is set).
 unsigned userDefaultLcid();
+// The language to load at start: the locale's, replaced by a numeric "Language" setting.
+int startLanguageIndex();
 
 // Consumes the option words at the front of `commandLine`; returns where the file argument
 // begins (past the blanks). A word starting with "/" that holds another "/" or a "." is a

@@ -100,6 +100,25 @@ TEST_F(ViewerSettingsTest, LanguageValueReplacesTheIndexOnlyWhenNumeric)
     }
 }
 
+TEST_F(ViewerSettingsTest, StartLanguageIsTheLocalesUnlessTheSettingSaysOtherwise)
+{
+    const char* saved = getenv("LC_ALL");
+    std::string keep = saved ? saved : "";
+    setenv("LC_ALL", "de_AT.UTF-8", 1);
+    EXPECT_EQ(startLanguageIndex(), 5);
+    setUser(kViewerKey, "Language", "not a number");
+    EXPECT_EQ(startLanguageIndex(), 5);
+    setUser(kViewerKey, "Language", "42");  // out of the table: the module loader falls to English
+    EXPECT_EQ(startLanguageIndex(), 42);
+    setUser(kViewerKey, "Language", "7");
+    EXPECT_EQ(startLanguageIndex(), 7);
+    if (saved) {
+        setenv("LC_ALL", keep.c_str(), 1);
+    } else {
+        unsetenv("LC_ALL");
+    }
+}
+
 TEST_F(ViewerSettingsTest, WindowRectangleNeedsFourNumbers)
 {
     WindowRect rect{1, 2, 3, 4};
