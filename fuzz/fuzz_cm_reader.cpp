@@ -1,0 +1,13 @@
+// The CM text model reader over arbitrary bytes. Seeds: fuzz/seeds/cm.
+#include "model/model_store.h"
+#include "platform/core/messages.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    setMessageEcho(false);
+    ModelStore store;
+    ViewSettings view;
+    if (loadCmModelBytes(store, view, "fuzz.cm1", data, size)) CheckReload(store, view);
+    clearRecordedMessages();
+    return 0;
+}
