@@ -2,12 +2,22 @@
 // (the hot path) and text through QPainter on the same memory. Used by both programs, the
 // printer path and image export.
 //
-// Coverage rule (like GDI): a polygon fills the pixels whose centres lie inside it, with the
-// top-left rule at the boundary, so two polygons sharing an edge never paint a pixel twice and
-// never leave a gap; the right and bottom boundary pixels belong to the neighbour. An outline
-// pen is drawn after the fill over the polygon's edges. A 1-pixel line covers the pixels of
-// Bresenham's walk from the start point up to but excluding the end point; wider pens draw
-// a square brush of the pen width centred on each pixel of that walk.
+// Coverage rule (like GDI): a polygon fills the pixels whose centres (x + 0.5, y + 0.5) lie
+// inside it, even-odd for a self-crossing outline. Vertices are integers, so no centre lies on
+// a vertex or a horizontal edge; a centre exactly on any other edge belongs to the polygon on
+// the edge's right (top-left rule). So two polygons sharing an edge never paint a pixel twice
+// and never leave a gap, whatever their winding, and the right and bottom boundary pixels
+// belong to the neighbour: the square (1,1) (5,1) (5,4) (1,4) fills x 1..4, y 1..3. Edges
+// are walked in exact integer arithmetic; coordinates anywhere in int range are clipped.
+// An outline pen is drawn after the fill over the polygon's edges.
+//
+// Lines: a 1-pixel line covers Bresenham's walk from the start point up to but excluding the
+// end point (the nearest pixel on each step of the major axis, halves rounded away from the
+// start). A wider pen of width w stamps a w x w square, offsets -(w-1)/2 .. w/2, on each pixel
+// of that walk; the union is drawn once, so exclusive-or shows the whole line.
+//
+// Exclusive-or mode: every pixel written becomes pixel ^ colour, so drawing the same shape
+// twice restores the picture (text and fillSurface ignore the mode).
 #pragma once
 
 #include <cstdint>
@@ -25,7 +35,9 @@ struct IPoint {
     int x, y;
 };
 
-enum class BrushStyle : uint8_t { Null, Solid, CrossHatch };  // CrossHatch: diagonal cross, 8-pixel period
+// CrossHatch: both diagonals every 8 pixels ((x + y) or (x - y) a multiple of 8, fixed to the
+// surface origin), only the lines painted
+enum class BrushStyle : uint8_t { Null, Solid, CrossHatch };
 struct Brush {
     BrushStyle style = BrushStyle::Null;
     Colour colour = 0;
@@ -67,7 +79,9 @@ void drawRectangle(Surface& s, int left, int top, int right, int bottom, const B
 void drawEllipse(Surface& s, int left, int top, int right, int bottom, const Brush& fill, const Pen& outline);
 void setPixel(Surface& s, int x, int y, Colour c);
 
-// Text in a sans font of `pixelHeight`, top-left at (x, y); UTF-8. Needs a QGuiApplication.
+// Text in a sans font of `pixelHeight`, top-left of its cell at (x, y); UTF-8; not antialiased,
+// so every pixel is the text colour. Needs a QGuiApplication; without one nothing is drawn and
+// the extent is 0 x 0.
 void drawText(Surface& s, int x, int y, const std::string& text, int pixelHeight, Colour c);
 IPoint textExtent(const std::string& text, int pixelHeight);
 

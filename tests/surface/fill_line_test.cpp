@@ -27,7 +27,7 @@ std::vector<int> coverageCounts(int w, int h, const std::vector<std::array<IPoin
 
 }  // namespace
 
-TEST(PolygonFill, SmallTriangleTakesCentresInsideLeftEdgesNotRightEdges)
+TEST(SurfaceFill, SmallTriangleTakesCentresInsideLeftEdgesNotRightEdges)
 {
     Surface s = blankSurface(9, 8);
     IPoint t[3] = {{1, 1}, {7, 1}, {1, 7}};
@@ -43,7 +43,7 @@ TEST(PolygonFill, SmallTriangleTakesCentresInsideLeftEdgesNotRightEdges)
                             "........."}));
 }
 
-TEST(PolygonFill, SquareCoversItsBoxAndOutlineRunsOnTheBorderPixels)
+TEST(SurfaceFill, SquareCoversItsBoxAndOutlineRunsOnTheBorderPixels)
 {
     Surface s = blankSurface(7, 6);
     IPoint q[4] = {{1, 1}, {5, 1}, {5, 4}, {1, 4}};
@@ -63,7 +63,7 @@ TEST(PolygonFill, SquareCoversItsBoxAndOutlineRunsOnTheBorderPixels)
                             "......."}));
 }
 
-TEST(PolygonFill, JitteredMeshPaintsEveryPixelExactlyOnce)
+TEST(SurfaceFill, JitteredMeshPaintsEveryPixelExactlyOnce)
 {
     // a grid of quads split into triangles, inner vertices jittered, both diagonals mixed;
     // the border vertices stay on the surface border so the mesh covers it exactly
@@ -95,7 +95,7 @@ TEST(PolygonFill, JitteredMeshPaintsEveryPixelExactlyOnce)
         for (int x = 0; x < W; ++x) ASSERT_EQ(count[size_t(y) * W + x], 1) << "pixel " << x << "," << y;
 }
 
-TEST(PolygonFill, FanWithFarVerticesPaintsEveryPixelOnceAndDoesNotHang)
+TEST(SurfaceFill, FanWithFarVerticesPaintsEveryPixelOnceAndDoesNotHang)
 {
     // a centre inside the surface and a ring of vertices around it up to the int limits
     const int W = 40, H = 30;
@@ -109,7 +109,7 @@ TEST(PolygonFill, FanWithFarVerticesPaintsEveryPixelOnceAndDoesNotHang)
         for (int x = 0; x < W; ++x) ASSERT_EQ(count[size_t(y) * W + x], 1) << "pixel " << x << "," << y;
 }
 
-TEST(PolygonFill, TrianglesOfEverySizeFollowTheCentreRule)
+TEST(SurfaceFill, TrianglesOfEverySizeFollowTheCentreRule)
 {
     // reference: a pixel is painted when its centre is inside, or on an edge with the inside to
     // its right; small and large triangles take different code paths and must agree with it
@@ -142,7 +142,7 @@ TEST(PolygonFill, TrianglesOfEverySizeFollowTheCentreRule)
         }
 }
 
-TEST(PolygonFill, DegenerateAndOutsidePolygonsPaintNothing)
+TEST(SurfaceFill, DegenerateAndOutsidePolygonsPaintNothing)
 {
     struct Case {
         const char* name;
@@ -164,7 +164,7 @@ TEST(PolygonFill, DegenerateAndOutsidePolygonsPaintNothing)
     }
 }
 
-TEST(PolygonFill, NineVerticesConcaveFillsEvenOdd)
+TEST(SurfaceFill, NineVerticesConcaveFillsEvenOdd)
 {
     // a "U": the notch between the arms stays empty
     Surface s = blankSurface(8, 6);
@@ -180,7 +180,7 @@ TEST(PolygonFill, NineVerticesConcaveFillsEvenOdd)
 
 // ---- lines ----
 
-TEST(Lines, OnePixelWalkExcludesTheEndPixel)
+TEST(SurfaceLines, OnePixelWalkExcludesTheEndPixel)
 {
     Surface s = blankSurface(8, 5);
     drawLine(s, 1, 1, 6, 3, solidPen(kInk));
@@ -194,7 +194,7 @@ TEST(Lines, OnePixelWalkExcludesTheEndPixel)
     EXPECT_EQ(art(v), rows({"..#..", "..#..", "..#..", "..#..", "..#..", "....."}));
 }
 
-TEST(Lines, TwoPixelPenIsTheUnionOfSquareStamps)
+TEST(SurfaceLines, TwoPixelPenIsTheUnionOfSquareStamps)
 {
     Surface s = blankSurface(9, 6);
     drawLine(s, 1, 1, 6, 3, solidPen(kInk, 2));
@@ -207,7 +207,7 @@ TEST(Lines, TwoPixelPenIsTheUnionOfSquareStamps)
                             "........."}));
 }
 
-TEST(Lines, EveryWidthAndDirectionMatchesNaiveStamping)
+TEST(SurfaceLines, EveryWidthAndDirectionMatchesNaiveStamping)
 {
     // reference: walk by the same rounding written out naively, stamp every square into a set
     const IPoint ends[] = {{0, 0}, {13, 2}, {2, 13}, {-5, 17}, {20, -3}, {9, 9}, {3, 8}, {8, 3}, {14, 14}};
@@ -243,7 +243,7 @@ TEST(Lines, EveryWidthAndDirectionMatchesNaiveStamping)
             }
 }
 
-TEST(Lines, ClippedLineMatchesTheSameLineOnALargerSurface)
+TEST(SurfaceLines, ClippedLineMatchesTheSameLineOnALargerSurface)
 {
     // the small surface is a window of the large one; shifting the line shifts its walk
     const int ox = 700, oy = 400, w = 50, h = 40;
@@ -264,7 +264,7 @@ TEST(Lines, ClippedLineMatchesTheSameLineOnALargerSurface)
         }
 }
 
-TEST(Lines, FarEndsDrawOnlyTheVisiblePixelsWithoutHanging)
+TEST(SurfaceLines, FarEndsDrawOnlyTheVisiblePixelsWithoutHanging)
 {
     struct Case {
         const char* name;
@@ -295,7 +295,7 @@ TEST(Lines, FarEndsDrawOnlyTheVisiblePixelsWithoutHanging)
     for (int i = 0; i < 12; ++i) EXPECT_EQ(pixelAt(s, i, i), kInk) << i;
 }
 
-TEST(Lines, NullPenAndZeroLengthDrawNothing)
+TEST(SurfaceLines, NullPenAndZeroLengthDrawNothing)
 {
     Surface s = blankSurface(8, 8);
     drawLine(s, 1, 1, 6, 6, nullPen);
@@ -306,7 +306,7 @@ TEST(Lines, NullPenAndZeroLengthDrawNothing)
     EXPECT_EQ(std::count(s.pixels.begin(), s.pixels.end(), kBack), 64);
 }
 
-TEST(Lines, PolylineDrawsEachJointOnceAndNotTheLastPoint)
+TEST(SurfaceLines, PolylineDrawsEachJointOnceAndNotTheLastPoint)
 {
     // what the perspective edges rely on: start, end, one pixel right of the end
     Surface s = blankSurface(7, 5);

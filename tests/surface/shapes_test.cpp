@@ -5,7 +5,7 @@
 
 #include "surface_test_util.h"
 
-TEST(Boxes, RectangleOutlineOnTheBorderFillInsideNullPenFillsTheBox)
+TEST(SurfaceBoxes, RectangleOutlineOnTheBorderFillInsideNullPenFillsTheBox)
 {
     Surface s = blankSurface(8, 7);
     drawRectangle(s, 1, 1, 6, 5, solidBrush(kFill), solidPen(kLine));
@@ -36,7 +36,7 @@ TEST(Boxes, RectangleOutlineOnTheBorderFillInsideNullPenFillsTheBox)
                             "........"}));
 }
 
-TEST(Boxes, EllipseTakesPixelCentresInsideItsBox)
+TEST(SurfaceBoxes, EllipseTakesPixelCentresInsideItsBox)
 {
     // box 7 x 5: centre (3.5, 2.5), half-axes 3.5 and 2.5; the ring is the ellipse less the one
     // inset by a pixel on every side
@@ -47,7 +47,7 @@ TEST(Boxes, EllipseTakesPixelCentresInsideItsBox)
     EXPECT_EQ(art(s), rows({".OOOOO.", "OOFFFOO", "OFFFFFO", "OOFFFOO", ".OOOOO."}));
 }
 
-TEST(Boxes, FarAndDegenerateBoxesAreClippedOrEmpty)
+TEST(SurfaceBoxes, FarAndDegenerateBoxesAreClippedOrEmpty)
 {
     Surface s = blankSurface(10, 6);
     drawRectangle(s, -2000000000, -2000000000, 2000000000, 2000000000, solidBrush(kFill), solidPen(kLine, 4));
@@ -61,7 +61,7 @@ TEST(Boxes, FarAndDegenerateBoxesAreClippedOrEmpty)
     EXPECT_EQ(std::count(s.pixels.begin(), s.pixels.end(), kBack), 60);
 }
 
-TEST(Hatch, DiagonalCrossEveryEightPixelsBackgroundShowsBetween)
+TEST(SurfaceHatch, DiagonalCrossEveryEightPixelsBackgroundShowsBetween)
 {
     Surface s = blankSurface(12, 10);
     IPoint box[4] = {{1, 1}, {11, 1}, {11, 9}, {1, 9}};
@@ -79,7 +79,7 @@ TEST(Hatch, DiagonalCrossEveryEightPixelsBackgroundShowsBetween)
                             "............"}));
 }
 
-TEST(Xor, DrawingEverythingTwiceRestoresThePicture)
+TEST(SurfaceXor, DrawingEverythingTwiceRestoresThePicture)
 {
     Surface s;
     resizeSurface(s, 40, 30);
@@ -103,7 +103,7 @@ TEST(Xor, DrawingEverythingTwiceRestoresThePicture)
     EXPECT_EQ(s.pixels, before);
 }
 
-TEST(Xor, WidePenLineIsVisibleNotToggledByOverlappingStamps)
+TEST(SurfaceXor, WidePenLineIsVisibleNotToggledByOverlappingStamps)
 {
     Surface s = blankSurface(12, 8);
     s.mode = DrawMode::Xor;
@@ -136,7 +136,7 @@ TEST(SurfaceSize, ResizeKeepsCapacityAndRefusesBadSizes)
     EXPECT_TRUE(empty.pixels.empty());
 }
 
-TEST(ReadIndexed, ExactColoursGiveTheirLowestIndexOthersTheNearest)
+TEST(SurfaceReadIndexed, ExactColoursGiveTheirLowestIndexOthersTheNearest)
 {
     Colour pal[256];
     for (int i = 0; i < 256; ++i) pal[i] = rgb(i, 0, 0);
@@ -151,7 +151,7 @@ TEST(ReadIndexed, ExactColoursGiveTheirLowestIndexOthersTheNearest)
     EXPECT_EQ(idx, (std::vector<uint8_t>{9, 77, 40, 100, 33}));
 }
 
-TEST(Text, DrawsInsideItsExtentInTheExactColour)
+TEST(SurfaceText, DrawsInsideItsExtentInTheExactColour)
 {
     IPoint ext = textExtent("Ag 12", 16);
     ASSERT_GT(ext.x, 0) << "no font available";
