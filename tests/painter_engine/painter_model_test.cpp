@@ -1,0 +1,354 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+
+#include "painter_fixture.h"
+
+namespace {
+
+bool hasMessage(const std::string& text)
+{
+    for (const RecordedMessage& m : recordedMessages())
+        if (m.text == text) return true;
+    return false;
+}
+
+TEST(PainterNames, TriangleFileNameCheckAndDerivedNames)
+{
+    setMessageEcho(false);
+    struct Row {
+        const char* name;
+        int check;
+        bool loaderAccepts;
+    } rows[] = {
+        {"hill.ut1", 0, true}, {"hill.UT7", 0, true}, {"abc.zz9", 1, true},
+        {"abc.xyz1", 1, false}, {"ab.ut1", 1, false}, {"a.ut", 1, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::string base;
+        char run = 0;
+        EXPECT_EQ(checkTriangleFileName(r.name, base, run), r.check);
+        PainterModel m;
+        EXPECT_EQ(deriveModelFileNames(r.name, m), r.loaderAccepts);
+    }
+    std::string base;
+    char run;
+    ASSERT_EQ(checkTriangleFileName("/jobs/hill.ut1", base, run), 0);
+    EXPECT_EQ(base, "/jobs/hill");
+    EXPECT_EQ(run, '1');
+
+    PainterModel m;
+    ASSERT_TRUE(deriveModelFileNames("abc.zz9", m));
+    EXPECT_EQ(m.triangleFile, "abc.ut9");
+    EXPECT_EQ(m.pointsFile, "abc.up9");
+    EXPECT_EQ(m.breaklineFile, "abc.ub9");
+    EXPECT_EQ(m.backupTriangleFile, "abc.uu9");
+    EXPECT_EQ(m.backupPointsFile, "abc.uo9");
+}
+
+TEST(PainterLoad, FailuresAndMissingOptionalFiles)
+{
+    setMessageEcho(false);
+    PaintDir dir;
+    PainterModel m;
+
+    clearRecordedMessages();
+    EXPECT_EQ(loadModelFiles(m, "ab.ut1"), 1);
+    EXPECT_TRUE(hasMessage("\nDot not found in file name\nCannot open (triangle file) \"ab.ut1\""));
+
+    clearRecordedMessages();
+    std::string missing = dir.file("none.ut1");
+    EXPECT_EQ(loadModelFiles(m, missing.c_str()), 1);
+    EXPECT_TRUE(hasMessage("Cannot open (Points file) \"" + dir.file("none.up1") + "\""));
+
+    // three records are only the reserved ones
+    writeRecords(dir.file("few.up1"), std::vector<PointRecord>(3));
+    clearRecordedMessages();
+    EXPECT_EQ(loadModelFiles(m, dir.file("few.ut1").c_str()), 1);
+    EXPECT_TRUE(hasMessage("No points"));
+
+    // four points and no triangle or breakline file: an empty model, silently
+    std::vector<PointRecord> pts(3);
+    pts.push_back({10, 20, 30});
+    writeRecords(dir.file("one.up1"), pts);
+    clearRecordedMessages();
+    ASSERT_EQ(loadModelFiles(m, dir.file("one.ut1").c_str()), 0);
+    ASSERT_EQ(prepareModel(m), 0);
+    EXPECT_TRUE(recordedMessages().empty());
+    EXPECT_EQ(m.nTriangles, 0);
+    EXPECT_EQ(m.nBreaklines, 0);
+    EXPECT_EQ(m.xMin, 10);
+    EXPECT_EQ(m.xMax, 10);
+    EXPECT_EQ(m.zRange, 0);
+    releaseModel(m);
+}
+
+TEST(PainterLoad, TrailingPartialRecordIgnoredAndBreaklinesRead)
+{
+    Mesh mesh = gridOf(3, 3, 10);
+    mesh.breaklines.push_back({3, 4, 0});
+    PaintDir dir;
+    std::string name = writeMesh(dir, mesh);
+    {
+        std::ofstream out(name, std::ios::binary | std::ios::app);
+        out << "junk";  // 4 bytes of a partial record
+    }
+    PainterModel m;
+    ASSERT_EQ(loadModelFiles(m, name.c_str()), 0);
+    EXPECT_EQ(m.nTriangles, int32_t(mesh.triangles.size()));
+    EXPECT_EQ(m.nBreaklines, 1);
+    EXPECT_EQ(m.nPoints, 12);
+    releaseModel(m);
+}
+
+TEST(PainterModelFile, RevertAfterPaintingIsByteIdentical)
+{
+    Mesh mesh = gridOf(5, 5, 10);
+    for (size_t t = 0; t < mesh.triangles.size(); ++t) mesh.triangles[t].layer = uint8_t(64 + t % 3);
+    Loaded L(mesh);
+    ASSERT_TRUE(L.ok);
+    std::string before = readBytes(L.triangleName);
+
+    L.e.palette.currentLayer = 20;
+    IPoint p = L.screenOfModel(15, 15);
+    beginStroke(L.e);
+    EXPECT_GT(floodAt(L.e, p.x, p.y), 0);
+    EXPECT_TRUE(L.e.model.modified);
+    flushTriangles(L.e.model);
+    EXPECT_NE(readBytes(L.triangleName), before);  // the painting is in the file itself
+
+    revertLayers(L.e.model);
+    EXPECT_FALSE(L.e.model.modified);
+    EXPECT_EQ(readBytes(L.triangleName), before);
+}
+
+TEST(PainterModelFile, SaveWritesBackupPairAndMovesBaseline)
+{
+    Mesh mesh = gridOf(3, 3, 10);
+    Loaded L(mesh);
+    ASSERT_TRUE(L.ok);
+    L.e.palette.currentLayer = 7;
+    setLayer(L.e, 2);
+    clearRecordedMessages();
+    ASSERT_TRUE(saveModel(L.e.model));
+    EXPECT_FALSE(L.e.model.modified);
+    std::string uu = L.dir.file("job.uu1"), uo = L.dir.file("job.uo1");
+    EXPECT_TRUE(hasMessage("Saved <" + uu + "> as triangles \nSaved <" + uo + "> as points"));
+    EXPECT_EQ(readBytes(uu), readBytes(L.triangleName));
+    EXPECT_EQ(readBytes(uo), readBytes(L.dir.file("job.up1")));
+
+    setLayer(L.e, 3);
+    revertLayers(L.e.model);
+    EXPECT_EQ(L.layerOf(2), 7);  // the saved state is the new baseline
+    EXPECT_EQ(L.layerOf(3), 0);
+}
+
+TEST(PainterModelFile, FailedSaveKeepsPreviousBackupAndModified)
+{
+    Mesh mesh = gridOf(3, 3, 10);
+    Loaded L(mesh);
+    ASSERT_TRUE(L.ok);
+    ASSERT_TRUE(saveModel(L.e.model));
+    std::string uu = L.dir.file("job.uu1"), previous = readBytes(uu);
+
+    L.e.palette.currentLayer = 9;
+    setLayer(L.e, 1);
+    // the points half cannot be written: neither backup file may change
+    std::string blockedPoints = L.dir.file("nodir/job.uo1");
+    clearRecordedMessages();
+    EXPECT_FALSE(saveModelFiles(L.e.model, uu.c_str(), blockedPoints.c_str()));
+    EXPECT_TRUE(hasMessage("Fails to open points <" + blockedPoints + ">"));
+    EXPECT_EQ(readBytes(uu), previous);
+    EXPECT_TRUE(L.e.model.modified);
+    EXPECT_FALSE(std::filesystem::exists(uu + ".tmp"));
+}
+
+// Backup pair of an old triangulation coloured by halves; the new one is shifted and finer.
+TEST(PainterRecovery, FreshTriangulationTakesLayersByCentroid)
+{
+    PaintDir dir;
+    Mesh old = gridOf(3, 3, 10);  // 0..20 square
+    for (size_t t = 0; t < old.triangles.size(); ++t) {
+        const TriangleRecord& r = old.triangles[t];
+        double cx = (old.points[r.vertex[0]].x + old.points[r.vertex[1]].x + old.points[r.vertex[2]].x) / 3;
+        old.triangles[t].layer = cx < 10 ? 30 : 40;
+    }
+    old.triangles[0].flags = 0;  // an invalid backup triangle still gives its layer
+    old.triangles[0].layer = 50;
+    writeRecords(dir.file("job.uu1"), old.triangles);
+    writeRecords(dir.file("job.uo1"), old.points);
+
+    Mesh fresh = gridOf(6, 3, 5, nullptr, 0, 0);  // 0..25 x 0..10: partly outside the old model
+    std::string name = writeMesh(dir, fresh);
+    PainterModel m;
+    ASSERT_EQ(loadModelFiles(m, name.c_str()), 0);
+    ASSERT_EQ(prepareModel(m), 0);
+    for (int32_t t = 0; t < m.nTriangles; ++t) {
+        const TriangleRecord& r = m.triangles[t];
+        double cx = (m.points[r.vertex[0]].x + m.points[r.vertex[1]].x + m.points[r.vertex[2]].x) / 3;
+        double cy = (m.points[r.vertex[0]].y + m.points[r.vertex[1]].y + m.points[r.vertex[2]].y) / 3;
+        SCOPED_TRACE(t);
+        int expected = cx > 20 ? 0 : cx < 10 ? 30 : 40;
+        if (cx < 10 && cy < 10 && cy < cx) expected = 50;  // inside old triangle 0
+        EXPECT_EQ(r.layer, expected);
+        EXPECT_EQ(m.oldLayers[size_t(t)], 0);  // a revert returns to the fresh layers
+    }
+    EXPECT_FALSE(m.modified);
+    releaseModel(m);
+}
+
+TEST(PainterRecovery, NotRunWhenAnyLayerIsSet)
+{
+    PaintDir dir;
+    Mesh old = gridOf(3, 3, 10);
+    for (auto& t : old.triangles) t.layer = 33;
+    writeRecords(dir.file("job.uu1"), old.triangles);
+    writeRecords(dir.file("job.uo1"), old.points);
+    Mesh fresh = gridOf(3, 3, 10);
+    fresh.triangles[5].layer = 1;
+    std::string name = writeMesh(dir, fresh);
+    PainterModel m;
+    ASSERT_EQ(loadModelFiles(m, name.c_str()), 0);
+    ASSERT_EQ(prepareModel(m), 0);
+    EXPECT_EQ(m.triangles[0].layer, 0);
+    EXPECT_EQ(m.triangles[5].layer, 1);
+    releaseModel(m);
+}
+
+TEST(PainterWalk, EdgesVerticesAndOutside)
+{
+    Mesh mesh = gridOf(4, 4, 10);
+    Loaded L(mesh);
+    ASSERT_TRUE(L.ok);
+    PainterModel& m = L.e.model;
+    struct Row {
+        double x, y;
+        std::vector<int32_t> accepted;  // any of these
+    } rows[] = {
+        {5, 2, {cellLower(4, 0, 0)}},
+        {25, 28, {cellLower(4, 2, 2) + 1}},
+        {15, 15, {cellLower(4, 1, 1), cellLower(4, 1, 1) + 1}},      // on a diagonal
+        {10, 5, {cellLower(4, 0, 0), cellLower(4, 1, 0) + 1}},       // on a shared side
+        {20, 20, {cellLower(4, 1, 1), cellLower(4, 1, 1) + 1, cellLower(4, 2, 2), cellLower(4, 2, 1) + 1,
+                  cellLower(4, 1, 2), cellLower(4, 2, 2) + 1}},      // on a vertex
+        {0, 0, {cellLower(4, 0, 0), cellLower(4, 0, 0) + 1}},        // model corner
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.x << "," << r.y);
+        for (int32_t start : {0, m.nTriangles - 1, 7}) {
+            m.currentTriangle = start;
+            int32_t t = locateTriangle(m, r.x, r.y);
+            EXPECT_NE(std::find(r.accepted.begin(), r.accepted.end(), t), r.accepted.end()) << t;
+            EXPECT_EQ(m.currentTriangle, t);
+        }
+    }
+    m.currentTriangle = 9;
+    EXPECT_EQ(locateTriangle(m, 35, 5), NOT_FOUND);
+    EXPECT_EQ(m.currentTriangle, 0);
+    m.currentTriangle = 9;
+    EXPECT_EQ(locateTriangle(m, -1, 15), NOT_FOUND);
+}
+
+TEST(PainterWalk, CorruptNeighboursEndAsNotFound)
+{
+    Mesh mesh = gridOf(4, 4, 10);
+    // a cycle between two triangles that never reaches the point, and indexes out of range
+    mesh.triangles[0].neighbour[0] = 1, mesh.triangles[0].neighbourEdge[0] = 1;
+    mesh.triangles[1].neighbour[1] = 0, mesh.triangles[1].neighbourEdge[1] = 0;
+    mesh.triangles[2].neighbour[1] = 999999, mesh.triangles[3].neighbourEdge[2] = 9;
+    mesh.triangles[4].vertex[2] = 123456;
+    Loaded L(mesh);
+    ASSERT_TRUE(L.ok);
+    for (int32_t start = 0; start < L.e.model.nTriangles; ++start) {
+        L.e.model.currentTriangle = start;
+        int32_t t = locateTriangle(L.e.model, 29, 29);  // the walk ends one way or the other
+        EXPECT_TRUE(t == NOT_FOUND || (t >= 0 && t < L.e.model.nTriangles));
+    }
+    EXPECT_EQ(L.e.model.degenerateCount, 1);  // the triangle with the bad point is left out
+}
+
+TEST(PainterHeight, PlaneIsReproducedAndBadTrianglesRefused)
+{
+    auto plane = [](double x, double y) { return 100 + 0.25 * x - 0.5 * y; };
+    Mesh mesh = gridOf(4, 4, 10, plane, 2345000, 6789000);
+    Loaded L(mesh);
+    ASSERT_TRUE(L.ok);
+    for (double x : {2345001.0, 2345012.5, 2345029.9})
+        for (double y : {6789000.5, 6789015.0, 6789029.0}) {
+            int32_t t = locateTriangle(L.e.model, x, y);
+            ASSERT_NE(t, NOT_FOUND);
+            double z = 0;
+            ASSERT_TRUE(heightAt(L.e.model, t, x, y, z));
+            EXPECT_NEAR(z, plane(x, y), 1e-6);
+        }
+    double z = 0;
+    EXPECT_FALSE(heightAt(L.e.model, -1, 0, 0, z));
+    EXPECT_FALSE(heightAt(L.e.model, L.e.model.nTriangles, 0, 0, z));
+}
+
+TEST(PainterHeight, ZeroAreaTrianglesWarnedOnceAndLeftOut)
+{
+    Mesh mesh = gridOf(3, 3, 10);
+    // collapse the second cell's lower triangle (flat) and turn another clockwise
+    TriangleRecord& flat = mesh.triangles[2];
+    flat.vertex[2] = flat.vertex[1];
+    std::swap(mesh.triangles[6].vertex[1], mesh.triangles[6].vertex[2]);
+    Loaded L(mesh);
+    ASSERT_TRUE(L.ok);
+    int warnings = 0;
+    for (const RecordedMessage& m : recordedMessages())
+        if (m.kind == MsgKind::Warning &&
+            m.text == "2 triangles of zero or negative area are left out of location and measurement")
+            ++warnings;
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(L.e.model.degenerateCount, 2);
+    EXPECT_FALSE(triangleUsable(L.e.model, 2));
+    EXPECT_FALSE(triangleUsable(L.e.model, 6));
+    double z;
+    EXPECT_FALSE(heightAt(L.e.model, 2, 15, 2, z));
+    // painting everything passes over them
+    L.e.palette.currentLayer = 5;
+    paintRectangle(L.e, 0, 0, 199, 199);
+    EXPECT_EQ(L.layerOf(2), 0);
+    EXPECT_EQ(L.layerOf(6), 0);
+    EXPECT_EQ(L.layerOf(0), 5);
+}
+
+TEST(PainterModelFile, ZeroFilledTailIsCut)
+{
+    Mesh mesh = gridOf(3, 3, 10);
+    for (int i = 0; i < 3; ++i) mesh.triangles.push_back(TriangleRecord{});
+    Loaded L(mesh);
+    ASSERT_TRUE(L.ok);
+    EXPECT_EQ(L.e.model.nTriangles, 11);
+    ASSERT_TRUE(createPlanBitmap(L.e));
+    EXPECT_EQ(L.e.model.nTriangles, 8);
+}
+
+TEST(PainterModelFile, KilledProcessLeavesPaintedLayersInFile)
+{
+    Mesh mesh = gridOf(4, 4, 10);
+    PaintDir dir;
+    std::string name = writeMesh(dir, mesh);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PainterEngine e;
+        if (loadModelFiles(e.model, name.c_str()) != 0 || prepareModel(e.model) != 0) _exit(3);
+        e.palette.currentLayer = 77;
+        for (int32_t t = 0; t < e.model.nTriangles; t += 2) setLayer(e, t);
+        _exit(0);  // no save, no unmap, no flush
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    std::string bytes = readBytes(name);
+    ASSERT_EQ(bytes.size(), mesh.triangles.size() * sizeof(TriangleRecord));
+    for (size_t t = 0; t < mesh.triangles.size(); ++t)
+        EXPECT_EQ(uint8_t(bytes[t * 32 + 15]), t % 2 ? 0 : 77) << t;
+}
+
+}  // namespace
