@@ -37,8 +37,13 @@ for target in "${targets[@]}"; do
   name="$(basename "$target")"
   corpus="build-fuzz/corpus/$name"
   mkdir -p "$corpus"
+  # seed inputs: fuzz/seeds/<target> or, for a reader, fuzz/seeds/<format> (fuzz_cm_reader: cm)
   seeds=()
-  if [ -d "fuzz/corpus/$name" ]; then seeds=("fuzz/corpus/$name"); fi
+  short="${name#fuzz_}"
+  short="${short%_reader}"
+  for dir in "fuzz/seeds/$name" "fuzz/seeds/$short"; do
+    if [ -d "$dir" ]; then seeds+=("$dir"); fi
+  done
   echo "-- $name"
   if ! "$target" -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 \
       -artifact_prefix="build-fuzz/artifacts/$name-" "$corpus" "${seeds[@]}"; then
