@@ -62,6 +62,26 @@ QString groupOf(const char* key)
 
 QString entryOf(const char* key, const char* name) { return groupOf(key) + "/" + QString::fromUtf8(name); }
 
+// Key and value names match whatever their case, as the registry's do; a hand-edited
+// "language=5" is the same value as "Language".
+QString findEntry(const QSettings& store, const char* key, const char* name)
+{
+    QString entry = entryOf(key, name);
+    if (store.contains(entry)) return entry;
+    for (const QString& k : store.allKeys())
+        if (k.compare(entry, Qt::CaseInsensitive) == 0) return k;
+    return entry;
+}
+
+QString findGroup(QSettings& store, const char* key)
+{
+    QString group = groupOf(key);
+    QString prefix = group + "/";
+    for (const QString& k : store.allKeys())
+        if (k.startsWith(prefix, Qt::CaseInsensitive)) return k.left(group.size());
+    return group;
+}
+
 }  // namespace
 
 std::string settingsFilePath(SettingsRoot root)
@@ -75,7 +95,7 @@ bool readSetting(SettingsRoot root, const char* key, const char* name, size_t ca
     QString path = QString::fromStdString(settingsFilePath(root));
     if (!QFileInfo::exists(path)) return false;
     QSettings store(path, QSettings::IniFormat);
-    QVariant v = store.value(entryOf(key, name));
+    QVariant v = store.value(findEntry(store, key, name));
     QString text;
     switch (v.typeId()) {
     case QMetaType::QString: text = v.toString(); break;
@@ -92,7 +112,7 @@ bool readSetting(SettingsRoot root, const char* key, const char* name, size_t ca
 bool writeSetting(SettingsRoot root, const char* key, const char* name, const char* value)
 {
     QSettings store(QString::fromStdString(settingsFilePath(root)), QSettings::IniFormat);
-    store.setValue(entryOf(key, name), QString::fromUtf8(value ? value : ""));
+    store.setValue(findEntry(store, key, name), QString::fromUtf8(value ? value : ""));
     store.sync();
     return store.status() == QSettings::NoError;
 }
@@ -102,7 +122,7 @@ bool settingKeyExists(SettingsRoot root, const char* key)
     QString path = QString::fromStdString(settingsFilePath(root));
     if (!QFileInfo::exists(path)) return false;
     QSettings store(path, QSettings::IniFormat);
-    store.beginGroup(groupOf(key));
+    store.beginGroup(findGroup(store, key));
     return !store.childKeys().isEmpty() || !store.childGroups().isEmpty();
 }
 
@@ -111,7 +131,8 @@ bool removeSetting(SettingsRoot root, const char* key, const char* name)
     QString path = QString::fromStdString(settingsFilePath(root));
     if (!QFileInfo::exists(path)) return true;
     QSettings store(path, QSettings::IniFormat);
-    store.remove(entryOf(key, name));
+    QString entry = findEntry(store, key, name);
+    store.remove(entry);
     store.sync();
-    return !store.contains(entryOf(key, name));
+    return !store.contains(entry);
 }

@@ -92,6 +92,24 @@ TEST_F(SettingsTest, HandEditedFilesAreReadAsTheUserWroteThem)
     EXPECT_FALSE(readSetting(SettingsRoot::CurrentUser, kKey, "Binary", kSettingLong, out));
 }
 
+TEST_F(SettingsTest, NamesMatchWhateverTheirCase)
+{
+    user.write("Orvel Software/registry.ini", "[software/orvel%20software/scenor]\nlanguage=5\n");
+    std::string out;
+    ASSERT_TRUE(readSetting(SettingsRoot::CurrentUser, kKey, "Language", kSettingLong, out));
+    EXPECT_EQ(out, "5");
+    EXPECT_TRUE(settingKeyExists(SettingsRoot::CurrentUser, kKey));
+    // a write goes to the value that is there, not to a second one beside it
+    ASSERT_TRUE(writeSetting(SettingsRoot::CurrentUser, kKey, "LANGUAGE", "7"));
+    std::string ini = user.read("Orvel Software/registry.ini");
+    EXPECT_EQ(ini.find("Language"), std::string::npos) << ini;
+    EXPECT_EQ(ini.find("LANGUAGE"), std::string::npos) << ini;
+    ASSERT_TRUE(readSetting(SettingsRoot::CurrentUser, kKey, "language", kSettingLong, out));
+    EXPECT_EQ(out, "7");
+    EXPECT_TRUE(removeSetting(SettingsRoot::CurrentUser, kKey, "Language"));
+    EXPECT_FALSE(readSetting(SettingsRoot::CurrentUser, kKey, "language", kSettingLong, out));
+}
+
 TEST_F(SettingsTest, MachineStoreIsTheFirstConfigDirThatHoldsTheFile)
 {
     TempDir second;
