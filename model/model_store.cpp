@@ -54,15 +54,14 @@ const char* outOfMemory()
     return text.c_str();
 }
 
-// Forgets the model: a failed or starting load leaves no view triangle pointing into released
-// records, and a new model never inherits the old one's colours or statistics. Capacities stay.
+// Forgets the model: a failed or starting load leaves no view triangle pointing at records of the
+// old model, and a new model never inherits the old one's colours or statistics. The arrays stay
+// (they only grow), so reloading a model of the same size touches no new memory.
 void resetModel(ModelStore& s)
 {
     s.nPoints = s.nTriangles = s.modelPointsUsed = s.pointsUsed = s.nViewTriangles = 0;
     s.offsetEast = s.offsetNorth = 0;
     for (int k = 0; k < 3; ++k) s.minimum[k] = s.maximum[k] = 0;
-    s.basePoints.release();
-    s.mTriangles.release();
     s.statisticsComputed = s.baseColoursComputed = s.shadingComputed = false;
 }
 
@@ -106,7 +105,7 @@ bool SizeViewArrays(ModelStore& s)
         // A text model's points exist only here: carry them into the larger array.
         StoreArray<PointRecord> grown;
         bool ok = grown.obtain(size_t(needPoints));
-        if (ok && s.basePoints.size() == 0) {
+        if (ok && s.format != ModelFormat::Binary) {
             size_t keep = std::min({s.points.size(), size_t(std::max(s.modelPointsUsed, 0)), grown.size()});
             if (keep) memcpy(grown.data(), s.points.data(), keep * sizeof(PointRecord));
         }
@@ -151,24 +150,28 @@ void ComputeModelExtents(ModelStore& s)
 {
     int32_t n = std::min<int64_t>(s.nPoints, int64_t(s.basePoints.size()));
     if (n >= 4) {
-        const PointRecord& first = s.basePoints[3];  // records 0..2 are reserved
-        double lo[3] = {first.x, first.y, first.z}, hi[3] = {first.x, first.y, first.z};
+        const PointRecord* p = s.basePoints.data();
+        // records 0..2 are reserved; the first model point sets both bounds
+        double loX = p[3].x, loY = p[3].y, loZ = p[3].z, hiX = loX, hiY = loY, hiZ = loZ;
+        // Selects, not branches: levels vary too much for prediction. Same result as replacing the
+        // minimum when below it, else the maximum when above it (a NaN replaces neither).
         for (int32_t i = 4; i < n; ++i) {
-            const PointRecord& p = s.basePoints[size_t(i)];
-            const double v[3] = {p.x, p.y, p.z};
-            for (int k = 0; k < 3; ++k) {
-                if (v[k] < lo[k]) lo[k] = v[k];
-                else if (v[k] > hi[k]) hi[k] = v[k];
-            }
+            const double x = p[i].x, y = p[i].y, z = p[i].z;
+            loX = x < loX ? x : loX;
+            hiX = x > hiX ? x : hiX;
+            loY = y < loY ? y : loY;
+            hiY = y > hiY ? y : hiY;
+            loZ = z < loZ ? z : loZ;
+            hiZ = z > hiZ ? z : hiZ;
         }
-        s.offsetEast = (lo[0] + hi[0]) / 2;
-        s.offsetNorth = (lo[1] + hi[1]) / 2;
-        s.minimum[0] = lo[0] - s.offsetEast;
-        s.maximum[0] = hi[0] - s.offsetEast;
-        s.minimum[1] = lo[1] - s.offsetNorth;
-        s.maximum[1] = hi[1] - s.offsetNorth;
-        s.minimum[2] = lo[2];
-        s.maximum[2] = hi[2];
+        s.offsetEast = (loX + hiX) / 2;
+        s.offsetNorth = (loY + hiY) / 2;
+        s.minimum[0] = loX - s.offsetEast;
+        s.maximum[0] = hiX - s.offsetEast;
+        s.minimum[1] = loY - s.offsetNorth;
+        s.maximum[1] = hiY - s.offsetNorth;
+        s.minimum[2] = loZ;
+        s.maximum[2] = hiZ;
     }
     traceLogf("\nExtents model %d points %.2f %.2f", s.nPoints, s.offsetEast, s.offsetNorth);
 }
@@ -283,7 +286,7 @@ bool prepareTextModel(void* context, const TextModelSizes& sizes, PointRecord*& 
     s.nTriangles = sizes.nTriangles;
     s.offsetEast = sizes.offsetEast;
     s.offsetNorth = sizes.offsetNorth;
-    if (!s.mTriangles.obtain(size_t(sizes.nTriangles))) {
+    if (!s.mTriangles.fit(size_t(sizes.nTriangles))) {
         showError("scenor: VAlloc mTriangles: %s", outOfMemory());
         return false;
     }
@@ -349,7 +352,7 @@ bool takeBasePoints(ModelStore& s, const uint8_t* data, size_t size)
         showError("%s: %s", path, moduleString(2015).c_str());
         return false;
     }
-    if (!s.basePoints.obtain(records)) {
+    if (!s.basePoints.fit(records)) {
         showError("%s: %s", path, outOfMemory());
         return false;
     }
@@ -371,7 +374,7 @@ bool takeTriangles(ModelStore& s, const uint8_t* data, size_t size)
         showError("%s: %s", path, moduleString(2016).c_str());
         return false;
     }
-    if (!s.mTriangles.obtain(records)) {
+    if (!s.mTriangles.fit(records)) {
         showError("%s: %s", path, outOfMemory());
         return false;
     }

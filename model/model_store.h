@@ -36,6 +36,8 @@ struct StoreArray {
         count = n;
         return true;
     }
+    // Keeps the array when it already holds `n` entries (contents as they were), else obtains anew.
+    bool fit(size_t n) { return count >= n || obtain(n); }
     void release()
     {
         free(items);
@@ -109,6 +111,8 @@ struct ModelStore {
     double minimum[3] = {0, 0, 0};           // stored coordinates: east, north, level
     double maximum[3] = {0, 0, 0};
 
+    // Model records: the first nPoints / nTriangles entries are the model's; the arrays are kept
+    // between models and grow when a larger one loads.
     StoreArray<PointRecord> basePoints;    // binary model: the points file as read (real coordinates)
     StoreArray<PointRecord> points;        // stored coordinates: model, one free entry, furniture
     StoreArray<TransformedPoint> tPoints;  // one per entry of points

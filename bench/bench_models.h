@@ -1,0 +1,51 @@
+// Generated models for the benchmarks, made on first use into the build's bench-data folder and
+// reused by later runs. The binary model is 1000 x 1000 points (about 2 million triangles); the text
+// formats hold at most 99999 points (5-column corner fields), so their model is 316 x 316 points.
+#pragma once
+
+#include "tools/terrain_gen.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+constexpr int BENCH_BINARY_SIDE = 1000;
+constexpr int BENCH_TEXT_SIDE = 316;
+
+// Path of the benchmark model in `format` ("ut1", "cm1" or "dtm"); generated when missing.
+// Ends the program with a message when the model cannot be written.
+inline std::string benchModel(const std::string& format)
+{
+    const bool binary = format == "ut1";
+    const int side = binary ? BENCH_BINARY_SIDE : BENCH_TEXT_SIDE;
+    std::filesystem::path dir = TS_BENCH_DATA_DIR;
+    std::string base = (dir / ("terrain" + std::to_string(side))).string();
+    std::string path = base + "." + format;
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && (!binary || std::filesystem::exists(base + ".up1", ec))) return path;
+    std::filesystem::create_directories(dir, ec);
+    TerrainSpec spec;
+    spec.columns = spec.rows = side;
+    spec.spacing = 2;
+    TerrainGrid grid;
+    std::string error;
+    bool ok = makeTerrain(spec, grid, error);
+    if (ok) {
+        if (binary) ok = writeBinaryPair(grid, spec, path, error);
+        else if (format == "cm1") ok = writeCmModel(grid, path, error);
+        else ok = writeDtmModel(grid, path, error);
+    }
+    if (!ok) {
+        fprintf(stderr, "bench: cannot make %s: %s\n", path.c_str(), error.c_str());
+        std::exit(2);
+    }
+    return path;
+}
+
+inline size_t benchFileBytes(const std::string& path)
+{
+    std::error_code ec;
+    auto n = std::filesystem::file_size(path, ec);
+    return ec ? 0 : size_t(n);
+}
