@@ -20,8 +20,9 @@ namespace {
 using i64 = int64_t;
 using i128 = __int128;
 
-// Larger surfaces are refused rather than risking an overflowing pixel count.
+// Larger surfaces are refused: a 600 dpi A3 page is 70 million pixels, far below the total.
 constexpr int kMaxSide = 1 << 15;
+constexpr int64_t kMaxPixels = int64_t(1) << 28;
 constexpr int kMaxPenWidth = 64;
 
 i64 clampI64(i128 v, i64 lo, i64 hi) { return v < lo ? lo : v > hi ? hi : i64(v); }
@@ -443,7 +444,8 @@ void ellipseArea(Surface& s, i64 l, i64 t, i64 r, i64 b, const Brush* fill, i64 
 
 bool resizeSurface(Surface& s, int width, int height)
 {
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || i64(width) * height > kMaxPixels)
+        return false;
     try {
         s.pixels.resize(size_t(width) * size_t(height));
     } catch (const std::bad_alloc&) {

@@ -1,6 +1,8 @@
 // Boxes, ellipses, hatching, exclusive-or, text, sizing and the indexed read-back.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <iterator>
 #include <random>
 
 #include "surface_test_util.h"
@@ -120,7 +122,7 @@ TEST(SurfaceSize, ResizeKeepsCapacityAndRefusesBadSizes)
     ASSERT_TRUE(resizeSurface(s, 20, 10));
     EXPECT_EQ(s.pixels.capacity(), cap);
     EXPECT_EQ(s.pixels.size(), 200u);
-    const int bad[][2] = {{0, 10}, {10, 0}, {-1, 5}, {1 << 20, 1 << 20}};
+    const int bad[][2] = {{0, 10}, {10, 0}, {-1, 5}, {1 << 20, 1 << 20}, {30000, 30000}};
     for (auto& b : bad) {
         SCOPED_TRACE(testing::Message() << b[0] << " x " << b[1]);
         EXPECT_FALSE(resizeSurface(s, b[0], b[1]));
@@ -177,4 +179,34 @@ TEST(SurfaceText, DrawsInsideItsExtentInTheExactColour)
 
     drawText(s, -5000, 1000000, "off the surface", 12, kInk);  // clipped, no crash
     drawText(s, 0, 0, std::string("\xff\xfe broken utf-8", 15), 12, kInk);
+}
+
+TEST(SurfaceRobust, ExtremeCoordinatesNeverWriteOutsideTheSurface)
+{
+    // every primitive with corners drawn from the awkward values, near the int limits and the
+    // surface's sides: no hang, no crash (the sanitizer build catches any write past the buffer)
+    const int vals[] = {INT_MIN, INT_MIN + 1, -1000000000, -70000, -65, -1, 0, 1, 7, 16, 22, 23, 24, 100000,
+                        1000000000, INT_MAX - 1, INT_MAX};
+    std::mt19937 gen(11);  // fixed seed
+    std::uniform_int_distribution<int> pick(0, int(std::size(vals)) - 1);
+    auto coord = [&] {
+        int v = vals[pick(gen)], d = int(gen() % 3) - 1;
+        return v > INT_MIN + 1 && v < INT_MAX - 1 ? v + d : v;
+    };
+    Surface s;
+    resizeSurface(s, 23, 17);
+    for (int round = 0; round < 3000; ++round) {
+        IPoint p[9];
+        for (IPoint& q : p) q = {coord(), coord()};
+        int n = 3 + round % 7;
+        Pen pen = solidPen(kLine, round % 5);  // 0 is the null pen
+        Brush brush = round % 3 == 0 ? hatchBrush(kFill) : solidBrush(kFill);
+        s.mode = round % 2 ? DrawMode::Xor : DrawMode::Copy;
+        fillPolygon(s, p, n, brush, pen);
+        drawPolyline(s, p, n, pen);
+        drawRectangle(s, p[0].x, p[0].y, p[1].x, p[1].y, brush, pen);
+        drawEllipse(s, p[2].x, p[2].y, p[3].x, p[3].y, brush, pen);
+        setPixel(s, p[4].x, p[4].y, kInk);
+    }
+    EXPECT_EQ(s.pixels.size(), 23u * 17u);
 }
