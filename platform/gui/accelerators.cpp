@@ -104,5 +104,11 @@ int translateKey(const AcceleratorTable& table, const KeyStroke& key)
 
 void sendKeyToWindow(TopWindow* w, const KeyStroke& key)
 {
-    if (isLiveWindow(w)) dispatchKeyToWindow(w, key);
+    if (!isLiveWindow(w)) return;
+    // a real key event, so the application's router sees it as it sees typed keys
+    QString text = key.character ? QString::fromUcs4(&key.character, 1) : QString();
+    int qtKey = qtKeyOf(key.virtualKey);
+    if (!qtKey && key.character) qtKey = int(QChar::toUpper(key.character));
+    QKeyEvent press(QEvent::KeyPress, qtKey, qtModifiersOf(key.modifiers), text);
+    QApplication::sendEvent(w->client, &press);
 }

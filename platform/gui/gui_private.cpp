@@ -91,6 +91,25 @@ const char* virtualKeyName(int vk)
     }
 }
 
+int qtKeyOf(int vk)
+{
+    for (const KeyMap& m : keyMap)
+        if (m.virtualKey == vk) return m.qtKey;
+    if (vk >= VkF1 && vk < VkF1 + 12) return Qt::Key_F1 + (vk - VkF1);
+    if (vk >= 'A' && vk <= 'Z') return Qt::Key_A + (vk - 'A');
+    if (vk >= '0' && vk <= '9') return Qt::Key_0 + (vk - '0');
+    return 0;
+}
+
+Qt::KeyboardModifiers qtModifiersOf(unsigned m)
+{
+    Qt::KeyboardModifiers q;
+    if (m & AccelCtrl) q |= Qt::ControlModifier;
+    if (m & AccelShift) q |= Qt::ShiftModifier;
+    if (m & AccelAlt) q |= Qt::AltModifier;
+    return q;
+}
+
 void sizeSurface(Surface& s, int width, int height, Colour fill)
 {
     width = std::max(width, 0);

@@ -55,7 +55,9 @@ bool bindingChoose(MenuBinding* b, int id);
 // Key and mouse translation shared by windows and panels.
 KeyStroke keyStrokeFromQt(int qtKey, Qt::KeyboardModifiers mods, const QString& text);
 unsigned modifiersFromQt(Qt::KeyboardModifiers mods);
-const char* virtualKeyName(int virtualKey);  // canonical name of resources.h, "" when none
+const char* virtualKeyName(int virtualKey);
+int qtKeyOf(int virtualKey);  // 0 when the key has no Qt name here
+Qt::KeyboardModifiers qtModifiersOf(unsigned modifiers);  // canonical name of resources.h, "" when none
 // The window a widget belongs to (its client, frame or menu bar), or nullptr.
 TopWindow* topWindowOf(QWidget* widget);
 // Windows not yet destroyed (handlers may destroy the window they run for).

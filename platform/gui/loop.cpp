@@ -63,6 +63,14 @@ void hookDispatcher()
 
 }  // namespace
 
+void startGuiApplication(int& argc, char** argv, bool offscreen)
+{
+    if (qApp) return;
+    if (offscreen) qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QApplication(argc, argv);  // lives until the process ends
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
 int runMessageLoop()
 {
     QApplication::setQuitOnLastWindowClosed(false);

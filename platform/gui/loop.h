@@ -1,11 +1,16 @@
 // The message loop with its idle step, the quit request, and timers with ids.
 //
+//   App      startGuiApplication
 //   Loop     runMessageLoop, postQuit, processEvents
 //   Idle     setIdleStep, armIdle
 //   Timers   setTimer, killTimer, timerArmed, killTimers
 #pragma once
 
 #include <functional>
+
+// Creates the application object once (before any window); `offscreen` draws without a display
+// (tools and batch rendering). argc and argv must live as long as the program.
+void startGuiApplication(int& argc, char** argv, bool offscreen = false);
 
 // Runs until postQuit; returns the status the quit request carries.
 int runMessageLoop();

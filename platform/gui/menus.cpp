@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QTimer>
 
 #include "platform/gui/gui_private.h"
@@ -193,3 +194,49 @@ std::string menuBarText(const TopWindow* w, int position)
 
 void openMenuPopup(TopWindow* w, int position) { if (w) bindingOpen(w->menu.get(), position); }
 bool chooseMenuItem(TopWindow* w, int id) { return w && bindingChoose(w->menu.get(), id); }
+
+bool renderMenu(const Menu& menu, Surface& out)
+{
+    std::unique_ptr<MenuBinding> b = buildMenuBar(menu, nullptr, {}, {});
+    QMenuBar* bar = b->bar;
+    bar->ensurePolished();
+    QSize barSize = bar->sizeHint();
+    bar->resize(barSize);
+    struct Placed {
+        QImage image;
+        int x;
+    };
+    std::vector<Placed> popups;
+    int right = 0, height = 0;
+    for (QAction* a : b->positions) {
+        QMenu* m = a->menu();
+        if (!m) continue;
+        m->ensurePolished();
+        m->adjustSize();
+        QImage img(m->sizeHint(), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        m->resize(img.size());
+        m->render(&img);
+        int x = std::max(bar->actionGeometry(a).left(), right ? right + 8 : 0);
+        right = x + img.width();
+        height = std::max(height, img.height());
+        popups.push_back({img, x});
+    }
+    QImage whole(std::max(right, barSize.width()) + 4, barSize.height() + 6 + height + 4, QImage::Format_RGB32);
+    whole.fill(QColor(224, 224, 224));
+    {
+        QPainter p(&whole);
+        QImage barImg(barSize, QImage::Format_RGB32);
+        barImg.fill(Qt::white);
+        bar->render(&barImg);
+        p.drawImage(0, 0, barImg);
+        for (const Placed& pl : popups) p.drawImage(pl.x, barSize.height() + 6, pl.image);
+    }
+    delete bar;
+    sizeSurface(out, whole.width(), whole.height(), 0);
+    for (int y = 0; y < whole.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(whole.constScanLine(y));
+        for (int x = 0; x < whole.width(); ++x) out.pixels[size_t(y) * out.width + x] = row[x] & 0xffffffu;
+    }
+    return true;
+}

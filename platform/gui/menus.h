@@ -31,3 +31,6 @@ std::string menuBarText(const TopWindow* w, int position);
 // as a click would (nothing for a greyed or absent item; returns whether the command was sent).
 void openMenuPopup(TopWindow* w, int position);
 bool chooseMenuItem(TopWindow* w, int id);
+
+// The bar with every popup opened beneath it, side by side, as a picture (review of modules).
+bool renderMenu(const Menu& menu, Surface& out);

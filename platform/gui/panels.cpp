@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -841,18 +842,26 @@ bool typeIntoControl(Panel* p, int id, const std::string& text)
 void sendKeyToPanel(Panel* p, int virtualKey, char32_t character)
 {
     if (!live(p)) return;
-    int qtKey = 0;
-    switch (virtualKey) {
-    case VkReturn: qtKey = Qt::Key_Return; break;
-    case VkEscape: qtKey = Qt::Key_Escape; break;
-    case VkTab: qtKey = Qt::Key_Tab; break;
-    case VkSpace: qtKey = Qt::Key_Space; break;
-    default:
-        if (virtualKey >= 'A' && virtualKey <= 'Z') qtKey = Qt::Key_A + (virtualKey - 'A');
-        break;
-    }
     QString text = character ? QString::fromUcs4(&character, 1) : QString();
+    int qtKey = qtKeyOf(virtualKey);
+    if (!qtKey && character) qtKey = int(QChar::toUpper(character));
     QWidget* target = p->dialog->focusWidget() ? p->dialog->focusWidget() : p->dialog;
     QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
     QApplication::sendEvent(target, &press);
+}
+
+void clickPanelAt(Panel* p, MouseButton button, int x, int y)
+{
+    if (!live(p)) return;
+    Qt::MouseButton b = button == MouseButton::Right ? Qt::RightButton
+                        : button == MouseButton::Middle ? Qt::MiddleButton : Qt::LeftButton;
+    QPointer<QWidget> target = p->client->childAt(x, y);  // skips widgets that let clicks through
+    if (!target) target = p->client;
+    QPointF local = target->mapFrom(p->client, QPointF(x, y));
+    QPointF global = target->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, b, b, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    if (!target) return;
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, b, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
 }
