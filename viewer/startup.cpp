@@ -258,10 +258,7 @@ void locateCurrentJob(JobLocation& job)
         job.libraryPath = library;
 
     std::string home;
-    const char* installKey =
-        settingKeyExists(SettingsRoot::LocalMachine, kInstallKey) ? kInstallKey : kOldInstallKey;
-    if (!readSetting(SettingsRoot::LocalMachine, installKey, "Home", kSettingShort, home) &&
-        !readEnvironment("ORVL$PROG", home))
+    if (!readInstallHome(home, kSettingShort) && !readEnvironment("ORVL$PROG", home))
         return;
     if (home.size() < 4 || !isAbsolutePath(home)) return;
 

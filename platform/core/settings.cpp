@@ -136,3 +136,10 @@ bool removeSetting(SettingsRoot root, const char* key, const char* name)
     store.sync();
     return !store.contains(entry);
 }
+
+bool readInstallHome(std::string& home, size_t capacity)
+{
+    const char* installKey = "Software\\Orvel Software\\Install";
+    if (!settingKeyExists(SettingsRoot::LocalMachine, installKey)) installKey = "Software\\Orvel\\Install";
+    return readSetting(SettingsRoot::LocalMachine, installKey, "Home", capacity, home);
+}

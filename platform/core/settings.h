@@ -24,6 +24,9 @@ bool writeSetting(SettingsRoot root, const char* key, const char* name, const ch
 bool settingKeyExists(SettingsRoot root, const char* key);
 // Removes one value; true when it is gone afterwards.
 bool removeSetting(SettingsRoot root, const char* key, const char* name);
+// The suite's home directory: "Home" of the local machine's "Software\Orvel Software\Install",
+// or of "Software\Orvel\Install" when the first key does not exist. Both programs use it.
+bool readInstallHome(std::string& home, size_t capacity = kSettingShort);
 // The INI file that answers for `root` (for messages and tests); for the local machine the
 // file that would be read, or the one in the first directory when none exists.
 std::string settingsFilePath(SettingsRoot root);
