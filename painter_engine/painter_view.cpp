@@ -5,6 +5,9 @@
 
 namespace {
 
+// Below this cosine a tilt is edge-on (as the line of sight through a screen point also takes it).
+constexpr double COS_EDGE_ON = 0.001;
+
 // The angles as the geometry uses them: a view within 0.01 degrees of plan is a plan.
 void effectiveAngles(const PainterView& v, double& bearing, double& tilt)
 {
@@ -103,7 +106,9 @@ void refreshGeometry(PainterView& v, PainterModel& m)
 
         // re-centre: keep the centre on the same model point (at pivot height)
         double Bo = v.prevBearing * VIEW_DEGREES, To = v.prevTilt * VIEW_DEGREES;
-        double X = v.cx - v.px, D = std::cos(To) > 0 ? (v.cy - v.py) / std::cos(To) : 0;
+        // 90 degrees in the view's own factor leaves cos at about 3e-10, not 0: treat a nearly
+        // edge-on view as edge-on rather than throw the centre far off the model
+        double X = v.cx - v.px, D = std::cos(To) > COS_EDGE_ON ? (v.cy - v.py) / std::cos(To) : 0;
         double dX = std::cos(Bo) * X - std::sin(Bo) * D, dY = std::sin(Bo) * X + std::cos(Bo) * D;
         double B = Bd * VIEW_DEGREES, T = Td * VIEW_DEGREES;
         v.cx = std::cos(B) * dX + std::sin(B) * dY + v.px;
