@@ -1,7 +1,8 @@
 // Software raster of the drawing surface.
 //
 //   sizing and spans ....... resizeSurface, fillSurface, setPixel, span writers
-//   polygons ............... fillPolygon (exact integer edge walk, even-odd)
+//   polygons ............... fillPolygon (edge functions for small triangles, else an exact
+//                            integer edge walk, even-odd)
 //   lines .................. drawLine, drawPolyline (clipped Bresenham walk, wide pens as column spans)
 //   boxes .................. drawRectangle, drawEllipse
 //   read-back .............. readIndexed
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 #include <new>
 #include <unordered_map>
 
@@ -47,7 +47,7 @@ i128 floorDiv(i128 n, i64 d)
     return q - (n % d < 0);
 }
 
-// Every write goes through a span: x in [xa, xb) on row y, already clipped.
+// Span writers: x in [xa, xb) on row y, already clipped.
 void spanSolid(Surface& s, int y, int xa, int xb, Colour c)
 {
     Colour* p = s.pixels.data() + size_t(y) * s.width;

@@ -1,6 +1,10 @@
 // Off-screen drawing surface: a 32-bit RGB raster that we own, with our own fill and line code
 // (the hot path) and text through QPainter on the same memory. Used by both programs, the
 // printer path and image export.
+//   [x] solid and cross-hatched brushes, pens of width 1..4 and the null pen, exclusive-or
+//   [x] polygons (up to 16 vertices), polylines, lines, rectangles, ellipses, text and extent
+//   [x] read-back as 8-bit palette indices
+//   [ ] a device palette: brushes and pens carry RGB; indices come only from readIndexed
 //
 // Coverage rule (like GDI): a polygon fills the pixels whose centres (x + 0.5, y + 0.5) lie
 // inside it, even-odd for a self-crossing outline. Vertices are integers, so no centre lies on
