@@ -252,8 +252,18 @@ struct Output {
         flush();
         if (fclose(f) != 0) failed = true;
         f = nullptr;
-        if (failed) error = path + ": " + strerror(errno);
+        if (failed) {
+            error = path + ": " + strerror(errno);
+            std::remove(path.c_str());
+        }
         return !failed;
+    }
+    // Ends a file that cannot be completed: no half-written model is left behind.
+    void abandon()
+    {
+        fclose(f);
+        f = nullptr;
+        std::remove(path.c_str());
     }
 };
 
@@ -336,7 +346,7 @@ bool writeCmModel(const TerrainGrid& g, const std::string& path, std::string& er
             if (!formatCentimetres(line, 11, eastCm(g, i) - offsetEast * 100) ||
                 !formatCentimetres(line + 11, 11, northCm(g, j) - offsetNorth * 100) ||
                 !formatCentimetres(line + 22, 11, g.levelCm[size_t(j) * g.columns + i])) {
-                out.close(error);
+                out.abandon();
                 error = "a coordinate does not fit the 11-column CM fields";
                 return false;
             }
@@ -362,7 +372,7 @@ bool writeDtmModel(const TerrainGrid& g, const std::string& path, std::string& e
             if (!formatCentimetres(line + 14, 12, eastCm(g, i)) ||
                 !formatCentimetres(line + 26, 12, northCm(g, j)) ||
                 !formatCentimetres(line + 38, 12, g.levelCm[size_t(j) * g.columns + i])) {
-                out.close(error);
+                out.abandon();
                 error = "a coordinate does not fit the 12-column DTM fields (digit string past 2147483647)";
                 return false;
             }
