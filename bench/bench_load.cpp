@@ -18,22 +18,26 @@ size_t modelBytes(const std::string& path)
     return n;
 }
 
-void loadModel(benchmark::State& state, const char* format, bool withViewTriangles)
+// `reuse`: one store for every load, as the viewer's open command reloads into arrays it already
+// has; otherwise a fresh store each time, which pays for obtaining every array.
+void loadModel(benchmark::State& state, const char* format, bool withViewTriangles, bool reuse = true)
 {
     std::string path = benchModel(format);
     setMessageEcho(true);
-    ModelStore store;
+    ModelStore kept;
     ViewSettings view;
     for (auto _ : state) {
+        ModelStore fresh;
+        ModelStore& store = reuse ? kept : fresh;
         if (!LoadModel(store, view, path)) {
             state.SkipWithError("load failed");
             break;
         }
         if (withViewTriangles) CheckReload(store, view);
         benchmark::DoNotOptimize(store.points.data());
+        state.counters["triangles"] = store.nTriangles;
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(modelBytes(path)));
-    state.counters["triangles"] = store.nTriangles;
 }
 
 void copyBytes(benchmark::State& state, const char* format)
@@ -48,6 +52,7 @@ void copyBytes(benchmark::State& state, const char* format)
 }
 
 void BM_LoadBinary(benchmark::State& s) { loadModel(s, "ut1", false); }
+void BM_LoadBinaryFreshStore(benchmark::State& s) { loadModel(s, "ut1", false, false); }
 void BM_LoadBinaryAndViewTriangles(benchmark::State& s) { loadModel(s, "ut1", true); }
 void BM_MemcpyBinaryBytes(benchmark::State& s) { copyBytes(s, "ut1"); }
 void BM_LoadCm(benchmark::State& s) { loadModel(s, "cm1", false); }
@@ -57,6 +62,7 @@ void BM_MemcpyDtmBytes(benchmark::State& s) { copyBytes(s, "dtm"); }
 }
 
 BENCHMARK(BM_LoadBinary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBinaryFreshStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBinaryAndViewTriangles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyBinaryBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadCm)->Unit(benchmark::kMillisecond);
