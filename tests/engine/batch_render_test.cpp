@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/core/messages.h"
+#include "tools/terrain_gen.h"
+#include "viewer/batch_render.h"
+
+namespace {
+
+std::string dir() { return std::string(testing::TempDir()) + "render_"; }
+
+// A small generated binary model, written once.
+const std::string& smallModel()
+{
+    static std::string path = [] {
+        TerrainSpec spec;
+        spec.columns = 12;
+        spec.rows = 10;
+        TerrainGrid grid;
+        std::string error;
+        std::string p = dir() + "hill.ut1";
+        if (!makeTerrain(spec, grid, error) || !writeBinaryPair(grid, spec, p, error)) ADD_FAILURE() << error;
+        return p;
+    }();
+    return path;
+}
+
+int render(std::vector<std::string> words)
+{
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    return runRenderBatch(int(argv.size()), argv.data());
+}
+
+TEST(RenderBatch, WritesEachFormat)
+{
+    setMessageEcho(false);
+    const std::string model = smallModel();
+    struct Row {
+        std::vector<std::string> extra;
+        std::string out;
+        uintmax_t size;  // 0: only exists
+    };
+    const Row rows[] = {
+        {{"--size", "67x48"}, "a.bmp", 14 + 40 + 1024 + 64 * 48},  // width rounded down to 64
+        {{"--size", "64x48", "--format", "ras"}, "b.img", 32 + 768 + 64 * 48},
+        {{"--size", "64x48"}, "c.ras", 32 + 768 + 64 * 48},
+        {{"--size", "40x30", "--set", "bear=370", "--set", "cont=1", "--set", "edge=1", "--dpi", "50"}, "d.png", 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.out);
+        std::string out = dir() + r.out;
+        std::vector<std::string> words = {model, "--out", out};
+        words.insert(words.end(), r.extra.begin(), r.extra.end());
+        ASSERT_EQ(render(words), 0);
+        ASSERT_TRUE(std::filesystem::exists(out));
+        if (r.size) EXPECT_EQ(std::filesystem::file_size(out), r.size);
+    }
+}
+
+TEST(RenderBatch, FailuresAreReportedWithStatus2)
+{
+    setMessageEcho(false);
+    const std::string model = smallModel(), out = dir() + "bad.bmp";
+    const std::vector<std::vector<std::string>> rows = {
+        {model},
+        {model, "--out"},
+        {model, "--out", out, "--set", "nokey=1"},
+        {model, "--out", out, "--set", "bear"},
+        {model, "--out", out, "--size", "0x10"},
+        {model, "--out", out, "--size", "100000x10"},
+        {model, "--out", out, "--format", "gif"},
+        {model, "--out", out, "--view", dir() + "missing.uv1"},
+        {model, "--out", out, "--bogus"},
+        {dir() + "missing.ut1", "--out", out},
+    };
+    for (const auto& words : rows) {
+        std::string line;
+        for (auto& w : words) line += w + " ";
+        SCOPED_TRACE(line);
+        clearRecordedMessages();
+        EXPECT_EQ(render(words), 2);
+        EXPECT_FALSE(recordedMessages().empty());
+    }
+}
+
+}  // namespace
