@@ -453,10 +453,10 @@ bool saveModel(PainterModel& m)
 {
     if (!saveModelFiles(m, m.backupTriangleFile.c_str(), m.backupPointsFile.c_str())) return false;
     m.modified = false;
-    std::string saved = moduleString(STR_SAVED);
+    std::string saved = painterString(STR_SAVED);
     showInfo("%s <%s> %s \n%s <%s> %s", saved.c_str(), m.backupTriangleFile.c_str(),
-             moduleString(STR_AS_TRIANGLES).c_str(), saved.c_str(), m.backupPointsFile.c_str(),
-             moduleString(STR_AS_POINTS).c_str());
+             painterString(STR_AS_TRIANGLES).c_str(), saved.c_str(), m.backupPointsFile.c_str(),
+             painterString(STR_AS_POINTS).c_str());
     takeBaseline(m);
     return true;
 }

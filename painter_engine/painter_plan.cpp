@@ -481,7 +481,7 @@ bool paintOverview(PainterEngine& e, Surface& window, std::string& title)
         drawPolyline(window, pts, 5, blue);
     }
     char text[300];
-    snprintf(text, sizeof text, "%s Plan %.3f", moduleString(STR_PRODUCT).c_str(), v.drawSeconds + v.overviewSeconds);
+    snprintf(text, sizeof text, "%s Plan %.3f", painterString(STR_PRODUCT).c_str(), v.drawSeconds + v.overviewSeconds);
     title = text;
     return true;
 }

@@ -46,3 +46,9 @@ const StringEntry painterStrings[] = {
 }
 
 void registerPainterStrings() { addFallbackStrings(painterStrings, int(std::size(painterStrings))); }
+
+std::string painterString(int id)
+{
+    registerPainterStrings();
+    return moduleString(id);
+}

@@ -25,5 +25,9 @@ enum PainterStringId {
     STR_TITLE_SAVE_FILE = 485,
 };
 
+#include <string>
+
 // Registers the table with the string lookup; harmless to call again.
 void registerPainterStrings();
+// String `id` of the language module, or the English text.
+std::string painterString(int id);
