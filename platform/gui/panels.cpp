@@ -169,6 +169,16 @@ protected:
     {
         if (live(panel) && panel->events.moved) panel->events.moved();
     }
+    void resizeEvent(QResizeEvent*) override
+    {
+        if (!live(panel) || !panel->client) return;
+        int top = panel->client->y();
+        int w = width(), h = std::max(0, height() - top);
+        if (panel->menu) panel->menu->bar->setGeometry(0, 0, w, top);
+        if (w == panel->client->width() && h == panel->client->height()) return;
+        panel->client->resize(w, h);
+        if (panel->events.resized) panel->events.resized(w, h);
+    }
     // Qt's own accept and reject would close the panel behind the program's back
     void accept() override { sendPanelCommand(panel, IdOk, NotifyClicked); }
     void reject() override { sendPanelCommand(panel, IdCancel, NotifyClicked); }
@@ -791,19 +801,20 @@ void setPanelMenu(Panel* p, const Menu* menu)
         QTimer::singleShot(0, [old] { delete old; });
     }
     int barHeight = 0;
+    int cw = p->client->width(), ch = p->client->height();
     if (menu) {
         p->menu = buildMenuBar(
             *menu, p->dialog, [p](int id) { sendPanelCommand(p, id, NotifyClicked); },
             [p](int position) { if (live(p) && p->events.menuOpening) p->events.menuOpening(position); });
         barHeight = p->menu->bar->sizeHint().height();
-        p->menu->bar->setGeometry(0, 0, p->clientWidth, barHeight);
+        p->menu->bar->setGeometry(0, 0, cw, barHeight);
         p->menu->bar->show();
     }
     p->client->move(0, barHeight);
     if (p->dialog->minimumSize() == p->dialog->maximumSize())
-        p->dialog->setFixedSize(p->clientWidth, p->clientHeight + barHeight);
+        p->dialog->setFixedSize(cw, ch + barHeight);
     else
-        p->dialog->resize(p->clientWidth, p->clientHeight + barHeight);
+        p->dialog->resize(cw, ch + barHeight);
 }
 
 void checkPanelMenuItem(Panel* p, int id, bool checked) { if (live(p)) bindingCheck(p->menu.get(), id, checked); }

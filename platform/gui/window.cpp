@@ -4,6 +4,7 @@
 #include <QBitmap>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QIcon>
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
@@ -348,7 +349,7 @@ void invalidateWindow(TopWindow* w, bool erase)
 
 void updateWindowNow(TopWindow* w)
 {
-    if (!w) return;
+    if (!w || w->inPaint) return;
     if (w->client->isVisible()) w->client->repaint();  // a hidden window gets no paint, as on Windows
 }
 
@@ -480,6 +481,80 @@ void clientToScreen(const TopWindow* w, int& x, int& y)
 
 bool windowMaximised(const TopWindow* w) { return w && w->frame->isMaximized(); }
 bool windowMinimised(const TopWindow* w) { return w && w->frame->isMinimized(); }
+
+// ---- Program icon ---------------------------------------------------------------------------
+
+void setProgramIcon(const Surface& image)
+{
+    QImage img = surfaceImage(image);
+    if (!img.isNull()) QApplication::setWindowIcon(QIcon(QPixmap::fromImage(img)));
+}
+
+// ---- Without a person -----------------------------------------------------------------------
+
+namespace {
+
+Qt::MouseButton qtButton(MouseButton b)
+{
+    return b == MouseButton::Right ? Qt::RightButton : b == MouseButton::Middle ? Qt::MiddleButton : Qt::LeftButton;
+}
+
+Qt::MouseButtons qtHeld(unsigned held)
+{
+    Qt::MouseButtons q;
+    if (held & MouseLeftHeld) q |= Qt::LeftButton;
+    if (held & MouseRightHeld) q |= Qt::RightButton;
+    if (held & MouseMiddleHeld) q |= Qt::MiddleButton;
+    return q;
+}
+
+void sendMouse(TopWindow* w, QEvent::Type type, Qt::MouseButton b, Qt::MouseButtons held, int x, int y)
+{
+    if (!isLiveWindow(w)) return;
+    QPointF local(x, y);
+    QMouseEvent e(type, local, w->client->mapToGlobal(local), b, held, Qt::NoModifier);
+    QApplication::sendEvent(w->client, &e);
+}
+
+}  // namespace
+
+void simulateMouseDown(TopWindow* w, MouseButton button, int x, int y)
+{
+    sendMouse(w, QEvent::MouseButtonPress, qtButton(button), qtButton(button), x, y);
+}
+
+void simulateMouseUp(TopWindow* w, MouseButton button, int x, int y)
+{
+    sendMouse(w, QEvent::MouseButtonRelease, qtButton(button), Qt::NoButton, x, y);
+}
+
+void simulateMouseMove(TopWindow* w, int x, int y, unsigned held)
+{
+    sendMouse(w, QEvent::MouseMove, Qt::NoButton, qtHeld(held), x, y);
+}
+
+void simulateWheel(TopWindow* w, int delta, int x, int y)
+{
+    if (!isLiveWindow(w)) return;
+    QPointF local(x, y);
+    QWheelEvent e(local, w->client->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w->client, &e);
+}
+
+void simulateFileDrop(TopWindow* w, const std::vector<std::string>& files)
+{
+    if (!isLiveWindow(w) || !w->client->acceptDrops()) return;
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const std::string& f : files) urls << QUrl::fromLocalFile(QString::fromStdString(f));
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w->client, &enter);
+    if (!enter.isAccepted()) return;
+    QDropEvent drop(QPointF(1, 1), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w->client, &drop);
+}
 
 // ---- Display ---------------------------------------------------------------------------------
 

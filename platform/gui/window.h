@@ -7,6 +7,7 @@
 //   Painting   paintSurface, windowScreen, invalidateWindow, updateWindowNow
 //   Input      captureMouse, setWindowCursor, showBusyCursor, acceptFileDrops, focusWindow
 //   Placement  windowPlacement, setWindowPlacement, clientSize
+//   Testing    simulateMouseDown, simulateWheel, simulateFileDrop, ...
 //   Display    displaySizePixels, displaySizeMm
 #pragma once
 
@@ -145,6 +146,20 @@ void clientSize(const TopWindow* w, int& width, int& height);
 void clientToScreen(const TopWindow* w, int& x, int& y);
 bool windowMaximised(const TopWindow* w);
 bool windowMinimised(const TopWindow* w);
+
+// ---- Program icon ---------------------------------------------------------------------------
+
+// The icon of every window and panel of the program.
+void setProgramIcon(const Surface& image);
+
+// ---- Without a person -----------------------------------------------------------------------
+
+// Real Qt events delivered to the client area, as a user's hand would make them.
+void simulateMouseDown(TopWindow* w, MouseButton button, int x, int y);
+void simulateMouseUp(TopWindow* w, MouseButton button, int x, int y);
+void simulateMouseMove(TopWindow* w, int x, int y, unsigned held);
+void simulateWheel(TopWindow* w, int delta, int x, int y);
+void simulateFileDrop(TopWindow* w, const std::vector<std::string>& files);
 
 // ---- Display --------------------------------------------------------------------------------
 

@@ -225,3 +225,36 @@ TEST(Panels, PaintDrawsTheBackgroundAndClicksOnFramesReachThePanel)
     EXPECT_GT(shot.width, 0);
     destroyPanel(p);
 }
+
+TEST(Panels, APanelMenuSendsItsIdsAndTheBodyMovesBelowIt)
+{
+    LanguageModule m;
+    std::string why;
+    if (!loadTestModule("tramb_eng.so", "Tramb_Lan", m, why)) GTEST_SKIP() << why;
+    const Menu* menu = findMenu(m.resources, "LAYERMENU");
+    const DialogTemplate* t = findDialog(m.resources, "LayerNames");
+    if (!menu || !t) GTEST_SKIP() << "tramb_eng lacks LAYERMENU or LayerNames";
+    std::vector<Sent> sent;
+    PanelEvents ev;
+    ev.command = [&](int id, int code) { sent.push_back({id, code}); };
+    Panel* p = createPanel(*t, nullptr, ev);
+    showPanel(p, true);
+    processEvents();
+    int cw, ch;
+    panelClientSize(p, cw, ch);
+    WindowRect before = panelRect(p);
+    setPanelMenu(p, menu);
+    processEvents();
+    WindowRect after = panelRect(p);
+    int cw2, ch2;
+    panelClientSize(p, cw2, ch2);
+    EXPECT_EQ(cw2, cw);
+    EXPECT_EQ(ch2, ch);  // the controls keep their room
+    EXPECT_GT(after.height(), before.height());
+    EXPECT_TRUE(choosePanelMenuItem(p, 974));
+    enablePanelMenuItem(p, 976, false);
+    EXPECT_FALSE(choosePanelMenuItem(p, 976));
+    EXPECT_EQ(sent, (std::vector<Sent>{{974, NotifyClicked}}));
+    destroyPanel(p);
+    freeModule(m);
+}

@@ -149,3 +149,39 @@ TEST(Timers, RearmReplacesKillStopsAndAHandlerMayKillItself)
     EXPECT_FALSE(timerArmed(&token, 601));
     EXPECT_FALSE(timerArmed(&token, 602));
 }
+
+TEST(Window, MouseWheelAndDroppedFilesReachTheHandlers)
+{
+    std::vector<std::string> log;
+    WindowEvents ev;
+    TopWindow* w = nullptr;
+    ev.mouseDown = [&](MouseButton b, int x, int y) {
+        log.push_back("down " + std::to_string(int(b)) + " " + std::to_string(x) + "," + std::to_string(y));
+        captureMouse(w);
+    };
+    ev.mouseMove = [&](int x, int y, unsigned held) {
+        log.push_back("move " + std::to_string(x) + "," + std::to_string(y) + " held " + std::to_string(held));
+    };
+    ev.mouseUp = [&](MouseButton b, int, int) {
+        log.push_back("up " + std::to_string(int(b)));
+        releaseMouse();
+    };
+    ev.wheel = [&](int delta, int, int) { log.push_back("wheel " + std::to_string(delta)); };
+    ev.filesDropped = [&](const std::vector<std::string>& files) {
+        log.push_back("drop " + std::to_string(files.size()) + " " + files[0]);
+    };
+    w = openWindow(ev);
+    simulateMouseDown(w, MouseButton::Left, 10, 12);
+    EXPECT_EQ(capturedWindow(), w);
+    simulateMouseMove(w, -5, 30, MouseLeftHeld);  // a captured pointer may leave the window
+    simulateMouseUp(w, MouseButton::Left, 20, 30);
+    EXPECT_EQ(capturedWindow(), nullptr);
+    simulateWheel(w, -120, 5, 5);
+    simulateFileDrop(w, {"/jobs/hill.ut1"});  // not accepted yet
+    acceptFileDrops(w, true);
+    simulateFileDrop(w, {"/jobs/hill.ut1", "/jobs/hill.hf1"});
+    EXPECT_EQ(log, (std::vector<std::string>{"down 0 10,12", "move -5,30 held 1", "up 0", "wheel -120",
+                                              "drop 2 /jobs/hill.ut1"}));
+    destroyWindow(w);
+    EXPECT_EQ(capturedWindow(), nullptr);
+}
