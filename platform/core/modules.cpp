@@ -9,6 +9,8 @@ namespace {
 
 using ScriptFunction = const char* (*)();
 
+std::string searchDirectory;  // set by tests only
+
 void* openLibrary(const std::string& path, std::string& error)
 {
     void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -20,6 +22,8 @@ void* openLibrary(const std::string& path, std::string& error)
 }
 
 }  // namespace
+
+void setModuleSearchDirectory(std::string directory) { searchDirectory = std::move(directory); }
 
 std::string programDirectory()
 {
@@ -41,9 +45,9 @@ bool loadModuleFile(std::string_view fileName, const char* markerName, LanguageM
         return false;
     }
     void* h = nullptr;
-    std::string dir = programDirectory();
+    std::string dir = searchDirectory.empty() ? programDirectory() : searchDirectory;
     std::string path;
-    if (!dir.empty() && access((dir + "/" + name).c_str(), F_OK) == 0) {
+    if (!searchDirectory.empty() || (!dir.empty() && access((dir + "/" + name).c_str(), F_OK) == 0)) {
         path = dir + "/" + name;
         h = openLibrary(path, error);
     } else {

@@ -7,6 +7,12 @@
 
 #include "platform/core/resources.h"
 
+// Why a program loads a module, which decides what a missing one does.
+enum class LanguageLoad {
+    StartUp,  // the program cannot run without it: it ends with status 1
+    Command,  // a Language menu command: the current module stays and an error is shown
+};
+
 struct LanguageModule {
     void* handle = nullptr;  // dlopen handle; nullptr: no module
     std::string path;        // the file that was loaded
@@ -20,5 +26,7 @@ bool loadModuleFile(std::string_view fileName, const char* markerName, LanguageM
                     std::string& error);
 // Frees the module (harmless on an empty one) and leaves it empty.
 void freeModule(LanguageModule& module);
+// Tests: look for modules only in `directory` ("" restores the normal search).
+void setModuleSearchDirectory(std::string directory);
 // The directory of the running program ("" when unknown).
 std::string programDirectory();

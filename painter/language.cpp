@@ -1,0 +1,123 @@
+#include "painter/language.h"
+
+#include <cstdlib>
+
+#include "painter_engine/painter_messages.h"
+#include "platform/core/strings.h"
+#include "platform/core/trace.h"
+
+// The directly linked English module's marker: the program cannot start without it.
+extern "C" int Tramb_Lan();
+
+const PainterLanguage kPainterLanguages[12] = {
+    {0, "tramb_bah", 3000},   // Bahasa
+    {1, "tramb_chs", 3002},   // Chinese (Simplified)
+    {2, "tramb_cht", 3001},   // Chinese Traditional
+    {3, "tramb_eng", 3003},   // English
+    {4, "tramb_fra", 3004},   // French
+    {5, "tramb_ger", 3005},   // German
+    {6, "tramb_ita", 3006},   // Italian
+    {7, "tramb_jap", 3007},   // Japanese
+    {8, "tramb_kor", 3008},   // Korean
+    {9, "tramb_prt", 3009},   // Portuguese
+    {10, "tramb_spa", 3010},  // Spanish
+    {11, "tramb_thai", 3011}, // Thai
+};
+
+namespace {
+
+constexpr const char* kNoModule = "needs link libraries for Corvanis";
+
+PainterLanguageHooks hooks;
+
+const char* lookupModuleString(int id)
+{
+    return findModuleString(painterLanguage().module.resources, id);
+}
+
+void run(const std::function<void()>& f)
+{
+    if (f) f();
+}
+
+void runMenu(const std::function<void(const Menu*)>& f, const char* name)
+{
+    if (f) f(findMenu(painterLanguage().module.resources, name));
+}
+
+}  // namespace
+
+std::string painterModuleFile(int languageIndex)
+{
+    if (languageIndex < 0 || languageIndex >= 12) return "";
+    return std::string(kPainterLanguages[languageIndex].module) + ".so";
+}
+
+int painterLanguageOfCommand(int command)
+{
+    for (const PainterLanguage& l : kPainterLanguages)
+        if (l.command == command) return l.index;
+    return -1;
+}
+
+int painterCommandOfLanguage(int languageIndex)
+{
+    return languageIndex >= 0 && languageIndex < 12 ? kPainterLanguages[languageIndex].command : 0;
+}
+
+PainterLanguageState& painterLanguage()
+{
+    static PainterLanguageState state;
+    return state;
+}
+
+void setPainterLanguageHooks(PainterLanguageHooks h) { hooks = std::move(h); }
+
+bool loadLanguageModule(int languageIndex, LanguageLoad mode)
+{
+    PainterLanguageState& s = painterLanguage();
+    // The new module is loaded before the old one goes, so a failed command leaves it in place.
+    LanguageModule next;
+    std::string file = painterModuleFile(languageIndex);
+    std::string why = "no module for language index " + std::to_string(languageIndex);
+    if (file.empty() || !loadModuleFile(file, "Tramb_Lan", next, why)) {
+        traceLogf("\nlanguage module %s: %s\n", file.c_str(), why.c_str());
+        showError("%s", kNoModule);
+        if (mode == LanguageLoad::StartUp) {
+            if (hooks.exitProcess) hooks.exitProcess(1);
+            else std::exit(1);
+        }
+        return false;
+    }
+    s.languageIndex = languageIndex;
+    if (s.module.handle) run(hooks.saveWindowPositions);
+    setStringLookup(nullptr);
+    freeModule(s.module);
+    s.module = std::move(next);
+    setStringLookup(lookupModuleString);
+    Tramb_Lan();
+    return true;
+}
+
+bool switchLanguage(int languageIndex)
+{
+    if (!loadLanguageModule(languageIndex, LanguageLoad::Command)) return false;
+    run(hooks.createPanels);
+    loadMenus();
+    return true;
+}
+
+void loadMenus()
+{
+    run(hooks.beginMenuSwap);
+    runMenu(hooks.setMainMenu, "TRAMBSMENU");
+    runMenu(hooks.setLayerNamesMenu, "LAYERMENU");
+    runMenu(hooks.setVolumeTableMenu, "VOLUMEMENU");
+    run(hooks.endMenuSwap);
+}
+
+void unloadLanguageModule()
+{
+    setStringLookup(nullptr);
+    freeModule(painterLanguage().module);
+}

@@ -1,0 +1,98 @@
+#include "painter/painter_settings.h"
+
+#include <cstdio>
+#include <string>
+
+#include "painter_engine/painter_messages.h"
+#include "platform/core/settings.h"
+
+const char* const kPainterKey = "Software\\Orvel Software\\Corvanis";
+
+namespace {
+
+// The painter reads its values into a 1024-byte buffer.
+constexpr size_t kPainterValueCapacity = 1024;
+
+struct FirstRunPosition {
+    const char* name;
+    long left, top;
+};
+const FirstRunPosition kFirstRunPositions[] = {
+    {"MainPos", 60, 60},        {"SmallPlanPos", 10, 10},  {"LegendPos", 20, 20},
+    {"DepthCtlPos", 30, 30},    {"DepthTablePos", 40, 40}, {"LayerNamesPos", 50, 50},
+    {"AxisPos", 70, 70},        {"AreaTablePos", 80, 80},  {"VolumeTablePos", 90, 90},
+};
+
+}  // namespace
+
+bool parsePanelRect(const char* text, PanelRect& rect)
+{
+    long v[4];
+    if (std::sscanf(text, "%ld,%ld,%ld,%ld", &v[0], &v[1], &v[2], &v[3]) != 4) return false;
+    rect = {v[0], v[1], v[2], v[3]};
+    return true;
+}
+
+bool settingsKeyExists() { return settingKeyExists(SettingsRoot::CurrentUser, kPainterKey); }
+
+bool readWindowPosition(const char* name, PanelRect& rect)
+{
+    if (!settingsKeyExists()) {
+        showInfo("Orvel Configuration: Corvanis key not found... keep going");
+        return false;
+    }
+    std::string text;
+    bool read = readSetting(SettingsRoot::CurrentUser, kPainterKey, name, kPainterValueCapacity, text);
+    PanelRect r;
+    if (!read || !parsePanelRect(text.c_str(), r)) {
+        showInfo("values in registry changed < %s > keep going", read ? text.c_str() : "no values");
+        return false;
+    }
+    if (r.right - r.left < 1 || r.bottom - r.top < 1) return false;
+    rect = r;
+    return true;
+}
+
+bool writeWindowPosition(const char* name, const PanelRect& rect)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "%ld,%ld,%ld,%ld", rect.left, rect.top, rect.right, rect.bottom);
+    if (!writeSetting(SettingsRoot::CurrentUser, kPainterKey, name, text)) {
+        showInfo("cannot write registry entry Corvanis maybe fatal... keep going");
+        return false;
+    }
+    return true;
+}
+
+bool readLanguage(int& index)
+{
+    if (!settingsKeyExists()) {
+        showInfo("Orvel Configuration: Corvanis key not found");
+        return false;
+    }
+    std::string text;
+    if (!readSetting(SettingsRoot::CurrentUser, kPainterKey, "Language", kPainterValueCapacity, text))
+        return false;
+    long v;
+    if (std::sscanf(text.c_str(), "%ld", &v) != 1 || v < -2147483647L - 1 || v > 2147483647L)
+        return false;
+    index = int(v);
+    return true;
+}
+
+bool writeLanguage(int index)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld", long(index));
+    if (!writeSetting(SettingsRoot::CurrentUser, kPainterKey, "Language", text)) {
+        showInfo("cannot write registry entry Corvanis");
+        return false;
+    }
+    return true;
+}
+
+void writeFirstRunPositions()
+{
+    for (const FirstRunPosition& p : kFirstRunPositions)
+        writeWindowPosition(p.name, PanelRect{p.left, p.top, 0, 0});
+}

@@ -1,0 +1,132 @@
+#include "viewer/language.h"
+
+#include <cstdlib>
+
+#include "model/viewer_messages.h"
+#include "platform/core/strings.h"
+#include "platform/core/trace.h"
+#include "viewer/viewer_settings.h"
+
+// The directly linked English module's marker: the program cannot start without it.
+extern "C" int Scenorw_Lan();
+
+const ViewerLanguage kViewerLanguages[12] = {
+    {0, "scenorw_bah", 3001},  // Bahasa
+    {1, "scenorw_cht", 3002},  // Chinese (Simplified)
+    {2, "scenorw_chs", 3003},  // Chinese Traditional
+    {3, "scenorw_eng", 3000},  // English
+    {4, "scenorw_fre", 3004},  // French
+    {5, "scenorw_deu", 3005},  // German
+    {6, "scenorw_ita", 3006},  // Italian
+    {7, "scenorw_jap", 3007},  // Japanese
+    {8, "scenorw_kor", 3008},  // Korean
+    {9, "scenorw_prt", 3009},  // Portuguese
+    {10, "scenorw_spa", 3010}, // Spanish
+    {11, "scenorw_thai", 3011},// Thai
+};
+
+namespace {
+
+constexpr int kEnglishIndex = 3;
+constexpr const char* kNoModule = "needs language link libraries for Scenorw";
+
+ViewerLanguageHooks hooks;
+
+const char* lookupModuleString(int id)
+{
+    return findModuleString(viewerLanguage().module.resources, id);
+}
+
+std::string moduleText(const Module& m, int id)
+{
+    const char* s = findModuleString(m, id);
+    std::string text = s ? s : "";
+    if (text.size() > 255) text.resize(255);
+    return text;
+}
+
+bool mainWindowExists() { return hooks.mainWindowExists && hooks.mainWindowExists(); }
+
+}  // namespace
+
+std::string viewerModuleFile(int languageIndex)
+{
+    int i = languageIndex >= 0 && languageIndex < 12 ? languageIndex : kEnglishIndex;
+    return std::string(kViewerLanguages[i].module) + ".so";
+}
+
+int viewerLanguageOfCommand(int command)
+{
+    for (const ViewerLanguage& l : kViewerLanguages)
+        if (l.command == command) return l.index;
+    return -1;
+}
+
+int viewerCommandOfLanguage(int languageIndex)
+{
+    return languageIndex >= 0 && languageIndex < 12 ? kViewerLanguages[languageIndex].command : 0;
+}
+
+ViewerLanguageState& viewerLanguage()
+{
+    static ViewerLanguageState state;
+    return state;
+}
+
+void setViewerLanguageHooks(ViewerLanguageHooks h) { hooks = std::move(h); }
+
+bool loadLanguageModule(int languageIndex, LanguageLoad mode)
+{
+    ViewerLanguageState& s = viewerLanguage();
+    bool window = mainWindowExists();
+    if (window && hooks.busyCursor) hooks.busyCursor(true);
+
+    // Load the new module before the old one goes, so a failed command leaves it in place.
+    LanguageModule next;
+    std::string why;
+    std::string file = viewerModuleFile(languageIndex);
+    if (!loadModuleFile(file, "Scenorw_Lan", next, why)) {
+        traceLogf("\nlanguage module %s: %s\n", file.c_str(), why.c_str());
+        showError("%s", kNoModule);
+        if (mode == LanguageLoad::StartUp) {
+            if (hooks.exitProcess) hooks.exitProcess(1);
+            else std::exit(1);
+        }
+        if (window && hooks.busyCursor) hooks.busyCursor(false);
+        return false;
+    }
+
+    s.readyToDraw = false;
+    s.languageIndex = languageIndex;
+    writeLanguageSetting(languageIndex);
+
+    setStringLookup(nullptr);
+    s.accelerators = nullptr;
+    freeModule(s.module);
+    s.module = std::move(next);
+    setStringLookup(lookupModuleString);
+
+    Scenorw_Lan();
+
+    if (window) {
+        const Module& m = s.module.resources;
+        if (hooks.setMenu) hooks.setMenu(findMenu(m, "SCENORMENU"));
+        s.planTitle = moduleText(m, 2030);
+        s.mainTitle = moduleText(m, 2021);
+        if (hooks.setPlanTitle) hooks.setPlanTitle(s.planTitle);
+        s.accelerators = findAccelerators(m, "Scenor");
+        if (hooks.setMainTitle) hooks.setMainTitle();
+        s.readyToDraw = true;
+        if (hooks.busyCursor) hooks.busyCursor(false);
+    }
+    return true;
+}
+
+void unloadLanguageModule()
+{
+    ViewerLanguageState& s = viewerLanguage();
+    setStringLookup(nullptr);
+    s.accelerators = nullptr;
+    s.readyToDraw = false;
+    freeModule(s.module);
+}
