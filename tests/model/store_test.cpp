@@ -1,5 +1,6 @@
 #include "model/model_store.h"
 #include "model_test_util.h"
+#include "platform/core/trace.h"
 #include "tools/terrain_gen.h"
 
 #include <cstring>
@@ -390,4 +391,42 @@ TEST(GeneratedModel, NeighboursAreSymmetricAndCornersAnticlockwise)
     EXPECT_EQ(boundaryEdges, 2 * (6 + 4));
     // column 3: 4 cells high, both sides; row 2: 6 cells wide, both sides; row 0 on the boundary: 6
     EXPECT_EQ(breakEdges, 2 * 4 + 2 * 6 + 6);
+}
+
+TEST(ModelStoreLoad, TraceLinesOfABinaryLoadInOrder)
+{
+    TempDir dir;
+    writeTerrain(dir, "trce", sized(3, 3));
+    MessageRecorder rec;
+    ModelStore store;
+    ViewSettings view;
+    traceOpen(dir.file("Snr.txt").c_str(), "start");
+    ASSERT_TRUE(LoadModel(store, view, dir.file("trce.ut1")));
+    CheckReload(store, view);
+    traceClose("");
+    std::string trace = readBytes(dir.file("Snr.txt"));
+    const std::string lines[] = {
+        "\nload Orvel file here\n<trce.hf1>",
+        "\nBase points file <" + dir.file("trce.up1") + "> has 12 points",
+        "\n\nMakeView calculates 16 points and 12 trys",
+        "\nMakeview 16 max points and 12 used points",
+        "\nMakeview max trys 12 used\n",
+        "\nExtents model 12 points 2345005.00 6789005.00",
+        "\nLoading 12 model points with offset",
+        " phase 2",
+        "\n help 1\nhelp\n",
+        "\nCheck reload",
+        "\nLoad Model Furniture\n",
+        "\nLoading 8 visible trys from 8",
+        "\nViewing triangles 8 loaded",
+        "\nreload applied in perspective\n",
+        "\nPoints 12 trys 8",
+    };
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        size_t found = trace.find(line, at);
+        ASSERT_NE(found, std::string::npos) << trace;
+        at = found + line.size();
+    }
 }
