@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "platform/core/surface.h"
@@ -68,6 +69,29 @@ void BM_FillAndOutlineSmallTriangles(benchmark::State& state)
     state.counters["triangles/s"] = benchmark::Counter(double(m.triangles()), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_FillAndOutlineSmallTriangles)->Unit(benchmark::kMillisecond);
+
+// The same picture drawn by threads, each in its own band of rows (pixel for pixel the same).
+void BM_FillSmallTrianglesInBands(benchmark::State& state)
+{
+    const Mesh& m = mesh();
+    const int bands = int(state.range(0));
+    Surface s;
+    resizeSurface(s, kW, kH);
+    for (auto _ : state) {
+        fillSurface(s, rgb(255, 255, 255));
+        std::vector<std::thread> threads;
+        for (int b = 0; b < bands; ++b)
+            threads.emplace_back([&, b] {
+                setDrawingBand(kH * b / bands, kH * (b + 1) / bands);
+                for (size_t t = 0; t < m.triangles(); ++t)
+                    fillPolygon(s, &m.corners[t * 3], 3, solidBrush(Colour(t & 0xFFFFFF)), nullPen);
+            });
+        for (auto& t : threads) t.join();
+        benchmark::DoNotOptimize(s.pixels.data());
+    }
+    state.counters["triangles/s"] = benchmark::Counter(double(m.triangles()), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_FillSmallTrianglesInBands)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor any full redraw pays: moving the picture's bytes once.
 void BM_CopyPictureBytes(benchmark::State& state)

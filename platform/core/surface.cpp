@@ -10,6 +10,7 @@
 #include "platform/core/surface.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <new>
@@ -24,6 +25,11 @@ using i128 = __int128;
 constexpr int kMaxSide = 1 << 15;
 constexpr int64_t kMaxPixels = int64_t(1) << 28;
 constexpr int kMaxPenWidth = 64;
+
+// Rows that may be written: this thread's band, within the surface.
+thread_local int bandTop = 0, bandBottom = INT_MAX;
+inline int rowLo(const Surface& s) { return std::clamp(bandTop, 0, s.height); }
+inline int rowHi(const Surface& s) { return std::clamp(bandBottom, 0, s.height); }
 
 i64 clampI64(i128 v, i64 lo, i64 hi) { return v < lo ? lo : v > hi ? hi : i64(v); }
 
@@ -78,7 +84,7 @@ void spanBrush(Surface& s, int y, int xa, int xb, const Brush& b)
 void fillBox(Surface& s, i64 x0, i64 y0, i64 x1, i64 y1, const Brush& b)
 {
     int xa = int(std::clamp<i64>(x0, 0, s.width)), xb = int(std::clamp<i64>(x1, 0, s.width));
-    int ya = int(std::clamp<i64>(y0, 0, s.height)), yb = int(std::clamp<i64>(y1, 0, s.height));
+    int ya = int(std::clamp<i64>(y0, rowLo(s), rowHi(s))), yb = int(std::clamp<i64>(y1, rowLo(s), rowHi(s)));
     if (xa >= xb) return;
     for (int y = ya; y < yb; ++y) spanBrush(s, y, xa, xb, b);
 }
@@ -100,12 +106,12 @@ struct EdgeWalk {
 };
 
 // Sets up the edge walk; false when the edge covers no row of the surface.
-bool setupEdge(IPoint p, IPoint q, int height, EdgeWalk& e)
+bool setupEdge(IPoint p, IPoint q, int top, int bottom, EdgeWalk& e)
 {
     if (p.y == q.y) return false;
     if (p.y > q.y) std::swap(p, q);
     i64 dy = i64(q.y) - p.y, dx = i64(q.x) - p.x;
-    i64 yFirst = std::max<i64>(p.y, 0), yEnd = std::min<i64>(q.y, height);
+    i64 yFirst = std::max<i64>(p.y, top), yEnd = std::min<i64>(q.y, bottom);
     if (yFirst >= yEnd) return false;
     // on row py the edge is at x0 + (2 (py - y0) + 1) dx / 2dy; the first pixel centre at or
     // right of it is x0 + ceil(n / 2dy) with n = (2 (py - y0) + 1) dx - dy
@@ -154,7 +160,7 @@ void fillSmallTriangle(Surface& s, IPoint a, IPoint b, IPoint c, int x0, int y0,
     }
     // columns of the box on the surface
     int iLo = std::max(0, -x0), iHi = std::min(x1, s.width) - x0;
-    int yLo = std::max(y0, 0), yHi = std::min(y1, s.height);
+    int yLo = std::max(y0, rowLo(s)), yHi = std::min(y1, rowHi(s));
     const int vx[3] = {ax, bx, cx}, vy[3] = {ay, by, cy};
     int e[3], stepX[3], stepY[3];
     for (int i = 0; i < 3; ++i) {
@@ -203,7 +209,7 @@ void fillPolygonInside(Surface& s, const IPoint* pts, int n, const Brush& fill)
         // sample rows and columns of the box: centres strictly between its sides
         int x0 = std::min({pts[0].x, pts[1].x, pts[2].x}), x1 = std::max({pts[0].x, pts[1].x, pts[2].x});
         int y0 = std::min({pts[0].y, pts[1].y, pts[2].y}), y1 = std::max({pts[0].y, pts[1].y, pts[2].y});
-        if (x1 <= 0 || y1 <= 0 || x0 >= s.width || y0 >= s.height || x0 == x1 || y0 == y1) return;
+        if (x1 <= 0 || y1 <= rowLo(s) || x0 >= s.width || y0 >= rowHi(s) || x0 == x1 || y0 == y1) return;
         if (i64(x1) - x0 <= kSmallBox && i64(y1) - y0 <= kSmallBox && (i64(x1) - x0) * (i64(y1) - y0) <= kSmallBox) {
             fillSmallTriangle(s, pts[0], pts[1], pts[2], x0, y0, x1, y1, fill);
             return;
@@ -216,10 +222,10 @@ void fillPolygonArea(Surface& s, const IPoint* pts, int n, const Brush& fill)
 {
 
     EdgeWalk edges[kMaxPolygonVertices];
-    int ne = 0, yTop = s.height, yBot = 0;
+    int lo = rowLo(s), hi = rowHi(s), ne = 0, yTop = hi, yBot = lo;
     for (int i = 0; i < n; ++i) {
         EdgeWalk& e = edges[ne];
-        if (!setupEdge(pts[i], pts[i + 1 == n ? 0 : i + 1], s.height, e)) continue;
+        if (!setupEdge(pts[i], pts[i + 1 == n ? 0 : i + 1], lo, hi, e)) continue;
         yTop = std::min(yTop, e.yFirst);
         yBot = std::max(yBot, e.yEnd);
         ++ne;
@@ -318,13 +324,15 @@ bool clipWalk(const LineWalk& w, i64 mLo, i64 mHi, i64 nLo, i64 nHi, i64& iLo, i
 
 void thinLine(Surface& s, const LineWalk& w, Colour c)
 {
-    i64 majLen = w.xMajor ? s.width : s.height, minLen = w.xMajor ? s.height : s.width;
+    // allowed ranges on the major and minor axis, inclusive
+    i64 mLo = w.xMajor ? 0 : rowLo(s), mHi = (w.xMajor ? s.width : rowHi(s)) - 1;
+    i64 nLo = w.xMajor ? rowLo(s) : 0, nHi = (w.xMajor ? rowHi(s) : s.width) - 1;
     i64 iLo = 0, iHi = w.count - 1, k = 0, e = w.dmaj;  // e in [0, 2 dmaj)
     i64 mEnd = w.m0 + w.sm * w.dmaj, nEnd = w.n0 + w.sn * w.dmin;
-    bool inside = w.m0 >= 0 && w.m0 < majLen && w.n0 >= 0 && w.n0 < minLen && mEnd >= 0 && mEnd < majLen &&
-                  nEnd >= 0 && nEnd < minLen;
+    bool inside = w.m0 >= mLo && w.m0 <= mHi && w.n0 >= nLo && w.n0 <= nHi && mEnd >= mLo && mEnd <= mHi &&
+                  nEnd >= nLo && nEnd <= nHi;
     if (!inside) {  // start the walk where it enters the surface
-        if (!clipWalk(w, 0, majLen - 1, 0, minLen - 1, iLo, iHi)) return;
+        if (!clipWalk(w, mLo, mHi, nLo, nHi, iLo, iHi)) return;
         k = minorStep(w, iLo);
         e = i64(i128(2) * iLo * w.dmin + w.dmaj - i128(k) * 2 * w.dmaj);
     }
@@ -352,14 +360,16 @@ void thinLine(Surface& s, const LineWalk& w, Colour c)
 void wideLine(Surface& s, const LineWalk& w, int width, Colour c)
 {
     int h = (width - 1) / 2;
-    i64 majLen = w.xMajor ? s.width : s.height, minLen = w.xMajor ? s.height : s.width;
+    i64 mLo = w.xMajor ? 0 : rowLo(s), mHi = (w.xMajor ? s.width : rowHi(s)) - 1;
+    i64 nLo = w.xMajor ? rowLo(s) : 0, nHi = (w.xMajor ? rowHi(s) : s.width) - 1;
+    if (mLo > mHi || nLo > nHi) return;
     i64 iLo, iHi;
-    if (!clipWalk(w, -width, majLen - 1 + width, -width, minLen - 1 + width, iLo, iHi)) return;
+    if (!clipWalk(w, mLo - width, mHi + width, nLo - width, nHi + width, iLo, iHi)) return;
     // stamp of step i covers major steps j with j - i in [lo, hi]
     i64 lo = w.sm > 0 ? -h : -(width - 1 - h), hi = w.sm > 0 ? width - 1 - h : h;
     i64 jLo = iLo + lo, jHi = iHi + hi;
     i64 a, b;
-    rangeOnAxis(w.m0, w.sm, 0, majLen - 1, a, b);
+    rangeOnAxis(w.m0, w.sm, mLo, mHi, a, b);
     jLo = std::max(jLo, a);
     jHi = std::min(jHi, b);
     Brush brush = solidBrush(c);
@@ -369,12 +379,10 @@ void wideLine(Surface& s, const LineWalk& w, int width, Colour c)
         i64 nA = w.n0 + w.sn * minorStep(w, i0), nB = w.n0 + w.sn * minorStep(w, i1);
         i64 nMin = std::min(nA, nB) - h, nMax = std::max(nA, nB) - h + width;  // exclusive
         i64 m = w.m0 + w.sm * j;
-        if (w.xMajor) {
-            int ya = int(std::clamp<i64>(nMin, 0, s.height)), yb = int(std::clamp<i64>(nMax, 0, s.height));
-            for (int y = ya; y < yb; ++y) spanSolid(s, y, int(m), int(m) + 1, c);
-        } else {
+        if (w.xMajor)
+            fillBox(s, m, nMin, m + 1, nMax, brush);
+        else
             fillBox(s, nMin, m, nMax, m + 1, brush);
-        }
     }
 }
 
@@ -416,7 +424,7 @@ bool ellipseSpan(i64 l, i64 t, i64 r, i64 b, i64 y, i64& xa, i64& xb)
 void ellipseArea(Surface& s, i64 l, i64 t, i64 r, i64 b, const Brush* fill, i64 il, i64 it, i64 ir, i64 ib,
                  const Brush* ring)
 {
-    i64 ya = std::max<i64>(t, 0), yb = std::min<i64>(b, s.height);
+    i64 ya = std::max<i64>(t, rowLo(s)), yb = std::min<i64>(b, rowHi(s));
     for (i64 y = ya; y < yb; ++y) {
         i64 xa, xb;
         if (!ellipseSpan(l, t, r, b, y, xa, xb)) continue;
@@ -456,11 +464,17 @@ bool resizeSurface(Surface& s, int width, int height)
     return true;
 }
 
+void setDrawingBand(int top, int bottom)
+{
+    bandTop = top;
+    bandBottom = bottom;
+}
+
 void fillSurface(Surface& s, Colour c) { std::fill(s.pixels.begin(), s.pixels.end(), c); }
 
 void setPixel(Surface& s, int x, int y, Colour c)
 {
-    if (x < 0 || y < 0 || x >= s.width || y >= s.height) return;
+    if (x < 0 || y < rowLo(s) || x >= s.width || y >= rowHi(s)) return;
     Colour& p = s.pixels[size_t(y) * s.width + x];
     p = s.mode == DrawMode::Xor ? p ^ c : c;
 }

@@ -70,6 +70,12 @@ bool resizeSurface(Surface& s, int width, int height);  // false when the size i
 void fillSurface(Surface& s, Colour c);
 inline Colour pixelAt(const Surface& s, int x, int y) { return s.pixels[size_t(y) * s.width + x]; }
 
+// Rows the calling thread's shapes may write: [top, bottom), all rows by default. Threads that
+// draw the same shapes in the same order into one surface, each in its own band, give the
+// picture of one pass pixel for pixel (the mode must not change meanwhile). Text and
+// fillSurface ignore the band. setDrawingBand(0, INT_MAX) draws everywhere again.
+void setDrawingBand(int top, int bottom);
+
 // Shapes; every coordinate is clipped to the surface, any int is accepted (even far outside)
 constexpr int kMaxPolygonVertices = 16;
 // Even-odd fill; n outside 2..kMaxPolygonVertices draws nothing

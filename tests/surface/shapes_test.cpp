@@ -4,6 +4,7 @@
 #include <climits>
 #include <iterator>
 #include <random>
+#include <thread>
 
 #include "surface_test_util.h"
 
@@ -209,4 +210,72 @@ TEST(SurfaceRobust, ExtremeCoordinatesNeverWriteOutsideTheSurface)
         setPixel(s, p[4].x, p[4].y, kInk);
     }
     EXPECT_EQ(s.pixels.size(), 23u * 17u);
+}
+
+TEST(SurfaceBand, DrawingInBandsGivesThePictureOfOnePass)
+{
+    std::mt19937 gen(5);  // fixed seed
+    std::uniform_int_distribution<int> near(-20, 80), far(-2000000000, 2000000000);
+    struct Shape {
+        int kind;
+        IPoint p[6];
+        Pen pen;
+        Brush brush;
+        DrawMode mode;
+    };
+    std::vector<Shape> scene;
+    for (int i = 0; i < 400; ++i) {
+        Shape sh;
+        sh.kind = i % 5;
+        for (IPoint& q : sh.p) q = (i % 17 == 0) ? IPoint{far(gen), near(gen)} : IPoint{near(gen), near(gen)};
+        sh.pen = solidPen(Colour(gen() & 0xFFFFFF), i % 5);
+        sh.brush = i % 4 == 0 ? hatchBrush(Colour(gen() & 0xFFFFFF)) : solidBrush(Colour(gen() & 0xFFFFFF));
+        sh.mode = i % 7 == 0 ? DrawMode::Xor : DrawMode::Copy;
+        scene.push_back(sh);
+    }
+    // modes change per shape only in one thread; threads sharing a surface leave it alone
+    auto draw = [&](Surface& s, bool setModes) {
+        for (const Shape& sh : scene) {
+            if (setModes) s.mode = sh.mode;
+            switch (sh.kind) {
+            case 0: fillPolygon(s, sh.p, 3, sh.brush, sh.pen); break;
+            case 1: fillPolygon(s, sh.p, 6, sh.brush, sh.pen); break;
+            case 2: drawPolyline(s, sh.p, 4, sh.pen.width ? sh.pen : solidPen(sh.pen.colour, 2)); break;
+            case 3: drawRectangle(s, sh.p[0].x, sh.p[0].y, sh.p[1].x, sh.p[1].y, sh.brush, sh.pen); break;
+            case 4: drawEllipse(s, sh.p[0].x, sh.p[0].y, sh.p[1].x, sh.p[1].y, sh.brush, sh.pen); break;
+            }
+        }
+        if (setModes) s.mode = DrawMode::Copy;
+    };
+    Surface one = blankSurface(61, 53);
+    draw(one, true);
+    Surface banded = blankSurface(61, 53);
+    const int cuts[][2] = {{-5, 1}, {1, 2}, {2, 17}, {17, 40}, {40, 1000}};
+    for (auto& c : cuts) {
+        setDrawingBand(c[0], c[1]);
+        draw(banded, true);
+    }
+    setDrawingBand(0, INT_MAX);
+    EXPECT_EQ(banded.pixels, one.pixels);
+
+    // the same with one thread per band into one surface
+    Surface single = blankSurface(61, 53);
+    draw(single, false);
+    Surface threaded = blankSurface(61, 53);
+    std::vector<std::thread> threads;
+    for (auto& c : cuts)
+        threads.emplace_back([&, top = c[0], bottom = c[1]] {
+            setDrawingBand(top, bottom);
+            draw(threaded, false);
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(threaded.pixels, single.pixels);
+
+    Surface part = blankSurface(61, 53);  // rows outside the band stay as they were
+    setDrawingBand(10, 20);
+    draw(part, false);
+    setDrawingBand(0, INT_MAX);
+    for (int y = 0; y < 53; ++y)
+        for (int x = 0; x < 61; ++x)
+            ASSERT_EQ(pixelAt(part, x, y), y >= 10 && y < 20 ? pixelAt(single, x, y) : kBack) << x << "," << y;
 }
