@@ -1,6 +1,7 @@
 #include "engine/feature_lines.h"
 
 #include <cmath>
+#include <algorithm>
 #include <utility>
 
 #include "engine/store_access.h"
@@ -40,6 +41,12 @@ int SliceTriangle(const Vec3 corners[3], int axis, double s, bool contours, Segm
     else if (coord(M, axis) < coord(L, axis)) std::swap(L, M);
     const double lw = coord(L, axis), mw = coord(M, axis), hw = coord(H, axis);
     if (!std::isfinite(lw) || !std::isfinite(hw)) return 0;
+
+    // no multiple of s within [lw, hw]: nothing to slice (the margin keeps this test on the safe
+    // side of rounding, so it never skips a line the exact steps below would draw)
+    double q0 = lw / s, q1 = hw / s;
+    double margin = 1e-9 * std::max({1.0, std::fabs(q0), std::fabs(q1)});
+    if (std::floor(q0 - margin) == std::floor(q1 + margin)) return 0;
 
     double v = lw - std::fmod(lw, s);
     if (v < lw) v = v + s;

@@ -220,7 +220,28 @@ void DrawAll(Surface& surface, const ModelStore& store, const ViewState& view, c
     const int32_t nView = storeViewTriangleCount(store);
     const int32_t* map = storeTriMap(store);
     const int n = std::min(view.nVisible, nView);
+    const TPoint* tp = storeTPoints(store);
+    const int32_t used = storePointsUsed(store);
+    const StorePoint* pts = storePoints(store);
+    const bool featureLines = settings.show.grid || settings.show.cont || settings.show.flow || furniture;
+    // The drawing order is by depth, so every record is a cache miss: fetch the view triangle,
+    // then its source, then its corners a few triangles ahead of the one being drawn.
+    constexpr int kAheadView = 24, kAheadSource = 16, kAheadCorners = 8;
+    auto validRef = [&](int k) { return k < n && map[k] >= 0 && map[k] < nView; };
     for (int i = 0; i < n; ++i) {
+        if (validRef(i + kAheadView)) __builtin_prefetch(&vt[map[i + kAheadView]]);
+        if (validRef(i + kAheadSource)) __builtin_prefetch(vt[map[i + kAheadSource]].source);
+        if (validRef(i + kAheadCorners)) {
+            const ViewTriangle& a = vt[map[i + kAheadCorners]];
+            if (a.source)
+                for (int k = 0; k < 3; ++k) {
+                    int64_t c = int64_t(a.pointBase) + a.source->vertex[k];
+                    if (c >= 0 && c < used) {
+                        __builtin_prefetch(&tp[c]);
+                        if (featureLines) __builtin_prefetch(&pts[c]);
+                    }
+                }
+        }
         int32_t ref = map[i];
         if (ref < 0 || ref >= nView) continue;
         DrawTriangle(ctx, vt[ref]);

@@ -1,0 +1,145 @@
+// The perspective of the 1000 x 1000-point model at 1280 x 800: MakeView, DrawAll and the full
+// redraw, from the default view and from a low view over the terrain, with triangles per second.
+#include "bench/bench_models.h"
+#include "engine/palette.h"
+#include "engine/perspective.h"
+#include "model/model_store.h"
+#include "platform/core/messages.h"
+#include "viewer/view_file.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct Scene {
+    ModelStore store;
+    ViewSettings settings;
+    Palette pal;
+    ViewState view;
+    PerspectiveState ps;
+    bool ok = false;
+};
+
+// Loaded and coloured once, as start-up does with the default view on load.
+Scene& scene()
+{
+    static Scene* sc = [] {
+        auto* s = new Scene;
+        setMessageEcho(true);
+        applyDisplayDefaults(s->settings, s->store);
+        if (!LoadModel(s->store, s->settings, benchModel("ut1"))) return s;
+        ResetView(s->settings, s->store);
+        CheckReload(s->store, s->settings);
+        BuildPalette(s->settings, s->pal);
+        ComputeBaseColours(s->store, s->settings);
+        ComputeShading(s->store, s->settings, s->pal);
+        s->ps.clientWidth = 1280;
+        s->ps.clientHeight = 800;
+        s->view.semiWidth = 640;
+        s->view.semiHeight = 400;
+        resizeSurface(s->ps.perspBitmap, 1280, 800);
+        s->ok = true;
+        return s;
+    }();
+    return *sc;
+}
+
+// The default view, or the eye 5 m over the ground a quarter in from the south-west corner,
+// looking north-east and slightly down.
+Camera cameraFor(Scene& s, bool low)
+{
+    ViewSettings v = s.settings;
+    ResetView(v, s.store);
+    Camera c = v.camera;
+    if (!low) return c;
+    const double* mn = s.store.minimum;
+    const double* mx = s.store.maximum;
+    c.eyeX = mn[0] + 0.25 * (mx[0] - mn[0]);
+    c.eyeY = mn[1] + 0.25 * (mx[1] - mn[1]);
+    double level = mx[2];
+    int32_t last = 0;
+    GroundLevelAt(s.store, c.eyeX, c.eyeY, level, last);
+    c.eyeZ = level + 3;  // GroundLevelAt adds 2
+    c.bear = 45;
+    c.pitch = -5;
+    return c;
+}
+
+void setCounters(benchmark::State& state, Scene& s)
+{
+    state.counters["visible"] = s.view.nVisible;
+    state.counters["triangles/s"] =
+        benchmark::Counter(double(s.store.nViewTriangles), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void makeView(benchmark::State& state, bool low)
+{
+    Scene& s = scene();
+    if (!s.ok) return state.SkipWithError("model not loaded");
+    Camera c = cameraFor(s, low);
+    for (auto _ : state) {
+        MakeView(s.store, c, s.view);
+        benchmark::DoNotOptimize(s.store.triMap.data());
+    }
+    setCounters(state, s);
+}
+
+void drawAll(benchmark::State& state, bool low)
+{
+    Scene& s = scene();
+    if (!s.ok) return state.SkipWithError("model not loaded");
+    Camera c = cameraFor(s, low);
+    MakeView(s.store, c, s.view);
+    for (auto _ : state) {
+        fillSurface(s.ps.perspBitmap, s.pal.entry[kBackgroundEntry]);
+        DrawAll(s.ps.perspBitmap, s.store, s.view, s.settings, s.pal);
+        benchmark::ClobberMemory();
+    }
+    setCounters(state, s);
+}
+
+void fullRedraw(benchmark::State& state, bool low)
+{
+    Scene& s = scene();
+    if (!s.ok) return state.SkipWithError("model not loaded");
+    s.settings.camera = cameraFor(s, low);
+    for (auto _ : state) {
+        RedrawPerspective(s.ps, s.store, s.settings, s.view, s.pal, true);
+        benchmark::ClobberMemory();
+    }
+    setCounters(state, s);
+}
+
+// the floor: one pass over the bytes of points and view triangles
+void memcpyScene(benchmark::State& state)
+{
+    Scene& s = scene();
+    size_t n = s.store.points.size() * sizeof(PointRecord) + size_t(s.store.nViewTriangles) * sizeof(ViewTriangle);
+    std::vector<char> from(n, 1), to(n, 0);
+    for (auto _ : state) {
+        memcpy(to.data(), from.data(), n);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(n));
+}
+
+void BM_MakeViewDefault(benchmark::State& s) { makeView(s, false); }
+void BM_MakeViewLow(benchmark::State& s) { makeView(s, true); }
+void BM_DrawAllDefault(benchmark::State& s) { drawAll(s, false); }
+void BM_DrawAllLow(benchmark::State& s) { drawAll(s, true); }
+void BM_FullRedrawDefault(benchmark::State& s) { fullRedraw(s, false); }
+void BM_FullRedrawLow(benchmark::State& s) { fullRedraw(s, true); }
+void BM_MemcpyViewBytes(benchmark::State& s) { memcpyScene(s); }
+
+}  // namespace
+
+BENCHMARK(BM_MakeViewDefault)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeViewLow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawAllDefault)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawAllLow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedrawDefault)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedrawLow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyViewBytes)->Unit(benchmark::kMillisecond);
