@@ -185,4 +185,31 @@ TEST(PainterModuleTexts, EnglishTextsAreExact)
     freeModule(eng);
 }
 
+TEST(PainterModuleTexts, GermanAndChineseAreTranslatedOthersEnglish)
+{
+    struct Case {
+        const char* module;
+        const char* open;      // item 181
+        const char* caption;   // the Viewing panel
+        const char* pick;      // string 446
+    };
+    const Case cases[] = {
+        {"tramb_ger", "Ö&ffnen...", "Anzeigeoptionen", "Wählen"},
+        {"tramb_cht", "開啟(&O)...", "顯示選項", "選取"},
+        {"tramb_spa", "&Open...", "Viewing Options", "Pick"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.module);
+        LanguageModule m;
+        std::string error;
+        ASSERT_TRUE(loadModuleFile(std::string(c.module) + ".so", "Tramb_Lan", m, error)) << error;
+        EXPECT_EQ(findMenuItem(*findMenu(m.resources, "TRAMBSMENU"), 181)->text, c.open);
+        EXPECT_EQ(findDialog(m.resources, "Viewing")->caption, c.caption);
+        EXPECT_STREQ(findModuleString(m.resources, 446), c.pick);
+        // key texts are the same keys in every language
+        EXPECT_EQ(findMenuItem(*findMenu(m.resources, "TRAMBSMENU"), 219)->keyText, "^Z");
+        freeModule(m);
+    }
+}
+
 }  // namespace

@@ -1,0 +1,39 @@
+// Control ids of the viewer's "Furniture" panel template, the same in every viewer module.
+#pragma once
+
+enum FurnitureControl {
+    FURN_OK = 1,              // okay: take the fields, hide the panel
+    FURN_CANCEL = 2,
+    FURN_NAME = 701,          // edit: the object's name
+    FURN_TERRAIN_FILE = 702,  // read-only edit: terrainfile
+    FURN_FLIGHT_FILE = 703,   // read-only edit: flightfile
+    FURN_INDEX_TEXT = 704,    // "Object %d of %d"
+    FURN_FILES_TEXT = 705,    // "Points %d Triangles %d" / "files not loaded"
+    FURN_FLIGHT_TEXT = 706,   // "Flight time %d seconds at %d" / "No flight details"
+    FURN_EAST = 710,          // object reference point and turn
+    FURN_NORTH = 711,
+    FURN_LEVEL = 712,
+    FURN_BEAR = 713,
+    FURN_TILT = 714,
+    FURN_HEIGHT = 715,
+    FURN_CHAIN = 716,         // motion
+    FURN_DISTANCE = 717,
+    FURN_OFFSET = 718,
+    FURN_TIME = 719,
+    FURN_PLACE_EAST = 720,    // place
+    FURN_PLACE_NORTH = 721,
+    FURN_PLACE_LEVEL = 722,
+    FURN_OPTION_FIRST = 730,  // check boxes, in this order: show, shade, edge, contour, grid,
+    FURN_OPTION_LAST = 742,   // breakline, fly, rotate, tilt, terrain, grade, repeat, flow
+    FURN_APPLY = 750,
+    FURN_ADD = 751,
+    FURN_DELETE = 752,
+    FURN_CLEAR = 753,
+    FURN_CENTRE = 754,
+    FURN_PLUS = 755,          // next object
+    FURN_MINUS = 756,         // previous object
+    FURN_OPEN_TERRAIN = 758,
+    FURN_OPEN_FLIGHT = 759,
+    FURN_FLY_PLUS = 760,
+    FURN_FLY_MINUS = 761,
+};
