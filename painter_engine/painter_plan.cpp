@@ -48,7 +48,8 @@ void drawViewLine(PainterEngine& e, Surface& s, int32_t p0, int32_t p1, const Pe
     if (a & b) return;
     if ((a | b) == 0 && e.planScreen.size() == m.viewPoints.size()) {
         const IPoint &s0 = e.planScreen[size_t(p0)], &s1 = e.planScreen[size_t(p1)];
-        drawLine(s, s0.x, s0.y, s1.x, s1.y, pen);
+        // a line ends before its end point: one from a pixel to itself covers nothing
+        if (s0.x != s1.x || s0.y != s1.y) drawLine(s, s0.x, s0.y, s1.x, s1.y, pen);
         return;
     }
     double x0 = m.viewPoints[size_t(p0)].x, y0 = m.viewPoints[size_t(p0)].y;
@@ -68,8 +69,36 @@ void fillOne(PainterEngine& e, Surface& s, int32_t t)
     for (int i = 0; i < 3; ++i)
         pts[i] = e.planScreen.size() == m.viewPoints.size() ? e.planScreen[size_t(r.vertex[i])]
                                                             : screenOf(e.view, m.viewPoints[size_t(r.vertex[i])]);
+    // a triangle of no area on the screen covers no pixel centre
+    long long twice = (long long)(pts[1].x - pts[0].x) * (pts[2].y - pts[0].y) -
+                      (long long)(pts[1].y - pts[0].y) * (pts[2].x - pts[0].x);
+    if (twice == 0) return;
     fillPolygon(s, pts, 3, layerFillBrush(e.palette, r.layer), nullPen);
 }
+
+// A point's mark: the strokes sy-1..sy+1 and sx-1..sx+1, written directly when they lie inside.
+void markPoint(Surface& s, const IPoint& p, const Pen& pen)
+{
+    if (s.mode != DrawMode::Copy || p.x < 1 || p.y < 1 || p.x + 1 >= s.width || p.y + 1 >= s.height) {
+        drawLine(s, p.x, p.y - 1, p.x, p.y + 2, pen);
+        drawLine(s, p.x - 1, p.y, p.x + 2, p.y, pen);
+        return;
+    }
+    Colour* row = s.pixels.data() + size_t(p.y) * size_t(s.width);
+    row[p.x - 1] = row[p.x] = row[p.x + 1] = pen.colour;
+    row[p.x - s.width] = row[p.x + s.width] = pen.colour;
+}
+
+// The edge pen of every flag combination, looked up in the hot loop.
+struct EdgePenTable {
+    Pen pens[256];
+    EdgePenTable()
+    {
+        for (int f = 0; f < 256; ++f) pens[f] = edgePen(uint8_t(f));
+    }
+    const Pen& operator[](uint8_t f) const { return pens[f]; }
+};
+const EdgePenTable edgePens;
 
 // Label and feature edges of one drawn triangle.
 void drawLabelAndEdges(PainterEngine& e, Surface& s, int32_t t)
@@ -95,7 +124,7 @@ void drawLabelAndEdges(PainterEngine& e, Surface& s, int32_t t)
         if (!edgeWanted(f, o.triangleEdges) || !neighbourDrawnEarlier(m, r, k, order) ||
             !edgeShows(m, e.palette, r, k))
             continue;
-        drawViewLine(e, s, r.vertex[(k + 1) % 3], r.vertex[(k + 2) % 3], edgePen(f));
+        drawViewLine(e, s, r.vertex[(k + 1) % 3], r.vertex[(k + 2) % 3], edgePens[f]);
     }
 }
 
@@ -128,7 +157,12 @@ bool bitmapMatchesView(const PainterEngine& e)
 
 bool createPlanBitmap(PainterEngine& e)
 {
+    int32_t before = e.model.nTriangles;
     cutTriangleTail(e.model);
+    if (e.model.nTriangles != before) {
+        e.view.geometryDirty = true;  // the drawing list may hold triangles of the cut tail
+        refreshGeometry(e.view, e.model);
+    }
     if (e.view.width <= 0 || e.view.height <= 0 || !resizeSurface(e.plan, e.view.width, e.view.height)) {
         showError("CreateCompatibleBitmap() for fullPlanBitmap failed.(3)");
         return false;
@@ -203,9 +237,7 @@ void drawPlan(PainterEngine& e)
         const Pen black = solidPen(rgb(0, 0, 0));
         for (size_t i = 3; i < m.viewPoints.size(); ++i) {
             if (m.clipCodes[i]) continue;
-            const IPoint& p = e.planScreen[i];
-            drawLine(s, p.x, p.y - 1, p.x, p.y + 2, black);
-            drawLine(s, p.x - 1, p.y, p.x + 2, p.y, black);
+            markPoint(s, e.planScreen[i], black);
         }
     }
 

@@ -85,8 +85,10 @@ struct PainterView {
 // A pixel coordinate, held within the int range however far the view is zoomed.
 inline int pixelOf(double p)
 {
-    p = std::floor(p);
-    return p < -1e9 ? -1000000000 : p > 1e9 ? 1000000000 : p == p ? int(p) : 0;
+    if (!(p > -1e9)) return p == p ? -1000000000 : 0;
+    if (p > 1e9) return 1000000000;
+    int i = int(p);  // truncation, then down to the floor (faster than a floor call)
+    return i - (double(i) > p);
 }
 // Screen transform of view coordinates.
 inline int screenX(const PainterView& v, double x) { return pixelOf((x - v.cx) * v.scaleX + v.pixCx + 0.5); }

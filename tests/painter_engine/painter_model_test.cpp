@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <random>
 
 #include "painter_fixture.h"
 
@@ -349,6 +350,55 @@ TEST(PainterModelFile, KilledProcessLeavesPaintedLayersInFile)
     ASSERT_EQ(bytes.size(), mesh.triangles.size() * sizeof(TriangleRecord));
     for (size_t t = 0; t < mesh.triangles.size(); ++t)
         EXPECT_EQ(uint8_t(bytes[t * 32 + 15]), t % 2 ? 0 : 77) << t;
+}
+
+}  // namespace
+
+namespace {
+
+// Random bytes as a triangle file: every tool and drawing must run without reading out of bounds.
+TEST(PainterRobustness, GarbageTriangleFileIsSurvived)
+{
+    setMessageEcho(false);
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        Mesh mesh = gridOf(6, 6, 10);
+        std::mt19937 rng(seed);
+        for (auto& t : mesh.triangles) {
+            uint8_t* b = reinterpret_cast<uint8_t*>(&t);
+            for (size_t i = 0; i < sizeof t; ++i)
+                if (rng() % 4 == 0) b[i] = uint8_t(rng());
+            if (rng() % 2) t.flags |= 1;
+        }
+        mesh.breaklines = {{int32_t(rng()), int32_t(rng()), 0}, {3, 40, 0}};
+        Loaded L(mesh, 120, 120);
+        ASSERT_TRUE(L.ok);
+        L.e.palette.currentLayer = 9;
+        ASSERT_TRUE(createPlanBitmap(L.e));
+        drawPlan(L.e);
+        L.e.view.options.catchment = true;
+        for (int y = 5; y < 120; y += 23)
+            for (int x = 5; x < 120; x += 19) {
+                beginStroke(L.e);
+                floodAt(L.e, x, y);
+                brushSegment(L.e, x, y, 119 - x, 119 - y);
+                pickLayer(L.e, x, y);
+            }
+        paintRectangle(L.e, 0, 0, 119, 119);
+        while (undo(L.e)) {
+        }
+        L.e.view.bearing = 20, L.e.view.tilt = 60;
+        L.e.view.geometryDirty = true;
+        refreshGeometry(L.e.view, L.e.model);
+        drawPlan(L.e);
+        int32_t t;
+        double x, y, z;
+        pickModelPoint(L.e, 60, 60, t, x, y, z);
+        ASSERT_TRUE(resizeSurface(L.e.overview, 40, 40));
+        L.e.view.oScaleX = L.e.view.oScaleY = 0.5, L.e.view.oCx = L.e.view.oCy = 20;
+        L.e.view.oxmin = -10, L.e.view.oxmax = 60, L.e.view.oymin = -10, L.e.view.oymax = 60;
+        drawOverview(L.e);
+    }
 }
 
 }  // namespace
