@@ -126,6 +126,11 @@ TEST(SurfaceFill, TrianglesOfEverySizeFollowTheCentreRule)
                                             << ") (" << t[2].x << "," << t[2].y << ")");
             Surface s = blankSurface(W, H);
             fillPolygon(s, t, 3, solidBrush(kInk), nullPen);
+            Surface hatched = blankSurface(W, H);
+            fillPolygon(hatched, t, 3, hatchBrush(kInk), nullPen);
+            Surface toggled = blankSurface(W, H);
+            toggled.mode = DrawMode::Xor;
+            fillPolygon(toggled, t, 3, solidBrush(kBack ^ kInk), nullPen);
             long area = long(t[1].x - t[0].x) * (t[2].y - t[0].y) - long(t[1].y - t[0].y) * (t[2].x - t[0].x);
             for (int y = 0; y < H; ++y)
                 for (int x = 0; x < W; ++x) {
@@ -138,6 +143,9 @@ TEST(SurfaceFill, TrianglesOfEverySizeFollowTheCentreRule)
                         in = e > 0 || (e == 0 && dy < 0);
                     }
                     ASSERT_EQ(pixelAt(s, x, y) == kInk, in) << "pixel " << x << "," << y;
+                    ASSERT_EQ(pixelAt(toggled, x, y) == kInk, in) << "exclusive-or, pixel " << x << "," << y;
+                    bool onHatch = (x + y) % 8 == 0 || (x - y) % 8 == 0;
+                    ASSERT_EQ(pixelAt(hatched, x, y) == kInk, in && onHatch) << "hatch, pixel " << x << "," << y;
                 }
         }
 }
