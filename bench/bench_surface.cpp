@@ -123,5 +123,3 @@ void BM_ReadIndexed(benchmark::State& state)
 BENCHMARK(BM_ReadIndexed)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
