@@ -432,6 +432,12 @@ int oops(PainterTools& tools, LayerPalette& p)
     return 0;
 }
 
+void dropFreezeHideHistory(PainterTools& tools)
+{
+    auto& h = tools.layerHistory;
+    while (!h.empty() && (h.back().kind == HISTORY_FREEZE || h.back().kind == HISTORY_HIDE)) h.pop_back();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Mouse behaviour in the main plan
 

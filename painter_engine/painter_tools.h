@@ -95,6 +95,8 @@ void hideAt(PainterEngine& e, int sx, int sy);
 void pushLayerHistory(PainterTools& tools, int kind, int layer);
 // Undoes the last entry: 1 for a freeze or hide, 0 for a selection (or an empty history).
 int oops(PainterTools& tools, LayerPalette& p);
+// Closing the tool panel: the freezes and hides on top of the history are dropped.
+void dropFreezeHideHistory(PainterTools& tools);
 
 // Mouse behaviour in the main plan (the window delivers the events)
 void plotLeftDown(PainterEngine& e, int sx, int sy);

@@ -99,6 +99,27 @@ TEST(PainterPlan, HiddenFrozenAndBlobs)
     EXPECT_EQ(countColour(L.e.plan, p.layerColours[21]), 0);
 }
 
+TEST(PainterPlan, LayerNumbersWinOverTriangleNumbers)
+{
+    Mesh mesh = gridOf(2, 2, 10);
+    mesh.triangles[0].layer = 57;
+    mesh.triangles[1].layer = 88;
+    auto draw = [&](bool triangleNumbers, bool layerNumbers) {
+        Loaded L(mesh, 120, 120);
+        DisplayOptions& o = L.e.view.options;
+        plainOptions(o);
+        o.triangleEdges = false;
+        o.triangleNumbers = triangleNumbers, o.layerNumbers = layerNumbers;
+        EXPECT_TRUE(createPlanBitmap(L.e));
+        drawPlan(L.e);
+        return L.e.plan.pixels;
+    };
+    auto both = draw(true, true), layers = draw(false, true), triangles = draw(true, false), none = draw(false, false);
+    EXPECT_TRUE(both == layers);
+    EXPECT_FALSE(both == triangles);
+    EXPECT_FALSE(triangles == none);
+}
+
 TEST(PainterPlan, ClippingOnTheWindowBounds)
 {
     PainterView v;
