@@ -166,8 +166,11 @@ void generateSlices(RegionTable& r, int layer)
     auto append = [&](double level) {
         int n = g.sliceCount;
         if (!ensureSliceCapacity(g, n + 1)) return;
-        // a fresh table starts with two slices of its own; keep the count we had
-        if (n < g.sliceCount) n = g.sliceCount;
+        if (g.sliceCount > n) {  // a fresh table starts with its lowest and highest slices
+            n = g.sliceCount;
+            if (!ensureSliceCapacity(g, n + 1)) return;
+        }
+        if (size_t(n) >= g.slices.size()) return;
         Slice s;
         s.level = level;
         g.slices[size_t(n)] = s;

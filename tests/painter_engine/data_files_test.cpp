@@ -1,0 +1,357 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "painter_engine/areas_volumes.h"
+#include "painter_engine/classes.h"
+#include "painter_engine/data_files.h"
+#include "painter_engine/painter_palette.h"
+#include "painter_engine/painter_view.h"
+#include "paint2_mesh.h"
+
+namespace {
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void spill(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::string golden(const char* name) { return std::string(TS_DATA_DIR) + "/painter2/" + name; }
+
+struct TempDir {
+    std::string path;
+    TempDir()
+    {
+        char pattern[] = "/tmp/paint2_XXXXXX";
+        path = mkdtemp(pattern);
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+    std::string file(const std::string& name) const { return path + "/" + name; }
+};
+
+// Everything the parameter file touches, and a two-triangle model of layer 2 for the volumes.
+struct State {
+    LayerPalette palette;
+    RangeTable ranges;
+    RegionTable regions;
+    PainterView view;
+    PainterFileSettings settings;
+    TestMesh mesh = gridMesh(2, 2, 10, [](double x, double y) { return 0.1 * x + 0.05 * y; });
+    PainterModel m;
+    State()
+    {
+        resetRegions(regions);
+        for (auto& t : mesh.triangles) t.layer = 2;
+        attachMesh(m, mesh);
+    }
+    ParameterTargets targets() { return {palette, ranges, regions, view, settings}; }
+};
+
+// A state with something other than the defaults in every element.
+void fillState(State& s)
+{
+    installDefaultRanges(s.ranges);
+    s.ranges.applyMode = APPLY_SLOPE;
+    s.ranges.levelIncrement = 5, s.ranges.slopeIncrement = 1.5, s.ranges.aspectIncrement = 45;
+    s.ranges.rows[2].flag[RANGE_DEPTH] = 0;
+    s.palette.frozen[3] = true;
+    s.palette.hidden[200] = s.palette.frozen[200] = true;
+    s.regions.volumeIncrement = 0.25;
+    s.regions.extraHeight = 0.5;
+    s.regions.tidy = true;
+    s.regions.layers[2].name = "Pond \"A\" & <B>";
+    LayerRegion& g = s.regions.layers[2];
+    g.lowestLevel = 0, g.highestLevel = 1.5;
+    ensureSliceCapacity(g, 3);
+    g.sliceCount = 3;
+    g.slices[0].level = 0.5, g.slices[1].level = 1.0, g.slices[2].level = 1.25;
+    DisplayOptions& o = s.view.options;
+    o.triangleEdges = false, o.layerNumbers = true, o.catchment = o.ridges = true, o.overviewEdges = false;
+    o.axis = true, o.paintBackFaces = true;
+    s.view.cx = 2345678.12345, s.view.cy = 6789012.5, s.view.bearing = 30, s.view.tilt = 15.25;
+    s.view.px = 2345600, s.view.py = 6789000, s.view.pz = 101.125;
+    s.settings.eyeLevel = 150;
+    s.settings.panels.legend = s.settings.panels.volume = s.settings.panels.axis3d = true;
+    s.settings.currentJob = {"hill", '1'};
+    s.settings.referenceJob = {"old & new", '7'};
+    s.settings.parametersChanged = true;
+}
+
+}  // namespace
+
+class DataFiles : public testing::Test {
+protected:
+    void SetUp() override { setFileDateTime("12/18/26", "14:35:07"); }
+    void TearDown() override { setFileDateTime(nullptr, nullptr); }
+    TempDir dir;
+};
+
+TEST_F(DataFiles, ParameterFileMatchesGoldenAndRoundTrips)
+{
+    State s;
+    fillState(s);
+    std::string name = dir.file("hill.ot1");
+    ASSERT_TRUE(writePainterParameters(name, s.targets(), s.m));
+    EXPECT_FALSE(s.settings.parametersChanged);
+    std::string first = slurp(name);
+    std::string expected = slurp(golden("hill.ot1"));
+    // the golden file names itself by a fixed path
+    size_t at = expected.find("@DIR@");
+    ASSERT_NE(at, std::string::npos);
+    expected.replace(at, 5, dir.path);
+    EXPECT_EQ(first, expected);
+
+    State back;
+    ASSERT_TRUE(readPainterParameters(name, "/nonexistent", back.targets()));
+    EXPECT_TRUE(back.view.options.layerNumbers);
+    EXPECT_FALSE(back.view.options.triangleEdges);
+    EXPECT_TRUE(back.settings.panels.legend);
+    EXPECT_EQ(back.settings.referenceJob.job, "old & new");
+    EXPECT_EQ(back.settings.referenceJob.run, '7');
+    EXPECT_EQ(back.regions.layers[2].sliceCount, 3);
+    EXPECT_EQ(back.ranges.applyMode, APPLY_SLOPE);
+    EXPECT_TRUE(back.palette.frozen[3]);
+    back.regions.layers[2].name = s.regions.layers[2].name;  // names come from the layer file
+    ASSERT_TRUE(writePainterParameters(name, back.targets(), back.m));
+    EXPECT_EQ(slurp(name), first);
+}
+
+TEST_F(DataFiles, LayerFileMatchesGoldenAndReadsBack)
+{
+    RegionTable r;
+    resetRegions(r);
+    r.layers[0].name = "ground";
+    r.layers[17].name = "cut <north> & \"fill\"";
+    r.layers[17].texture = 12;
+    r.layers[255].texture = -3;
+    PainterFileSettings settings;
+    settings.layerNamesChanged = true;
+    std::string name = dir.file("hill.ol1");
+    ASSERT_TRUE(writeLayerFile(name, r, settings));
+    EXPECT_FALSE(settings.layerNamesChanged);
+    std::string expected = slurp(golden("hill.ol1"));
+    size_t at = expected.find("@DIR@");
+    ASSERT_NE(at, std::string::npos);
+    expected.replace(at, 5, dir.path);
+    EXPECT_EQ(slurp(name), expected);
+
+    RegionTable back;
+    resetRegions(back);
+    ASSERT_TRUE(readLayerFile(name, "/nonexistent", back));
+    for (int L = 0; L < 256; ++L) {
+        EXPECT_EQ(back.layers[L].name, r.layers[L].name) << L;
+        EXPECT_EQ(back.layers[L].texture, r.layers[L].texture) << L;
+    }
+}
+
+TEST_F(DataFiles, LayerFileRowRulesAndForeignFiles)
+{
+    std::string name = dir.file("x.ol1");
+    spill(name,
+          "<?xml version=\"1.0\">\n<orvel_triangle_lay file=\"x\" date=\"d\" time=\"t\">\n  <name_of_layer>\n"
+          "     <layer colour=\"300\" name=\"big\" texture=\"1\" />\n"
+          "     <layer colour=\"005\" texture=\"4\" />\n"
+          "     <layer colour=\"006\" name=\"A & B\" />\n"
+          "     <layer colour=\"007\" name=\"" + std::string(300, 'n') + "\" texture=\"x9\" />\n"
+          "   </name_of_layer>\n</orvel_triangle_lay>\n");
+    RegionTable r;
+    resetRegions(r);
+    r.layers[6].texture = 8;
+    ASSERT_TRUE(readLayerFile(name, "/nonexistent", r));
+    EXPECT_EQ(r.layers[5].name, "not set");
+    EXPECT_EQ(r.layers[5].texture, 4);
+    EXPECT_EQ(r.layers[6].texture, 0);  // an unescaped ampersand does not stop the reading
+    EXPECT_EQ(r.layers[7].name, std::string(255, 'n'));
+    EXPECT_EQ(r.layers[7].texture, 0);
+    EXPECT_EQ(r.layers[44].name, "try044");  // not named by the file: unchanged
+
+    // not a layer file, and then the library's file
+    spill(name, "<other/>");
+    EXPECT_FALSE(readLayerFile(name, dir.path, r));
+    EXPECT_EQ(r.layers[5].name, "not set");
+    spill(dir.file("triangle.ol"),
+          "<?xml version=\"1.0\">\n<orvel_triangle_lay>\n<name_of_layer>\n<layer colour=\"9\" name=\"lib\" />\n"
+          "</name_of_layer>\n</orvel_triangle_lay>\n");
+    EXPECT_TRUE(readLayerFile(dir.file("missing.ol1"), dir.path, r));
+    EXPECT_EQ(r.layers[9].name, "lib");
+}
+
+TEST_F(DataFiles, ParameterValueRules)
+{
+    std::string name = dir.file("rules.ot1");
+    std::string rows;
+    for (int i = 0; i < 14; ++i)
+        rows += "        <level colour=\"" + std::to_string(i) + "\" flag=\"true\" from=\"" + std::to_string(i) +
+                "\" to=\"" + std::to_string(i + 1) + "\" />\n";
+    spill(name,
+          "<?xml version=\"1.0\">\n<orvel_corvanis_param file=\"x\">\n"
+          "    <apply mode=7 />\n"
+          "    <rangedepth>\n"
+          "        <depth colour=\"001\" flag=\"TRUE\" from=\"0\" to=\"0.0000\" />\n"
+          "        <depth colour=\"002\" flag=\"yes\" from=\"-3\" />\n"
+          "    </rangedepth>\n"
+          "    <rangelevel increment=\"-2\" >\n" + rows +
+          "    </rangelevel>\n"
+          "    <rangeslope increment=\"0\" >\n"
+          "        <slope colour=\"0\" flag=\"false\" from=\"12abc\" to=\"nan\" />\n"
+          "    </rangeslope>\n"
+          "  <volumes increment=\"0\" extraheight=\"0\">\n"
+          "    <catchment name=\"a\" number=\"12\">\n"
+          "      <slice level=\"5.5\" /><slice level=\"3.25\" /><slice />\n"
+          "    </catchment>\n"
+          "    <catchment name=\"b\"><slice level=\"1\" /></catchment>\n"
+          "    <catchment number=\"300\"><slice level=\"1\" /></catchment>\n"
+          "   </volumes>\n"
+          "   <show points=\"TRUE\" poly=\"yes\" />\n"
+          "</orvel_corvanis_param>\n");
+    State s;
+    installDefaultRanges(s.ranges);  // positions hold the start values
+    s.ranges.levelIncrement = 4, s.ranges.slopeIncrement = 2;
+    s.regions.volumeIncrement = 0.5, s.regions.extraHeight = 1;
+    s.view.options.allPoints = false;
+    ASSERT_TRUE(readPainterParameters(name, "/nonexistent", s.targets()));
+    EXPECT_EQ(s.ranges.applyMode, 0);
+    EXPECT_TRUE(s.view.options.allPoints);
+    EXPECT_TRUE(s.view.options.triangleEdges);  // "yes" is false: all edges stay drawn
+    // depth: 0 bounds keep what the position held; "yes" is false
+    EXPECT_EQ(s.ranges.count[RANGE_DEPTH], 2);
+    EXPECT_EQ(s.ranges.rows[0].from[RANGE_DEPTH], 2);
+    EXPECT_EQ(s.ranges.rows[0].to[RANGE_DEPTH], 99);
+    EXPECT_EQ(s.ranges.rows[0].flag[RANGE_DEPTH], 1);
+    EXPECT_EQ(s.ranges.rows[1].from[RANGE_DEPTH], -3);
+    EXPECT_EQ(s.ranges.rows[1].to[RANGE_DEPTH], 2);
+    EXPECT_EQ(s.ranges.rows[1].flag[RANGE_DEPTH], 0);
+    // level: every value taken, 0 included; fourteen rows grow the table to 32
+    EXPECT_EQ(s.ranges.count[RANGE_LEVEL], 14);
+    EXPECT_EQ(s.ranges.rows[0].from[RANGE_LEVEL], 0);
+    EXPECT_EQ(s.ranges.rows[0].colour[RANGE_LEVEL], 0);
+    EXPECT_EQ(s.ranges.rows[13].to[RANGE_LEVEL], 14);
+    EXPECT_EQ(rangeCapacity(s.ranges), 32);
+    EXPECT_EQ(s.ranges.levelIncrement, 4);  // only a positive increment
+    // slope: increment always; colour 0 and unreadable "to" keep the position's values
+    EXPECT_EQ(s.ranges.slopeIncrement, 0);
+    EXPECT_EQ(s.ranges.rows[0].colour[RANGE_SLOPE], 64);
+    EXPECT_EQ(s.ranges.rows[0].from[RANGE_SLOPE], 12);
+    EXPECT_EQ(s.ranges.rows[0].to[RANGE_SLOPE], 1);
+    EXPECT_EQ(s.ranges.rows[0].flag[RANGE_SLOPE], 0);
+    EXPECT_EQ(s.ranges.count[RANGE_ASPECT], 0);
+    EXPECT_EQ(s.ranges.count[RANGE_EDIT], 0);
+    // volumes: three slices in file order, a missing level repeats the last, a missing
+    // number the previous catchment's
+    EXPECT_EQ(s.regions.volumeIncrement, 0.5);
+    EXPECT_EQ(s.regions.extraHeight, 1);
+    const LayerRegion& g = s.regions.layers[12];
+    ASSERT_EQ(g.sliceCount, 4);
+    EXPECT_EQ(g.slices[0].level, 5.5);
+    EXPECT_EQ(g.slices[1].level, 3.25);
+    EXPECT_EQ(g.slices[2].level, 3.25);
+    EXPECT_EQ(g.slices[3].level, 1);
+
+    // thirteen rows still fit the first sixteen
+    State t;
+    std::string thirteen;
+    for (int i = 0; i < 13; ++i) thirteen += "<aspect from=\"1\" to=\"2\" />";
+    spill(name, "<orvel_corvanis_param><rangeaspect>" + thirteen + "</rangeaspect></orvel_corvanis_param>");
+    ASSERT_TRUE(readPainterParameters(name, "/nonexistent", t.targets()));
+    EXPECT_EQ(t.ranges.count[RANGE_ASPECT], 13);
+    EXPECT_EQ(rangeCapacity(t.ranges), 16);
+}
+
+TEST_F(DataFiles, LibraryFileGivesOnlyGlobalValues)
+{
+    State lib;
+    fillState(lib);
+    ASSERT_TRUE(writePainterParameters(dir.file("corvanis.ot"), lib.targets(), lib.m));
+
+    State s;
+    s.regions.layers[2].sliceCount = 0;
+    ASSERT_TRUE(readPainterParameters(dir.file("hill.ot1"), dir.path, s.targets()));
+    // global: ranges, apply mode, display options, panels
+    EXPECT_EQ(s.ranges.count[RANGE_DEPTH], 5);
+    EXPECT_EQ(s.ranges.applyMode, APPLY_SLOPE);
+    EXPECT_TRUE(s.view.options.layerNumbers);
+    EXPECT_TRUE(s.view.options.catchment);
+    EXPECT_TRUE(s.settings.panels.legend);
+    EXPECT_TRUE(s.regions.tidy);
+    // own file only: frozen and hidden, volumes, shading, eye, model, jobs
+    EXPECT_FALSE(s.palette.frozen[3]);
+    EXPECT_FALSE(s.palette.hidden[200]);
+    EXPECT_EQ(s.regions.layers[2].sliceCount, 0);
+    EXPECT_EQ(s.regions.volumeIncrement, 0);
+    EXPECT_FALSE(s.view.options.paintBackFaces);
+    EXPECT_EQ(s.view.cx, 0);
+    EXPECT_EQ(s.view.pz, 0);
+    EXPECT_EQ(s.settings.eyeLevel, 0);
+    EXPECT_TRUE(s.settings.currentJob.job.empty());
+    EXPECT_TRUE(s.settings.referenceJob.job.empty());
+}
+
+TEST_F(DataFiles, UnusableParameterFileInstallsStartRanges)
+{
+    for (const char* text : {"", "not xml at all <", "<orvel_triangle_lay/>"}) {
+        SCOPED_TRACE(text);
+        spill(dir.file("bad.ot1"), text);
+        State s;
+        s.view.options.blobs = false;
+        s.ranges.count[RANGE_SLOPE] = 9;
+        EXPECT_FALSE(readPainterParameters(dir.file("bad.ot1"), "/nonexistent", s.targets()));
+        EXPECT_EQ(s.ranges.count[RANGE_SLOPE], 5);
+        EXPECT_EQ(s.ranges.rows[0].colour[RANGE_SLOPE], 64);
+        EXPECT_FALSE(s.view.options.blobs);
+    }
+}
+
+TEST_F(DataFiles, VolumeTableLines)
+{
+    State s;
+    s.regions.layers[2].name = "pond \"north\"";
+    s.regions.volumeIncrement = 0.5;
+    s.regions.generateRequest = true;
+    computeVolumes(s.regions, s.m);
+    std::string name = dir.file("volumes.csv");
+    ASSERT_TRUE(writeVolumeFile(name, s.regions));
+    std::string text = slurp(name);
+    std::string head = "Orvel_Corvanis volume file <" + name +
+                       "> increment=\"0.5000\" extraheight=\"0.0000\"  on 12/18/26 at 14:35:07 \n";
+    EXPECT_EQ(text.substr(0, head.size()), head);
+    // levels 0, 0.5, 1, 1.5 over a 10 x 10 plane rising 0.1 east and 0.05 north
+    EXPECT_NE(text.find("\n\"pond \"\"north\"\"\",2,0.000,0.000,100.000,0.000,100.62,0.000,75.000\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.substr(text.size() - 12), "end of file\n");
+    int lines = 0;
+    for (char c : text) lines += c == '\n';
+    EXPECT_EQ(lines, 1 + 4 + 1);
+
+    // an unwritable place writes nothing and says nothing
+    EXPECT_FALSE(writeVolumeFile("/nonexistent/dir/v.csv", s.regions));
+}
+
+TEST(DataValues, NumbersAndFlags)
+{
+    EXPECT_TRUE(readFlag("TRUE"));
+    EXPECT_TRUE(readFlag("True"));
+    EXPECT_FALSE(readFlag("yes"));
+    EXPECT_FALSE(readFlag("true "));
+    EXPECT_EQ(readInteger("064"), 64);
+    EXPECT_EQ(readInteger("-12.9"), -12);
+    EXPECT_EQ(readInteger("x1"), 0);
+    EXPECT_EQ(readInteger("99999999999999999999999"), LONG_MAX);
+    EXPECT_EQ(readNumber("2.5e1m"), 25);
+    EXPECT_EQ(readNumber(" -0.125"), -0.125);
+    EXPECT_EQ(readNumber("0x10"), 0);
+    EXPECT_EQ(readNumber("inf"), 0);
+    EXPECT_EQ(readNumber("1e999"), 0);
+    EXPECT_EQ(readNumber("."), 0);
+    EXPECT_EQ(escapeXml("a&b<c>\"d'"), "a&amp;b&lt;c&gt;&quot;d'");
+}
