@@ -178,7 +178,7 @@ void fillSmallTriangle(Surface& s, IPoint a, IPoint b, IPoint c, int x0, int y0,
         Colour* row = s.pixels.data() + size_t(y) * s.width;
         int e0 = e[0], e1 = e[1], e2 = e[2];
         if (plain) {
-            for (int i = iLo; i < iHi; ++i) {  // branch-free: tiny boxes mispredict otherwise
+            for (int i = iLo; i < iHi; ++i) {  // a select per pixel, no branch
                 row[x0 + i] = (e0 | e1 | e2) >= 0 ? colour : row[x0 + i];
                 e0 += stepX[0];
                 e1 += stepX[1];
@@ -220,7 +220,6 @@ void fillPolygonInside(Surface& s, const IPoint* pts, int n, const Brush& fill)
 
 void fillPolygonArea(Surface& s, const IPoint* pts, int n, const Brush& fill)
 {
-
     EdgeWalk edges[kMaxPolygonVertices];
     int lo = rowLo(s), hi = rowHi(s), ne = 0, yTop = hi, yBot = lo;
     for (int i = 0; i < n; ++i) {
@@ -284,7 +283,7 @@ LineWalk makeWalk(int x0, int y0, int x1, int y1)
 
 inline i64 minorStep(const LineWalk& w, i64 i) { return i64(floorDiv(i128(2) * i * w.dmin + w.dmaj, 2 * w.dmaj)); }
 
-// Steps i in [lo, hi] whose coordinate start + dir * t, t = i or k(i), lies in [cLo, cHi].
+// The range [tLo, tHi] of t (a step i or a minor offset k) with start + dir * t in [cLo, cHi].
 void rangeOnAxis(i64 start, int dir, i64 cLo, i64 cHi, i64& tLo, i64& tHi)
 {
     if (dir > 0) {
