@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 
 #include <algorithm>
 #include <optional>
@@ -42,6 +43,7 @@ protected:
         if (e->type() != QEvent::KeyPress || !o->isWidgetType()) return false;
         auto* widget = static_cast<QWidget*>(o);
         if (routeToPanel(widget)) return false;  // the panel's own keyboard navigation
+        if (qobject_cast<QMenuBar*>(widget)) return false;  // walking the menu bar after Alt
         auto* ke = static_cast<QKeyEvent*>(e);
         KeyStroke key = keyStrokeFromQt(ke->key(), ke->modifiers(), ke->text());
         if (TopWindow* w = topWindowOf(widget)) return dispatchKeyToWindow(w, key);

@@ -35,6 +35,15 @@ int dialogAnswersLeft();
 const std::vector<RecordedDialog>& recordedDialogs();
 void clearRecordedDialogs();
 
+// A script file, one answer a line ('#' starts a comment):
+//   ok | cancel | file PATH | colour RRGGBB | print PDF-FILE
+// Returns false with `error` ("FILE:LINE: ...") for a line it cannot read; nothing is queued then.
+bool loadDialogScript(const std::string& path, std::string& error);
+// Programs call this at start: when the environment names a script in TS_DIALOG_SCRIPT, test
+// mode goes on with its answers, and each dialog is written to standard error as
+// "dialog KIND: TITLE: TEXT -> ANSWER" (batch and end-to-end tests read it). False on a bad script.
+bool dialogTestModeFromEnvironment(std::string& error);
+
 // Used by the dialogs themselves: the next answer (false: none scripted).
 bool takeDialogAnswer(DialogAnswer& out);
 void recordDialog(const RecordedDialog& d);

@@ -163,3 +163,40 @@ TEST_F(DialogsTest, PrintDialogPrintsPagesIntoThePdfFile)
     EXPECT_EQ(recordedDialogs()[1].answer, pdf);
     std::remove(pdf.c_str());
 }
+
+TEST(DialogScript, FilesOfAnswersAreReadOrRefusedWithTheLine)
+{
+    struct Row {
+        const char* text;
+        bool ok;
+        int answers;
+        const char* error;
+    } rows[] = {
+        {"# answers\nok\ncancel\nfile /jobs/hill.ut1\ncolour 00ff80\nprint /tmp/x.pdf\n\n", true, 5, ""},
+        {"ok\nmaybe\n", false, 0, ":2: expected ok, cancel, file PATH, colour RRGGBB or print FILE, found \"maybe\""},
+        {"colour 12345\n", false, 0, ":1: expected"},
+        {"file\n", false, 0, ":1: expected"},
+    };
+    std::string path = std::string(TS_BINARY_DIR) + "/gui_dialog_script.txt";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        scriptDialogAnswers({});
+        std::ofstream(path) << r.text;
+        std::string error;
+        EXPECT_EQ(loadDialogScript(path, error), r.ok);
+        EXPECT_EQ(dialogAnswersLeft(), r.answers);
+        EXPECT_NE(error.find(r.error), std::string::npos) << error;
+    }
+    scriptDialogAnswers({});
+    std::ofstream(path) << "cancel\nfile /jobs/hill.ut1\ncolour 00ff80\n";
+    std::string error;
+    ASSERT_TRUE(loadDialogScript(path, error));
+    DialogAnswer a;
+    ASSERT_TRUE(takeDialogAnswer(a));
+    EXPECT_FALSE(a.ok);
+    ASSERT_TRUE(takeDialogAnswer(a));
+    EXPECT_EQ(a.text, "/jobs/hill.ut1");
+    ASSERT_TRUE(takeDialogAnswer(a));
+    EXPECT_EQ(a.colour, rgb(0, 255, 128));
+    std::remove(path.c_str());
+}
