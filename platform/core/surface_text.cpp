@@ -30,6 +30,9 @@ QFont sansFont(int pixelHeight)
 void drawText(Surface& s, int x, int y, const std::string& text, int pixelHeight, Colour c)
 {
     if (text.empty() || s.width <= 0 || s.height <= 0 || !haveGui()) return;
+    // far outside: nothing to see, and Qt's int geometry must not overflow
+    constexpr int kFar = 1 << 24;
+    if (x >= s.width || y >= s.height || x < -kFar || y < -kFar) return;
     QImage img(reinterpret_cast<uchar*>(s.pixels.data()), s.width, s.height, qsizetype(s.width) * 4,
                QImage::Format_RGB32);
     QFont font = sansFont(pixelHeight);

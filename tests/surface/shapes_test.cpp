@@ -178,7 +178,10 @@ TEST(SurfaceText, DrawsInsideItsExtentInTheExactColour)
     EXPECT_GT(inked, 20);
     EXPECT_EQ(other, 0);
 
-    drawText(s, -5000, 1000000, "off the surface", 12, kInk);  // clipped, no crash
+    const std::vector<Colour> before = s.pixels;
+    const int far[][2] = {{-5000, 1000000}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}, {0, INT_MAX - 3}, {INT_MIN, 5}};
+    for (auto& f : far) drawText(s, f[0], f[1], "off the surface", 12, kInk);  // clipped, no crash
+    EXPECT_EQ(s.pixels, before);
     drawText(s, 0, 0, std::string("\xff\xfe broken utf-8", 15), 12, kInk);
 }
 
