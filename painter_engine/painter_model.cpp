@@ -461,6 +461,19 @@ bool saveModel(PainterModel& m)
     return true;
 }
 
+bool saveModelAs(PainterModel& m, const std::string& triangleName)
+{
+    std::string points = triangleName;
+    size_t dot = points.rfind('.');
+    if (dot != std::string::npos && points.size() - dot > 2) points[dot + 1] = 'u', points[dot + 2] = 'p';
+    else points += ".up";
+    if (points == triangleName) points += ".up";  // never write the points over the triangles
+    if (!saveModelFiles(m, triangleName.c_str(), points.c_str())) return false;
+    m.saveAsTriangleFile = triangleName;
+    m.saveAsPointsFile = points;
+    return true;
+}
+
 void revertLayers(PainterModel& m)
 {
     size_t n = std::min(size_t(m.nTriangles), m.oldLayers.size());

@@ -148,6 +148,9 @@ bool heightAt(const PainterModel& m, int32_t triangle, double x, double y, doubl
 bool saveModelFiles(PainterModel& m, const char* triangleName, const char* pointsName);
 // The save command: the backup pair, "Saved ..." info, `modified` cleared, baseline moved.
 bool saveModel(PainterModel& m);
+// "Save as": the user's triangle name and the points name beside it (the two letters after the
+// last dot become "up"); the save-as pair remembers them. False after the message.
+bool saveModelAs(PainterModel& m, const std::string& triangleName);
 // Writes the baseline back into every triangle's layer (clears `modified`).
 void revertLayers(PainterModel& m);
 // Copies every triangle's layer into the baseline.

@@ -60,6 +60,8 @@ void drawViewLine(PainterEngine& e, Surface& s, int32_t p0, int32_t p1, const Pe
 
 IPoint screenOf(const PainterView& v, const PointRecord& p) { return {screenX(v, p.x), screenY(v, p.y)}; }
 
+void fillScreenTriangle(PainterEngine& e, Surface& s, const TriangleRecord& r, IPoint (&pts)[3]);
+
 void fillOne(PainterEngine& e, Surface& s, int32_t t)
 {
     const PainterModel& m = e.model;
@@ -69,6 +71,11 @@ void fillOne(PainterEngine& e, Surface& s, int32_t t)
     for (int i = 0; i < 3; ++i)
         pts[i] = e.planScreen.size() == m.viewPoints.size() ? e.planScreen[size_t(r.vertex[i])]
                                                             : screenOf(e.view, m.viewPoints[size_t(r.vertex[i])]);
+    fillScreenTriangle(e, s, r, pts);
+}
+
+void fillScreenTriangle(PainterEngine& e, Surface& s, const TriangleRecord& r, IPoint (&pts)[3])
+{
     // a triangle of no area on the screen covers no pixel centre
     long long twice = (long long)(pts[1].x - pts[0].x) * (pts[2].y - pts[0].y) -
                       (long long)(pts[1].y - pts[0].y) * (pts[2].x - pts[0].x);
@@ -215,7 +222,12 @@ void drawPlan(PainterEngine& e)
         int32_t t = m.drawList[size_t(i)].triangle;
         const TriangleRecord& r = m.triangles[t];
         if (outside(m.clipCodes, r)) continue;
-        if (o.shading) fillOne(e, s, t);
+        if (o.shading && !e.palette.hidden[r.layer]) {
+            // listed triangles are usable: their points are in range and screen positions known
+            IPoint pts[3] = {e.planScreen[size_t(r.vertex[0])], e.planScreen[size_t(r.vertex[1])],
+                             e.planScreen[size_t(r.vertex[2])]};
+            fillScreenTriangle(e, s, r, pts);
+        }
         drawLabelAndEdges(e, s, t);
         if (o.blobs) drawBlobs(e, s, t);
         if (o.catchment && e.drawDrainageEdges) e.drawDrainageEdges(e, s, t);

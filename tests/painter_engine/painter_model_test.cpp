@@ -144,6 +144,12 @@ TEST(PainterModelFile, SaveWritesBackupPairAndMovesBaseline)
     revertLayers(L.e.model);
     EXPECT_EQ(L.layerOf(2), 7);  // the saved state is the new baseline
     EXPECT_EQ(L.layerOf(3), 0);
+
+    std::string as = L.dir.file("copy.ut5");
+    ASSERT_TRUE(saveModelAs(L.e.model, as));
+    EXPECT_EQ(readBytes(as), readBytes(L.triangleName));
+    EXPECT_EQ(readBytes(L.dir.file("copy.up5")), readBytes(L.dir.file("job.up1")));
+    EXPECT_EQ(L.e.model.saveAsPointsFile, L.dir.file("copy.up5"));
 }
 
 TEST(PainterModelFile, FailedSaveKeepsPreviousBackupAndModified)
