@@ -276,3 +276,44 @@ TEST(PainterPlan, OverviewFillsFrozenSolidAndOutlinesTheView)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PainterPlan, RubberBandLeavesTheBitmapAsItWas)
+{
+    Mesh mesh = gridOf(5, 5, 10);
+    Loaded L(mesh, 100, 100);
+    ASSERT_TRUE(L.ok);
+    ASSERT_TRUE(createPlanBitmap(L.e));
+    drawPlan(L.e);
+    std::vector<Colour> before = L.e.plan.pixels;
+    L.e.tools.toolMode = TOOL_PAINT;
+    L.e.palette.currentLayer = 0;  // every triangle already has it: nothing is painted
+    plotLeftDown(L.e, 20, 20);
+    plotMouseMove(L.e, 60, 70, true);
+    EXPECT_TRUE(L.e.tools.bandShown);
+    EXPECT_FALSE(L.e.plan.pixels == before);
+    plotMouseMove(L.e, 25, 60, true);  // 5 wide: no band
+    EXPECT_FALSE(L.e.tools.bandShown);
+    EXPECT_TRUE(L.e.plan.pixels == before);
+    plotMouseMove(L.e, 70, 80, true);
+    plotLeftUp(L.e, 70, 80);
+    EXPECT_TRUE(L.e.plan.pixels == before);
+    EXPECT_FALSE(L.e.view.busy);
+    EXPECT_TRUE(L.e.tools.undoStack.empty());
+}
+
+TEST(PainterPlan, OverviewClickRecentresTheMainView)
+{
+    Mesh mesh = gridOf(5, 5, 10);
+    Loaded L(mesh, 100, 100);
+    ASSERT_TRUE(L.ok);
+    PainterView& v = L.e.view;
+    v.ox = 20, v.oy = 20, v.oScaleX = v.oScaleY = 1, v.oCx = v.oCy = 25;
+    overviewClick(L.e, 35, 20);  // 10 east and 5 north of the overview centre
+    EXPECT_NEAR(v.cx, 30, 1e-9);
+    EXPECT_NEAR(v.cy, 25, 1e-9);
+    EXPECT_NEAR(v.xmin, 30 - v.pixCx / v.scaleX, 1e-9);
+}
+
+}  // namespace
