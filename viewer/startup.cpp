@@ -64,7 +64,7 @@ const LocaleLcid kLocaleLcids[] = {
     {"de", "LI", 0x1407}, {"de", "", 0x0407},
     {"it", "IT", 0x0410}, {"it", "CH", 0x0810}, {"it", "", 0x0410},
     {"ja", "", 0x0411}, {"ko", "", 0x0412},
-    {"pt", "BR", 0x0416}, {"pt", "PT", 0x0816}, {"pt", "", 0x0816},
+    {"pt", "BR", 0x0416}, {"pt", "PT", 0x0816}, {"pt", "", 0x0416},
     {"es", "ES", 0x0C0A}, {"es", "MX", 0x080A}, {"es", "GT", 0x100A}, {"es", "CR", 0x140A},
     {"es", "PA", 0x180A}, {"es", "DO", 0x1C0A}, {"es", "VE", 0x200A}, {"es", "CO", 0x240A},
     {"es", "PE", 0x280A}, {"es", "AR", 0x2C0A}, {"es", "EC", 0x300A}, {"es", "CL", 0x340A},
