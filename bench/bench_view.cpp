@@ -1,7 +1,9 @@
 // The perspective of the 1000 x 1000-point model at 1280 x 800: MakeView, DrawAll and the full
 // redraw, from the default view and from a low view over the terrain, with triangles per second.
+// The argument is the number of threads (0: as many as the engine takes on this machine).
 #include "bench/bench_models.h"
 #include "engine/palette.h"
+#include "engine/parallel.h"
 #include "engine/perspective.h"
 #include "model/model_store.h"
 #include "platform/core/messages.h"
@@ -71,12 +73,14 @@ Camera cameraFor(Scene& s, bool low)
 void setCounters(benchmark::State& state, Scene& s)
 {
     state.counters["visible"] = s.view.nVisible;
+    state.counters["threads"] = EngineThreads();
     state.counters["triangles/s"] =
         benchmark::Counter(double(s.store.nViewTriangles), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void makeView(benchmark::State& state, bool low)
 {
+    SetEngineThreads(int(state.range(0)));
     Scene& s = scene();
     if (!s.ok) return state.SkipWithError("model not loaded");
     Camera c = cameraFor(s, low);
@@ -89,13 +93,14 @@ void makeView(benchmark::State& state, bool low)
 
 void drawAll(benchmark::State& state, bool low)
 {
+    SetEngineThreads(int(state.range(0)));
     Scene& s = scene();
     if (!s.ok) return state.SkipWithError("model not loaded");
     Camera c = cameraFor(s, low);
     MakeView(s.store, c, s.view);
     for (auto _ : state) {
         fillSurface(s.ps.perspBitmap, s.pal.entry[kBackgroundEntry]);
-        DrawAll(s.ps.perspBitmap, s.store, s.view, s.settings, s.pal);
+        DrawAll(s.ps.perspBitmap, s.store, s.view, s.settings, s.pal, nullptr, 0, &s.ps.scratch);
         benchmark::ClobberMemory();
     }
     setCounters(state, s);
@@ -103,6 +108,7 @@ void drawAll(benchmark::State& state, bool low)
 
 void fullRedraw(benchmark::State& state, bool low)
 {
+    SetEngineThreads(int(state.range(0)));
     Scene& s = scene();
     if (!s.ok) return state.SkipWithError("model not loaded");
     s.settings.camera = cameraFor(s, low);
@@ -136,10 +142,10 @@ void BM_MemcpyViewBytes(benchmark::State& s) { memcpyScene(s); }
 
 }  // namespace
 
-BENCHMARK(BM_MakeViewDefault)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MakeViewLow)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawAllDefault)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawAllLow)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FullRedrawDefault)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FullRedrawLow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeViewDefault)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MakeViewLow)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawAllDefault)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawAllLow)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullRedrawDefault)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullRedrawLow)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MemcpyViewBytes)->Unit(benchmark::kMillisecond);

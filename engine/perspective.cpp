@@ -1,8 +1,10 @@
 #include "engine/perspective.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/feature_lines.h"
+#include "engine/parallel.h"
 #include "engine/store_access.h"
 #include "model/viewer_messages.h"
 #include "platform/core/trace.h"
@@ -209,26 +211,30 @@ void DrawTriangle(DrawContext& ctx, const ViewTriangle& t)
     if (flow) DrawFlowOnTriangle(ctx, t);
 }
 
-void DrawAll(Surface& surface, const ModelStore& store, const ViewState& view, const ViewSettings& settings,
-             const Palette& pal, const FurnitureDrawOptions* furniture, int nFurniture)
+namespace {
+
+// Colours are 24-bit, so no drawing ever writes this: it marks the pixels a layer left alone.
+constexpr Colour kUntouched = 0xFF000000u;
+// Fewer visible triangles than this a part are drawn on one thread.
+constexpr int kTrianglesPerPart = 32768;
+
+// Draws triMap entries first .. last - 1 into ctx.surface.
+void drawRange(DrawContext& ctx, int first, int last)
 {
-    DrawContext ctx{surface, store, view, settings};
-    InitDrawContext(ctx, pal);
-    ctx.furniture = furniture;
-    ctx.nFurniture = furniture ? nFurniture : 0;
+    const ModelStore& store = ctx.store;
     const ViewTriangle* vt = storeViewTriangles(store);
     const int32_t nView = storeViewTriangleCount(store);
     const int32_t* map = storeTriMap(store);
-    const int n = std::min(view.nVisible, nView);
     const TPoint* tp = storeTPoints(store);
-    const int32_t used = storePointsUsed(store);
     const StorePoint* pts = storePoints(store);
-    const bool featureLines = settings.show.grid || settings.show.cont || settings.show.flow || furniture;
+    const int32_t used = storePointsUsed(store);
+    const DisplaySwitches& sw = ctx.settings.show;
+    const bool featureLines = sw.grid || sw.cont || sw.flow || ctx.furniture;
     // The drawing order is by depth, so every record is a cache miss: fetch the view triangle,
     // then its source, then its corners a few triangles ahead of the one being drawn.
     constexpr int kAheadView = 24, kAheadSource = 16, kAheadCorners = 8;
-    auto validRef = [&](int k) { return k < n && map[k] >= 0 && map[k] < nView; };
-    for (int i = 0; i < n; ++i) {
+    auto validRef = [&](int k) { return k < last && map[k] >= 0 && map[k] < nView; };
+    for (int i = first; i < last; ++i) {
         if (validRef(i + kAheadView)) __builtin_prefetch(&vt[map[i + kAheadView]]);
         if (validRef(i + kAheadSource)) __builtin_prefetch(vt[map[i + kAheadSource]].source);
         if (validRef(i + kAheadCorners)) {
@@ -246,6 +252,52 @@ void DrawAll(Surface& surface, const ModelStore& store, const ViewState& view, c
         if (ref < 0 || ref >= nView) continue;
         DrawTriangle(ctx, vt[ref]);
     }
+}
+
+}  // namespace
+
+void DrawAll(Surface& surface, const ModelStore& store, const ViewState& view, const ViewSettings& settings,
+             const Palette& pal, const FurnitureDrawOptions* furniture, int nFurniture, DrawScratch* scratch)
+{
+    const int n = std::min(view.nVisible, storeViewTriangleCount(store));
+    if (n < 1 || surface.width < 1 || surface.height < 1) return;
+    DrawScratch local;
+    DrawScratch& sc = scratch ? *scratch : local;
+    int parts = std::clamp(n / kTrianglesPerPart, 1, EngineThreads());
+    // layers only reproduce plain copying; exclusive-or drawing stays on one thread
+    if (surface.mode != DrawMode::Copy) parts = 1;
+    if (parts > 1 && sc.layers.size() < size_t(parts - 1)) sc.layers.resize(size_t(parts - 1));
+    for (int k = 1; k < parts; ++k)
+        if (!resizeSurface(sc.layers[k - 1], surface.width, surface.height)) parts = 1;  // no memory: one part
+
+    // part 0 draws straight into the picture; part k into layer k - 1, cleared to "untouched"
+    ParallelFor(parts, [&](int part) {
+        Surface& target = part == 0 ? surface : sc.layers[part - 1];
+        if (part > 0) {
+            target.mode = DrawMode::Copy;
+            fillSurface(target, kUntouched);
+        }
+        DrawContext ctx{target, store, view, settings};
+        InitDrawContext(ctx, pal);
+        ctx.furniture = furniture;
+        ctx.nFurniture = furniture ? nFurniture : 0;
+        drawRange(ctx, int(int64_t(n) * part / parts), int(int64_t(n) * (part + 1) / parts));
+    });
+    if (parts == 1) return;
+
+    // lay the layers over the picture: the last part that touched a pixel drew it last
+    const int rows = surface.height, width = surface.width;
+    ParallelFor(parts, [&](int part) {
+        int y0 = rows * part / parts, y1 = rows * (part + 1) / parts;
+        for (int y = y0; y < y1; ++y) {
+            Colour* out = surface.pixels.data() + size_t(y) * width;
+            for (int k = 1; k < parts; ++k) {
+                const Colour* in = sc.layers[k - 1].pixels.data() + size_t(y) * width;
+                for (int x = 0; x < width; ++x)
+                    if (in[x] != kUntouched) out[x] = in[x];
+            }
+        }
+    });
 }
 
 // ---- the picture
@@ -272,7 +324,8 @@ void drawPicture(PerspectiveState& ps, ModelStore& store, ViewSettings& settings
     fillSurface(ps.perspBitmap, pal.entry[kBackgroundEntry]);
     traceLog("\nstart perspective redraw");
     auto t0 = Clock::now();
-    if (ps.readyToDraw) DrawAll(ps.perspBitmap, store, view, settings, pal, ps.furniture, ps.nFurniture);
+    if (ps.readyToDraw)
+        DrawAll(ps.perspBitmap, store, view, settings, pal, ps.furniture, ps.nFurniture, &ps.scratch);
     ps.lastDrawAllMs = msSince(t0);
     traceLog("\nend perspective redraw");
 }

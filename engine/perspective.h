@@ -47,10 +47,19 @@ struct DrawContext {
 void InitDrawContext(DrawContext& ctx, const Palette& pal);
 
 // [SECTION] Drawing
+// Pictures that the parts of a drawing pass draw into before they are laid over each other;
+// kept between passes so a redraw allocates nothing.
+struct DrawScratch {
+    std::vector<Surface> layers;
+};
+
 // Draws every triMap entry in order; furniture options are indexed by furnitureIndex (an index
-// outside them is an object that is not shown).
+// outside them is an object that is not shown). Large views are drawn in parts on several
+// threads, each part into its own layer, and the layers laid over the picture in drawing order:
+// the picture is the same pixel for pixel as one drawn on one thread.
 void DrawAll(Surface& surface, const ModelStore& store, const ViewState& view, const ViewSettings& settings,
-             const Palette& pal, const FurnitureDrawOptions* furniture = nullptr, int nFurniture = 0);
+             const Palette& pal, const FurnitureDrawOptions* furniture = nullptr, int nFurniture = 0,
+             DrawScratch* scratch = nullptr);
 void DrawTriangle(DrawContext& ctx, const ViewTriangle& t);
 // Clips the segment to the view volume and draws it, end pixel included, in ctx.current.
 void DrawEdge(DrawContext& ctx, TransformedPoint a, TransformedPoint b);
@@ -70,6 +79,7 @@ struct PerspectiveState {
     double lastMakeViewMs = 0, lastDrawAllMs = 0;
     const FurnitureDrawOptions* furniture = nullptr;
     int nFurniture = 0;
+    DrawScratch scratch;
     std::function<void()> beforeView;                    // refresh panels, move the plan's eye marker
     std::function<void(const Surface&)> copyToWindow;    // the window's copy of the picture
 };

@@ -1,10 +1,12 @@
 #include "engine/view_compute.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "engine/parallel.h"
 #include "engine/store_access.h"
 #include "platform/core/trace.h"
 
@@ -27,21 +29,6 @@ bool SameCamera(const Camera& a, const Camera& b)
 
 namespace {
 
-void transformPoints(ModelStore& store, const ViewState& v)
-{
-    const Mat43& m = v.viewMatrix;
-    const int32_t n = storePointsUsed(store);
-    const StorePoint* src = storePoints(store);
-    TPoint* dst = storeTPoints(store);
-    for (int32_t i = 0; i < n; ++i) {
-        Vec3 p = TransformPoint({src[i].x, src[i].y, src[i].z}, m);
-        dst[i].x = p.x;
-        dst[i].y = p.y;
-        dst[i].z = p.z;
-        dst[i].clipCode = ComputeOutcode(p.x, p.y, p.z, v.zFar);
-    }
-}
-
 // Corners of a view triangle in tPoints; false when an index lies outside the points in use.
 inline bool cornerIndexes(const ViewTriangle& t, int32_t pointsUsed, int32_t idx[3])
 {
@@ -55,24 +42,25 @@ inline bool cornerIndexes(const ViewTriangle& t, int32_t pointsUsed, int32_t idx
     return true;
 }
 
-// Sort key that orders doubles descending as unsigned integers
-inline uint64_t descendingKey(double d)
+// Leading 32 bits of a key that orders doubles descending as unsigned integers
+inline uint32_t descendingKey(double d)
 {
     uint64_t b = std::bit_cast<uint64_t>(d);
     uint64_t asc = (b & 0x8000000000000000ull) ? ~b : b | 0x8000000000000000ull;
-    return ~asc;
+    return uint32_t(~asc >> 32);
 }
 
 using SortItem = DepthSortItem;
 
 // LSD radix sort by key, 11 bits a pass; passes where every key has the same digit are skipped.
+// Stable, so equal keys keep the order of the view triangles.
 void radixSort(std::vector<SortItem>& a, std::vector<SortItem>& tmp, size_t n)
 {
     constexpr int kBits = 11, kBuckets = 1 << kBits;
-    static thread_local uint32_t count[kBuckets];
+    uint32_t count[kBuckets];
     SortItem* from = a.data();
     SortItem* to = tmp.data();
-    for (int shift = 0; shift < 64; shift += kBits) {
+    for (int shift = 0; shift < 32; shift += kBits) {
         std::memset(count, 0, sizeof count);
         for (size_t i = 0; i < n; ++i) ++count[(from[i].key >> shift) & (kBuckets - 1)];
         if (count[(from[0].key >> shift) & (kBuckets - 1)] == n) continue;
@@ -86,6 +74,83 @@ void radixSort(std::vector<SortItem>& a, std::vector<SortItem>& tmp, size_t n)
         std::swap(from, to);
     }
     if (from != a.data()) std::memcpy(a.data(), from, n * sizeof(SortItem));
+}
+
+// The keys hold only the leading bits of the depth: order each run of equal keys by the exact
+// depth, greatest first (runs are short, insertion sort).
+void sortEqualKeys(SortItem* items, size_t n, const ViewTriangle* vt)
+{
+    for (size_t start = 0; start < n;) {
+        size_t end = start + 1;
+        while (end < n && items[end].key == items[start].key) ++end;
+        for (size_t i = start + 1; i < end; ++i) {
+            SortItem x = items[i];
+            double d = vt[x.ref].depth;
+            size_t j = i;
+            while (j > start && vt[items[j - 1].ref].depth < d) {
+                items[j] = items[j - 1];
+                --j;
+            }
+            items[j] = x;
+        }
+        start = end;
+    }
+}
+
+// Views of fewer triangles than this a part are computed on one thread.
+constexpr int32_t kTrianglesPerThread = 65536;
+
+constexpr int kMaxParts = 8;
+int partsFor(int32_t n) { return std::clamp(int(n / kTrianglesPerThread), 1, std::min(EngineThreads(), kMaxParts)); }
+
+void transformRange(const StorePoint* src, TPoint* dst, int32_t first, int32_t last, const Mat43& m, double zFar)
+{
+    for (int32_t i = first; i < last; ++i) {
+        Vec3 p = TransformPoint({src[i].x, src[i].y, src[i].z}, m);
+        dst[i].x = p.x;
+        dst[i].y = p.y;
+        dst[i].z = p.z;
+        dst[i].clipCode = ComputeOutcode(p.x, p.y, p.z, zFar);
+    }
+}
+
+void transformPoints(ModelStore& store, const ViewState& v)
+{
+    const Mat43& m = v.viewMatrix;
+    const int32_t n = storePointsUsed(store);
+    const StorePoint* src = storePoints(store);
+    TPoint* dst = storeTPoints(store);
+    const int parts = partsFor(n);
+    ParallelFor(parts, [&](int part) {
+        int32_t first = int32_t(int64_t(n) * part / parts), last = int32_t(int64_t(n) * (part + 1) / parts);
+        transformRange(src, dst, first, last, m, v.zFar);
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// Visibility of view triangles first .. last - 1: each visible one gets its depth and clip flag
+// and an item in `out`; returns how many.
+size_t visibleRange(ViewTriangle* vt, const TPoint* tp, int32_t pointsUsed, int32_t first, int32_t last,
+                    SortItem* out)
+{
+    size_t n = 0;
+    for (int32_t i = first; i < last; ++i) {
+        ViewTriangle& t = vt[i];
+        int32_t c[3];
+        if (!cornerIndexes(t, pointsUsed, c)) continue;
+        const TPoint &a = tp[c[0]], &b = tp[c[1]], &d = tp[c[2]];
+        if (a.clipCode & b.clipCode & d.clipCode) continue;
+        Vec3 p0{a.x, a.y, a.z}, p1{b.x, b.y, b.z}, p2{d.x, d.y, d.z};
+        Vec3 nrm = Cross(p0 - p1, p0 - p2);
+        if (!(Dot(nrm, p0) > 0)) continue;
+        t.depth = a.z + b.z + d.z;
+        t.clip = (a.clipCode | b.clipCode | d.clipCode) ? 1 : 0;
+        out[n++] = {descendingKey(t.depth), i};
+    }
+    return n;
 }
 
 }  // namespace
@@ -106,21 +171,26 @@ void MakeView(ModelStore& store, const Camera& cam, ViewState& v)
         items.resize(nView);
         v.sortScratch.resize(nView);
     }
-    size_t nVisible = 0;
-    for (int32_t i = 0; i < nView; ++i) {
-        ViewTriangle& t = vt[i];
-        int32_t c[3];
-        if (!cornerIndexes(t, pointsUsed, c)) continue;
-        const TPoint &a = tp[c[0]], &b = tp[c[1]], &d = tp[c[2]];
-        if (a.clipCode & b.clipCode & d.clipCode) continue;
-        Vec3 p0{a.x, a.y, a.z}, p1{b.x, b.y, b.z}, p2{d.x, d.y, d.z};
-        Vec3 n = Cross(p0 - p1, p0 - p2);
-        if (!(Dot(n, p0) > 0)) continue;
-        t.depth = a.z + b.z + d.z;
-        t.clip = (a.clipCode | b.clipCode | d.clipCode) ? 1 : 0;
-        items[nVisible++] = {descendingKey(t.depth), i};
+
+    // each part writes its items where its triangles start; then the parts close up in order,
+    // so the list is the same for any number of parts
+    const int parts = partsFor(nView);
+    size_t counts[kMaxParts] = {};
+    ParallelFor(parts, [&](int part) {
+        int32_t first = int32_t(int64_t(nView) * part / parts), last = int32_t(int64_t(nView) * (part + 1) / parts);
+        counts[part] = visibleRange(vt, tp, pointsUsed, first, last, items.data() + first);
+    });
+    size_t nVisible = counts[0];
+    for (int part = 1; part < parts; ++part) {
+        size_t first = size_t(int64_t(nView) * part / parts);
+        std::memmove(items.data() + nVisible, items.data() + first, counts[part] * sizeof(SortItem));
+        nVisible += counts[part];
     }
-    if (nVisible > 1) radixSort(items, v.sortScratch, nVisible);
+
+    if (nVisible > 1) {
+        radixSort(items, v.sortScratch, nVisible);
+        sortEqualKeys(items.data(), nVisible, vt);
+    }
     int32_t* map = storeTriMap(store);
     for (size_t i = 0; i < nVisible; ++i) map[i] = items[i].ref;
     v.nVisible = int(nVisible);
