@@ -63,6 +63,7 @@ struct PainterModel {
     std::vector<double> pointDepth;          // np: depth in the rotated view, 0 in plan
     std::vector<DrawEntry> drawList;         // nt: front triangles, sorted farthest first
     int32_t drawCount = 0;                   // entries of drawList in use
+    std::vector<DrawEntry> drawScratch;      // room for sorting drawList
     std::vector<SectionRecord> sections;     // capacity + 2 records
     int32_t sectionCount = 0;
     int32_t sectionCapacity = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -22,6 +23,41 @@ void setBounds(PainterView& v)
     v.xmax = v.cx + v.pixCx / v.scaleX;
     v.ymin = v.cy - v.pixCy / v.scaleY;
     v.ymax = v.cy + v.pixCy / v.scaleY;
+}
+
+// Sorts entries by depth, largest first: a radix sort on the ordered bits of the doubles, as a
+// tilted view sorts every triangle of the model on each refresh.
+void sortFarthestFirst(std::vector<DrawEntry>& list, int32_t count, std::vector<DrawEntry>& scratch)
+{
+    if (count < 2) return;
+    constexpr int DIGITS = 4, RADIX = 1 << 16;
+    auto key = [](double d) {
+        uint64_t b;
+        std::memcpy(&b, &d, sizeof b);
+        b = (b >> 63) ? ~b : b | (uint64_t(1) << 63);  // ascending as unsigned
+        return ~b;                                       // largest depth first
+    };
+    std::vector<uint32_t> counts(size_t(DIGITS) * RADIX, 0);
+    for (int32_t i = 0; i < count; ++i) {
+        uint64_t k = key(list[size_t(i)].depth);
+        for (int d = 0; d < DIGITS; ++d) ++counts[size_t(d) * RADIX + (k >> (16 * d) & 0xffff)];
+    }
+    if (scratch.size() < size_t(count)) scratch.resize(size_t(count));
+    DrawEntry* from = list.data();
+    DrawEntry* to = scratch.data();
+    for (int d = 0; d < DIGITS; ++d) {
+        uint32_t* c = counts.data() + size_t(d) * RADIX;
+        if (c[key(from[0].depth) >> (16 * d) & 0xffff] == uint32_t(count)) continue;  // one digit for all
+        uint32_t sum = 0;
+        for (int j = 0; j < RADIX; ++j) {
+            uint32_t n = c[j];
+            c[j] = sum;
+            sum += n;
+        }
+        for (int32_t i = 0; i < count; ++i) to[c[key(from[i].depth) >> (16 * d) & 0xffff]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != list.data()) std::copy(from, from + count, list.data());
 }
 
 void refit(PainterView& v, PainterModel& m)
@@ -162,9 +198,7 @@ void refreshGeometry(PainterView& v, PainterModel& m)
                                                                m.pointDepth[r.vertex[2]]};
         }
         m.drawCount = count;
-        if (v.rotated)
-            std::sort(m.drawList.begin(), m.drawList.begin() + count,
-                      [](const DrawEntry& a, const DrawEntry& b) { return a.depth > b.depth; });
+        if (v.rotated) sortFarthestFirst(m.drawList, count, m.drawScratch);
         for (int32_t i = 0; i < count; ++i) m.plotOrder[size_t(m.drawList[size_t(i)].triangle)] = i + 1;
 
         v.vxMin = exMin, v.vxMax = exMax, v.vyMin = eyMin, v.vyMax = eyMax;
