@@ -72,7 +72,7 @@ const LocaleLcid kLocaleLcids[] = {
     {"es", "HN", 0x480A}, {"es", "NI", 0x4C0A}, {"es", "PR", 0x500A}, {"es", "US", 0x540A},
     {"es", "", 0x0C0A},
     {"th", "", 0x041E},
-    // Bahasa users keep the identifiers their systems report, which the module table lacks
+    // Indonesian and Malay keep their own identifiers; the module table knows Bahasa as 0x1111
     {"id", "", 0x0421}, {"ms", "", 0x043E},
     {"nl", "NL", 0x0413}, {"nl", "BE", 0x0813}, {"nl", "", 0x0413},
     {"ru", "", 0x0419}, {"pl", "", 0x0415}, {"sv", "", 0x041D}, {"da", "", 0x0406},
