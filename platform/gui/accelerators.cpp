@@ -68,10 +68,10 @@ void ensureKeyRouter()
 bool dispatchKeyToWindow(TopWindow* w, const KeyStroke& key)
 {
     if (accelerators && sendAcceleratorCommand(virtualKeyCommand(*accelerators, key))) return true;
-    if (isLiveWindow(w) && w->events.keyDown) w->events.keyDown(key);
+    if (isLiveWindow(w)) fire(w->events.keyDown, key);
     if (!key.character) return true;
     if (accelerators && sendAcceleratorCommand(characterCommand(*accelerators, key))) return true;
-    if (isLiveWindow(w) && w->events.character) w->events.character(key.character);
+    if (isLiveWindow(w)) fire(w->events.character, key.character);
     return true;
 }
 

@@ -52,6 +52,15 @@ std::string bindingText(const MenuBinding* b, int id);
 void bindingOpen(MenuBinding* b, int position);
 bool bindingChoose(MenuBinding* b, int id);
 
+// Calls an event handler through a copy: the handler may destroy the window that holds it.
+template <class F, class... A>
+void fire(const F& handler, A&&... args)
+{
+    if (!handler) return;
+    F copy = handler;
+    copy(std::forward<A>(args)...);
+}
+
 // Key and mouse translation shared by windows and panels.
 KeyStroke keyStrokeFromQt(int qtKey, Qt::KeyboardModifiers mods, const QString& text);
 unsigned modifiersFromQt(Qt::KeyboardModifiers mods);

@@ -162,8 +162,8 @@ void setWindowMenu(TopWindow* w, const Menu* menu)
         return;
     }
     w->menu = buildMenuBar(
-        *menu, w->frame, [w](int id) { if (w->events.command) w->events.command(id); },
-        [w](int position) { if (w->events.menuOpening) w->events.menuOpening(position); });
+        *menu, w->frame, [w](int id) { if (isLiveWindow(w)) fire(w->events.command, id); },
+        [w](int position) { if (isLiveWindow(w)) fire(w->events.menuOpening, position); });
     w->frame->setMenuBar(w->menu->bar);
 }
 

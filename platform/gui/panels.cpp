@@ -105,13 +105,11 @@ protected:
     }
     void mousePressEvent(QMouseEvent* e) override
     {
-        if (live(panel) && panel->events.mouseDown)
-            panel->events.mouseDown(buttonOf(e->button()), int(e->position().x()), int(e->position().y()));
+        if (live(panel)) fire(panel->events.mouseDown, buttonOf(e->button()), int(e->position().x()), int(e->position().y()));
     }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
-        if (live(panel) && panel->events.mouseUp)
-            panel->events.mouseUp(buttonOf(e->button()), int(e->position().x()), int(e->position().y()));
+        if (live(panel)) fire(panel->events.mouseUp, buttonOf(e->button()), int(e->position().x()), int(e->position().y()));
     }
     void mouseMoveEvent(QMouseEvent* e) override
     {
@@ -120,7 +118,7 @@ protected:
         if (e->buttons() & Qt::LeftButton) held |= MouseLeftHeld;
         if (e->buttons() & Qt::RightButton) held |= MouseRightHeld;
         if (e->buttons() & Qt::MiddleButton) held |= MouseMiddleHeld;
-        panel->events.mouseMove(int(e->position().x()), int(e->position().y()), held);
+        fire(panel->events.mouseMove, int(e->position().x()), int(e->position().y()), held);
     }
 };
 
@@ -167,7 +165,7 @@ protected:
     }
     void moveEvent(QMoveEvent*) override
     {
-        if (live(panel) && panel->events.moved) panel->events.moved();
+        if (live(panel)) fire(panel->events.moved);
     }
     void resizeEvent(QResizeEvent*) override
     {
@@ -177,7 +175,7 @@ protected:
         if (panel->menu) panel->menu->bar->setGeometry(0, 0, w, top);
         if (w == panel->client->width() && h == panel->client->height()) return;
         panel->client->resize(w, h);
-        if (panel->events.resized) panel->events.resized(w, h);
+        fire(panel->events.resized, w, h);
     }
     // Qt's own accept and reject would close the panel behind the program's back
     void accept() override { sendPanelCommand(panel, IdOk, NotifyClicked); }
@@ -335,10 +333,10 @@ QWidget* makeControl(Panel* p, const DialogControl& dc, QWidget* parent, QButton
             case QAbstractSlider::SliderMove: code = ScrollThumbTrack; break;
             default: break;
             }
-            if (code >= 0 && live(p) && p->events.scroll) p->events.scroll(id, code, s->sliderPosition());
+            if (code >= 0 && live(p)) fire(p->events.scroll, id, code, s->sliderPosition());
         });
         QObject::connect(s, &QScrollBar::sliderReleased, [p, id, s] {
-            if (live(p) && p->events.scroll) p->events.scroll(id, ScrollThumbPosition, s->sliderPosition());
+            if (live(p)) fire(p->events.scroll, id, ScrollThumbPosition, s->sliderPosition());
         });
         w = s;
         break;
@@ -489,6 +487,8 @@ void setPanelEvents(Panel* p, PanelEvents events)
 {
     if (live(p)) p->events = std::move(events);
 }
+
+void sendCommandToPanel(Panel* p, int id, int notification) { sendPanelCommand(p, id, notification); }
 
 void showPanel(Panel* p, bool show)
 {
@@ -805,7 +805,7 @@ void setPanelMenu(Panel* p, const Menu* menu)
     if (menu) {
         p->menu = buildMenuBar(
             *menu, p->dialog, [p](int id) { sendPanelCommand(p, id, NotifyClicked); },
-            [p](int position) { if (live(p) && p->events.menuOpening) p->events.menuOpening(position); });
+            [p](int position) { if (live(p)) fire(p->events.menuOpening, position); });
         barHeight = p->menu->bar->sizeHint().height();
         p->menu->bar->setGeometry(0, 0, cw, barHeight);
         p->menu->bar->show();

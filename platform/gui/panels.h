@@ -26,9 +26,7 @@ enum ControlNotify : int {
     NotifyClicked = 0,         // buttons; also menu items of a panel's menu bar
     NotifySelChange = 1,       // list and combo boxes
     NotifyDoubleClick = 2,     // list boxes
-    NotifySetFocus = 0x100,    // edits
-    NotifyKillFocus = 0x200,
-    NotifyChange = 0x300,
+    NotifyChange = 0x300,      // edits, also when the program sets the text
 };
 constexpr int IdOk = 1;       // Enter without a focused button
 constexpr int IdCancel = 2;   // Escape, and the close box when closeRequested is empty
@@ -68,6 +66,8 @@ Panel* createPanel(const DialogTemplate& tmpl, TopWindow* owner, PanelEvents eve
 // Runs `destroyed`, kills the panel's timers; safe on nullptr.
 void destroyPanel(Panel* p);
 void setPanelEvents(Panel* p, PanelEvents events);
+// Runs the panel's command handler now, as a command sent to the panel would.
+void sendCommandToPanel(Panel* p, int id, int notification = NotifyClicked);
 void showPanel(Panel* p, bool show);
 bool panelVisible(const Panel* p);
 void raisePanel(Panel* p);

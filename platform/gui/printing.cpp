@@ -6,6 +6,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "platform/gui/gui_private.h"
@@ -16,6 +18,7 @@ struct PrintJob {
     std::unique_ptr<QPainter> painter;
     int pages = 0;
     bool inPage = false;
+    unsigned long lastError = 0;
 };
 
 namespace {
@@ -93,8 +96,11 @@ bool startDocument(PrintJob* job, const std::string& name, std::string& error)
     }
     job->printer->setDocName(QString::fromStdString(name));
     job->painter = std::make_unique<QPainter>();
+    errno = 0;
     if (!job->painter->begin(job->printer.get())) {
+        job->lastError = errno ? (unsigned long)errno : 1ul;  // the file or printer refused
         error = "the printer cannot start a document";
+        if (errno) error += std::string(": ") + strerror(errno);
         job->painter.reset();
         return false;
     }
@@ -130,6 +136,14 @@ bool endDocument(PrintJob* job)
     bool ok = job->painter->end();
     job->painter.reset();
     return ok;
+}
+
+unsigned long lastPrintError(const PrintJob* job) { return job ? job->lastError : 0; }
+
+int printerFontPixels(const PrintJob* job)
+{
+    int dpi = job ? job->printer->resolution() : kPrintDpi;
+    return (12 * dpi + 36) / 72;
 }
 
 int pagesPrinted(const PrintJob* job) { return job ? job->pages : 0; }

@@ -24,8 +24,12 @@ void closePrinter(PrintJob* job);
 void pageSizePixels(const PrintJob* job, int& width, int& height);
 void pageSizeMm(const PrintJob* job, int& width, int& height);
 
-// On failure: `error` says why, returns false.
+// Text height in page pixels of the printer's default font (12 points).
+int printerFontPixels(const PrintJob* job);
+
+// On failure: `error` says why and lastPrintError gives a number for the message, returns false.
 bool startDocument(PrintJob* job, const std::string& name, std::string& error);
+unsigned long lastPrintError(const PrintJob* job);
 // A white page of the printable size to draw on.
 bool startPage(PrintJob* job, Surface& page);
 bool endPage(PrintJob* job, const Surface& page);

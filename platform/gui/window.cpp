@@ -94,8 +94,8 @@ void ClientWidget::paintEvent(QPaintEvent*)
         w->erasePending = false;
         if (w->events.paint) {
             w->inPaint = true;
-            w->events.paint();
-            w->inPaint = false;
+            fire(w->events.paint);
+            if (isLiveWindow(w)) w->inPaint = false;
         }
     }
     if (!window) return;  // the handler destroyed the window
@@ -110,32 +110,28 @@ void ClientWidget::resizeEvent(QResizeEvent*)
     if (!w) return;
     sizeSurface(w->screen, width(), height(), w->style.background);
     w->invalidated = true;
-    if (w->events.resized) w->events.resized(width(), height());
+    fire(w->events.resized, width(), height());
 }
 
 void ClientWidget::mousePressEvent(QMouseEvent* e)
 {
-    if (window && window->events.mouseDown)
-        window->events.mouseDown(buttonOf(e->button()), int(e->position().x()), int(e->position().y()));
+    if (window) fire(window->events.mouseDown, buttonOf(e->button()), int(e->position().x()), int(e->position().y()));
 }
 
 void ClientWidget::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (window && window->events.mouseUp)
-        window->events.mouseUp(buttonOf(e->button()), int(e->position().x()), int(e->position().y()));
+    if (window) fire(window->events.mouseUp, buttonOf(e->button()), int(e->position().x()), int(e->position().y()));
 }
 
 void ClientWidget::mouseMoveEvent(QMouseEvent* e)
 {
-    if (window && window->events.mouseMove)
-        window->events.mouseMove(int(e->position().x()), int(e->position().y()), heldOf(e->buttons()));
+    if (window) fire(window->events.mouseMove, int(e->position().x()), int(e->position().y()), heldOf(e->buttons()));
 }
 
 void ClientWidget::wheelEvent(QWheelEvent* e)
 {
     int delta = e->angleDelta().y();
-    if (delta != 0 && window && window->events.wheel)
-        window->events.wheel(delta, int(e->position().x()), int(e->position().y()));
+    if (delta != 0 && window) fire(window->events.wheel, delta, int(e->position().x()), int(e->position().y()));
 }
 
 void ClientWidget::keyPressEvent(QKeyEvent* e)
@@ -146,12 +142,12 @@ void ClientWidget::keyPressEvent(QKeyEvent* e)
 
 void ClientWidget::focusInEvent(QFocusEvent*)
 {
-    if (window && window->events.focus) window->events.focus(true);
+    if (window) fire(window->events.focus, true);
 }
 
 void ClientWidget::focusOutEvent(QFocusEvent*)
 {
-    if (window && window->events.focus) window->events.focus(false);
+    if (window) fire(window->events.focus, false);
 }
 
 void ClientWidget::dragEnterEvent(QDragEnterEvent* e)
@@ -165,7 +161,7 @@ void ClientWidget::dropEvent(QDropEvent* e)
     for (const QUrl& u : e->mimeData()->urls())
         names.push_back(u.isLocalFile() ? u.toLocalFile().toStdString() : u.toString().toStdString());
     e->acceptProposedAction();
-    if (window && window->events.filesDropped) window->events.filesDropped(names);
+    if (window) fire(window->events.filesDropped, names);
 }
 
 FrameWindow::FrameWindow(TopWindow* w, QWidget* owner) : QMainWindow(owner), window(w) {}
@@ -175,7 +171,7 @@ void FrameWindow::closeEvent(QCloseEvent* e)
     e->ignore();
     if (!window) return;
     if (window->events.closeRequested)
-        window->events.closeRequested();
+        fire(window->events.closeRequested);
     else
         destroyWindow(window);
 }
@@ -187,7 +183,7 @@ void FrameWindow::moveEvent(QMoveEvent*)
         window->hasPendingPlacement = false;
         applyPlacement(window, window->pendingPlacement);
     }
-    if (window->events.moved) window->events.moved();
+    fire(window->events.moved);
 }
 
 void FrameWindow::showEvent(QShowEvent*)
@@ -306,7 +302,7 @@ void setWindowEvents(TopWindow* w, WindowEvents events)
 
 void sendCommand(TopWindow* w, int id)
 {
-    if (w && w->events.command) w->events.command(id);
+    if (isLiveWindow(w)) fire(w->events.command, id);
 }
 
 void requestClose(TopWindow* w)

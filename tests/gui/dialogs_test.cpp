@@ -162,6 +162,15 @@ TEST_F(DialogsTest, PrintDialogPrintsPagesIntoThePdfFile)
     ASSERT_EQ(recordedDialogs().size(), 2u);
     EXPECT_EQ(recordedDialogs()[1].answer, pdf);
     std::remove(pdf.c_str());
+
+    // a PDF that cannot be created fails at the start of the document, with a number to show
+    PrintJob* bad = openPrinter("/nonexistent-dir/x.pdf");
+    ASSERT_NE(bad, nullptr);
+    EXPECT_FALSE(startDocument(bad, "Scenor Perspective", error));
+    EXPECT_NE(lastPrintError(bad), 0ul);
+    Surface s;
+    EXPECT_FALSE(startPage(bad, s));
+    closePrinter(bad);
 }
 
 TEST(DialogScript, FilesOfAnswersAreReadOrRefusedWithTheLine)

@@ -197,3 +197,24 @@ TEST(Accelerators, KeysGoToPanelsFirstThenTheTableThenTheWindow)
     destroyPanel(move);
     closeViewer(v);
 }
+
+TEST(Menus, ExitFromTheMenuMayDestroyTheWindowInsideItsCommand)
+{
+    Viewer v;
+    openViewer(v);
+    bool destroyed = false;
+    WindowEvents ev;
+    ev.command = [&](int id) {
+        if (id == 1040) destroyWindow(v.window);
+    };
+    ev.destroyed = [&] { destroyed = true; };
+    setWindowEvents(v.window, ev);
+    setAccelerators(findAccelerators(v.module.resources, "Scenor"), v.window);
+    TopWindow* w = v.window;
+    EXPECT_TRUE(chooseMenuItem(w, 1040));
+    processEvents();
+    EXPECT_TRUE(destroyed);
+    sendKeyToWindow(w, {'Q', U'q', 0});  // a dead window takes nothing
+    setAccelerators(nullptr, nullptr);
+    freeModule(v.module);
+}

@@ -258,3 +258,22 @@ TEST(Panels, APanelMenuSendsItsIdsAndTheBodyMovesBelowIt)
     destroyPanel(p);
     freeModule(m);
 }
+
+TEST(Panels, AButtonMayDestroyItsPanel)
+{
+    Panel* p = nullptr;
+    bool destroyed = false;
+    PanelEvents ev;
+    ev.command = [&](int id, int) {
+        if (id == IdCancel) destroyPanel(p);
+    };
+    ev.destroyed = [&] { destroyed = true; };
+    p = createPanel(smallTemplate(), nullptr, ev);
+    showPanel(p, true);
+    processEvents();
+    EXPECT_TRUE(clickControl(p, IdCancel));
+    processEvents();
+    EXPECT_TRUE(destroyed);
+    EXPECT_FALSE(clickControl(p, 1));  // a dead panel takes nothing
+    EXPECT_FALSE(panelVisible(p));
+}
