@@ -120,7 +120,9 @@ TEST_P(PainterModule, TemplatesHoldEveryControlThePainterAddresses)
         ASSERT_NE(d, nullptr);
         std::set<int> seen;
         for (const DialogControl& c : d->controls) {
-            if (c.id > 0) EXPECT_TRUE(seen.insert(c.id).second) << "id " << c.id << " twice";
+            if (c.id > 0) {
+                EXPECT_TRUE(seen.insert(c.id).second) << "id " << c.id << " twice";
+            }
             EXPECT_LE(c.rect.x + c.rect.width, d->rect.width) << "control " << c.id;
             EXPECT_LE(c.rect.y + c.rect.height, d->rect.height) << "control " << c.id;
         }

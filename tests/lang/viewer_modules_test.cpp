@@ -122,7 +122,9 @@ TEST_P(ViewerModule, TemplatesHoldEveryControlTheViewerAddresses)
         EXPECT_TRUE(d->style & DialogSysMenu);
         std::set<int> seen;
         for (const DialogControl& c : d->controls)
-            if (c.id > 0) EXPECT_TRUE(seen.insert(c.id).second) << "id " << c.id << " twice";
+            if (c.id > 0) {
+                EXPECT_TRUE(seen.insert(c.id).second) << "id " << c.id << " twice";
+            }
         for (int id : t.ids) EXPECT_NE(findControl(*d, id), nullptr) << "control " << id;
         for (const DialogControl& c : d->controls) {
             EXPECT_LE(c.rect.x + c.rect.width, d->rect.width) << "control " << c.id;

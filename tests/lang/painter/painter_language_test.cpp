@@ -74,7 +74,9 @@ TEST_F(PainterSettings, RectangleRoundTripsAndValidity)
         store("MainPos", c.value);
         PanelRect got{7, 7, 7, 7};
         EXPECT_EQ(readWindowPosition("MainPos", got), c.accepted);
-        if (!c.accepted) EXPECT_EQ(got.left, 7);
+        if (!c.accepted) {
+            EXPECT_EQ(got.left, 7);
+        }
         std::vector<std::string> said = messages();
         if (c.message) {
             ASSERT_EQ(said.size(), 1u);
