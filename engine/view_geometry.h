@@ -88,10 +88,16 @@ Mat43 BuildViewMatrix(const Camera& cam, ViewState& v);
 struct ScreenPoint {
     int x, y;
 };
+// Kept far outside any picture but inside int, so a point from a corrupt file cannot overflow.
+inline int screenCoordinate(double c)
+{
+    constexpr double kLimit = 1e9;
+    return c > -kLimit ? (c < kLimit ? int(c) : int(kLimit)) : int(-kLimit);  // NaN goes low
+}
 // View-frame point with z >= 1 to pixel position.
 inline ScreenPoint ProjectToScreen(Vec3 p, const ViewState& v)
 {
-    return {int((p.x / p.z + 1) * v.semiWidth + 0.5), int((1 - p.y / p.z) * v.semiHeight + 0.5)};
+    return {screenCoordinate((p.x / p.z + 1) * v.semiWidth + 0.5), screenCoordinate((1 - p.y / p.z) * v.semiHeight + 0.5)};
 }
 
 // Places the camera for the whole model and resets the view-related settings. Returns true when

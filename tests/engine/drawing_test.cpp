@@ -274,6 +274,21 @@ TEST_F(Picture, FurnitureFollowsItsOwnOptions)
     EXPECT_EQ(missing.find_first_not_of(".\n"), std::string::npos);
 }
 
+TEST_F(Picture, PointsFromACorruptFileDrawWithoutHarm)
+{
+    const double inf = INFINITY, nan = std::nan(""), huge = 1e300;
+    makeStore(store, {{-10, -6, 0}, {10, -6, 0}, {0, 6, 0}, {inf, 0, 0}, {nan, 1, 1}, {huge, -huge, huge},
+                      {-huge, 3, -2}, {2, 2, inf}},
+              {{{0, 1, 2}}, {{0, 1, 3}}, {{0, 4, 2}}, {{5, 1, 2}}, {{6, 1, 2}}, {{0, 1, 7}}, {{3, 5, 6}}});
+    s.show.grid = s.show.cont = s.show.flow = s.show.edge = true;
+    s.gspace = 1e-300;  // a spacing no slicing could finish
+    s.cspace = 0.5;
+    ComputeBaseColours(store, s);
+    ComputeShading(store, s, pal);
+    std::string text = draw();
+    EXPECT_NE(text.find('#'), std::string::npos);  // the sound triangle is still drawn
+}
+
 TEST(DrawEdgeClipping, NearPlaneCutAndSharedOutsideBits)
 {
     const double zFar = 100;
