@@ -1,0 +1,46 @@
+// tramb's batch runs: the model loaded as start-up loads it (layer recovery, drainage, the
+// layer and parameter files of the job or the library, volumes), without a window.
+// Messages go to standard error; every run returns the exit status, 0 or 2.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "painter_engine/areas_volumes.h"
+#include "painter_engine/classes.h"
+#include "painter_engine/data_files.h"
+#include "painter_engine/painter_tools.h"
+
+// The painter's state as far as a batch run needs it.
+struct BatchPainter {
+    PainterEngine engine;
+    RangeTable ranges;
+    RegionTable regions;
+    PainterFileSettings settings;
+    std::string triangleFileName;  // as named on the command line
+    std::string jobPath, jobName, libraryPath;
+    char runName = 0;
+    ParameterTargets targets() { return {engine.palette, ranges, regions, engine.view, settings}; }
+};
+
+// Loads the model and its files; `parameterFile` replaces the job's parameter file when not
+// empty. Volumes are not computed yet. False after a message.
+bool loadBatchModel(BatchPainter& p, const std::string& modelPath, const std::string& parameterFile);
+// The close command: the backup pair when modified, the layer file and the parameter file when
+// changed, then the model released.
+void closeBatchModel(BatchPainter& p);
+
+struct VolumeOptions {
+    std::string parameterFile;
+    bool haveIncrement = false, haveExtraHeight = false, generate = false;
+    double increment = 0, extraHeight = 0;
+};
+struct ClassifyOptions {
+    std::string parameterFile;
+    std::string referenceFile;  // a triangle file; empty: the reference job of the parameters
+};
+
+int runPainterInfo(const std::string& modelPath, FILE* out);
+int runPainterVolumes(const std::string& csvPath, const std::string& modelPath, const VolumeOptions& o);
+// `mode`: level, slope, aspect, depth or reference.
+int runPainterClassify(const std::string& mode, const std::string& modelPath, const ClassifyOptions& o);
