@@ -5,6 +5,7 @@
 #include <random>
 
 #include "painter_fixture.h"
+#include "platform/core/trace.h"
 
 namespace {
 
@@ -84,6 +85,24 @@ TEST(PainterLoad, FailuresAndMissingOptionalFiles)
     EXPECT_EQ(m.xMax, 10);
     EXPECT_EQ(m.zRange, 0);
     releaseModel(m);
+}
+
+TEST(PainterLoad, TraceLinesOfLoadAndSave)
+{
+    Mesh mesh = gridOf(2, 2, 10);
+    PaintDir dir;
+    std::string name = writeMesh(dir, mesh), log = dir.file("Corvanis.txt");
+    traceOpen(log.c_str(), "Corvanis log file\n");
+    PainterModel m;
+    ASSERT_EQ(loadModelFiles(m, name.c_str()), 0);
+    ASSERT_EQ(prepareModel(m), 0);
+    std::string uu = dir.file("job.uu1"), uo = dir.file("job.uo1");
+    ASSERT_TRUE(saveModelFiles(m, uu.c_str(), uo.c_str()));
+    traceClose("\nend \n");
+    releaseModel(m);
+    EXPECT_EQ(readBytes(log), "Corvanis log file\n\n<" + dir.file("job.up1") + " > points file\n<" + name +
+                                  "> triangle file\n<" + dir.file("job.ub1") + "> breakline file\n\nsave <" + uu +
+                                  "> triangles \nsave <" + uo + "> points \n\nend \n");
 }
 
 TEST(PainterLoad, TrailingPartialRecordIgnoredAndBreaklinesRead)
