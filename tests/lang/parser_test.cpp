@@ -1,6 +1,7 @@
 // The resource script parser: what a good script yields, and where and why a bad one fails.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/core/resources.h"
@@ -216,6 +217,48 @@ TEST(ResourceParser, EmptyScriptIsAnEmptyModule)
     EXPECT_TRUE(parseResourceScript("", "empty.rc", m, e));
     EXPECT_TRUE(parseResourceScript("# only a comment\n\n", "empty.rc", m, e));
     EXPECT_TRUE(m.menus.empty() && m.dialogs.empty() && m.strings.empty() && m.accelerators.empty());
+}
+
+}  // namespace
+
+namespace {
+
+std::string readFile(const std::string& path)
+{
+    std::string text;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+        std::fclose(f);
+    }
+    return text;
+}
+
+// Cut and damaged copies of a real script: every failure names a line inside the script.
+TEST(ResourceParser, DamagedScriptsFailCleanly)
+{
+    const std::string script = readFile(std::string(TS_DATA_DIR) + "/../../lang/tramb_eng/tramb.rc");
+    ASSERT_GT(script.size(), 1000u);
+    int lines = 1;
+    for (char c : script) lines += c == '\n';
+    auto check = [&](const std::string& text) {
+        Module m;
+        ResourceError e;
+        if (!parseResourceScript(text, "cut.rc", m, e)) {
+            EXPECT_GE(e.line, 1);
+            EXPECT_LE(e.line, lines);
+            EXPECT_FALSE(e.expected.empty());
+        }
+    };
+    for (size_t at = script.find('\n'); at != std::string::npos; at = script.find('\n', at + 1))
+        check(script.substr(0, at));
+    const char damage[] = {'"', '\\', '#', '\n', 'x', '-', '\0', '\xc3'};
+    for (size_t at = 0; at < script.size(); at += 53) {
+        std::string bad = script;
+        bad[at] = damage[at % sizeof damage];
+        check(bad);
+    }
 }
 
 }  // namespace
