@@ -74,6 +74,8 @@ bool isLiveWindow(const TopWindow* w);
 // Panels: true when `widget` lies inside a panel of the routing list.
 bool routeToPanel(QWidget* widget);
 void forgetRoutingPanel(const Panel* p);
+// Destroys the panels owned by `owner` (a frame or its client), as Windows does with an owner.
+void destroyPanelsOwnedBy(const QWidget* frame, const QWidget* client);
 // Dispatches a key press to a window as the loop does after the panels: accelerators, key
 // down, character. Returns true when handled.
 bool dispatchKeyToWindow(TopWindow* w, const KeyStroke& key);

@@ -154,7 +154,7 @@ bool bindingChoose(MenuBinding* b, int id)
 
 void setWindowMenu(TopWindow* w, const Menu* menu)
 {
-    if (!w || !w->frame) return;
+    if (!isLiveWindow(w)) return;
     // the old bar may be running the command that replaces it: both go after this round
     destroyWindowMenu(w);
     if (!menu) {
@@ -169,7 +169,7 @@ void setWindowMenu(TopWindow* w, const Menu* menu)
 
 void destroyWindowMenu(TopWindow* w)
 {
-    if (w && w->menu) {
+    if (isLiveWindow(w) && w->menu) {
         MenuBinding* old = w->menu.release();
         old->command = nullptr;
         old->opening = nullptr;
@@ -177,23 +177,23 @@ void destroyWindowMenu(TopWindow* w)
     }
 }
 
-bool windowHasMenu(const TopWindow* w) { return w && w->menu; }
-void checkMenuItem(TopWindow* w, int id, bool checked) { if (w) bindingCheck(w->menu.get(), id, checked); }
-void enableMenuItem(TopWindow* w, int id, bool enabled) { if (w) bindingEnable(w->menu.get(), id, enabled); }
-bool menuItemChecked(const TopWindow* w, int id) { return w && bindingChecked(w->menu.get(), id); }
-bool menuItemEnabled(const TopWindow* w, int id) { return w && bindingEnabled(w->menu.get(), id); }
-bool hasMenuItem(const TopWindow* w, int id) { return w && w->menu && w->menu->actions.count(id); }
-std::string menuItemText(const TopWindow* w, int id) { return w ? bindingText(w->menu.get(), id) : ""; }
-int menuBarCount(const TopWindow* w) { return w && w->menu ? int(w->menu->positions.size()) : 0; }
+bool windowHasMenu(const TopWindow* w) { return isLiveWindow(w) && w->menu; }
+void checkMenuItem(TopWindow* w, int id, bool checked) { if (isLiveWindow(w)) bindingCheck(w->menu.get(), id, checked); }
+void enableMenuItem(TopWindow* w, int id, bool enabled) { if (isLiveWindow(w)) bindingEnable(w->menu.get(), id, enabled); }
+bool menuItemChecked(const TopWindow* w, int id) { return isLiveWindow(w) && bindingChecked(w->menu.get(), id); }
+bool menuItemEnabled(const TopWindow* w, int id) { return isLiveWindow(w) && bindingEnabled(w->menu.get(), id); }
+bool hasMenuItem(const TopWindow* w, int id) { return isLiveWindow(w) && w->menu && w->menu->actions.count(id); }
+std::string menuItemText(const TopWindow* w, int id) { return isLiveWindow(w) ? bindingText(w->menu.get(), id) : ""; }
+int menuBarCount(const TopWindow* w) { return isLiveWindow(w) && w->menu ? int(w->menu->positions.size()) : 0; }
 
 std::string menuBarText(const TopWindow* w, int position)
 {
-    if (!w || !w->menu || position < 0 || position >= int(w->menu->positions.size())) return "";
+    if (!isLiveWindow(w) || !w->menu || position < 0 || position >= int(w->menu->positions.size())) return "";
     return w->menu->positions[size_t(position)]->text().toStdString();
 }
 
-void openMenuPopup(TopWindow* w, int position) { if (w) bindingOpen(w->menu.get(), position); }
-bool chooseMenuItem(TopWindow* w, int id) { return w && bindingChoose(w->menu.get(), id); }
+void openMenuPopup(TopWindow* w, int position) { if (isLiveWindow(w)) bindingOpen(w->menu.get(), position); }
+bool chooseMenuItem(TopWindow* w, int id) { return isLiveWindow(w) && bindingChoose(w->menu.get(), id); }
 
 bool renderMenu(const Menu& menu, Surface& out)
 {

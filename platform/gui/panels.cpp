@@ -483,6 +483,16 @@ void destroyPanel(Panel* p)
     delete p;
 }
 
+void destroyPanelsOwnedBy(const QWidget* frame, const QWidget* client)
+{
+    std::vector<Panel*> owned;
+    for (const Panel* p : livePanels) {
+        QWidget* parent = p->dialog->parentWidget();
+        if (parent && (parent == frame || parent == client)) owned.push_back(const_cast<Panel*>(p));
+    }
+    for (Panel* p : owned) destroyPanel(p);
+}
+
 void setPanelEvents(Panel* p, PanelEvents events)
 {
     if (live(p)) p->events = std::move(events);

@@ -65,6 +65,7 @@ void applyPlacement(TopWindow* w, const WindowRect& r)
     QMargins m = frameExtra(w->frame);
     int width = std::max(1, r.width() - m.left() - m.right());
     int height = std::max(1, r.height() - m.top() - m.bottom());
+    if (!w->style.sizing) w->frame->setFixedSize(width, height);
     w->frame->setGeometry(r.left + m.left(), r.top + m.top(), width, height);
 }
 
@@ -233,17 +234,24 @@ TopWindow* createWindow(const std::string& title, const WindowRect* placement, i
     } else {
         w->frame->resize(std::max(1, defaultWidth), std::max(1, defaultHeight));
     }
-    if (!style.sizing) w->frame->setFixedSize(w->frame->size());
+    if (!style.sizing) w->frame->setFixedSize(w->frame->size());  // placement keeps it fixed
     return w;
 }
 
 void destroyWindow(TopWindow* w)
 {
-    if (!w || !w->frame) return;
+    if (!isLiveWindow(w)) return;
     if (w->events.destroyed) {
         auto handler = std::move(w->events.destroyed);
         handler();
     }
+    if (!isLiveWindow(w)) return;  // the handler destroyed it already
+    // owned windows and panels go with their owner (Qt would delete them under our feet)
+    std::vector<TopWindow*> owned;
+    for (const TopWindow* o : liveWindows)
+        if (o != w && o->frame && o->frame->parentWidget() == w->frame) owned.push_back(const_cast<TopWindow*>(o));
+    for (TopWindow* o : owned) destroyWindow(o);
+    destroyPanelsOwnedBy(w->frame, w->client);
     killTimers(w);
     if (captured == w) releaseMouse();
     destroyWindowMenu(w);
@@ -259,7 +267,7 @@ void destroyWindow(TopWindow* w)
 
 void showWindow(TopWindow* w, bool show)
 {
-    if (!w) return;
+    if (!isLiveWindow(w)) return;
     if (show) {
         if (w->frame->isMinimized() || w->frame->isMaximized())
             w->frame->show();
@@ -272,32 +280,32 @@ void showWindow(TopWindow* w, bool show)
 
 void showWindowMaximised(TopWindow* w)
 {
-    if (w) w->frame->showMaximized();
+    if (isLiveWindow(w)) w->frame->showMaximized();
 }
 
 void showWindowMinimised(TopWindow* w)
 {
-    if (w) w->frame->showMinimized();
+    if (isLiveWindow(w)) w->frame->showMinimized();
 }
 
-bool windowVisible(const TopWindow* w) { return w && w->frame->isVisible(); }
+bool windowVisible(const TopWindow* w) { return isLiveWindow(w) && w->frame->isVisible(); }
 
 void raiseWindow(TopWindow* w)
 {
-    if (!w) return;
+    if (!isLiveWindow(w)) return;
     w->frame->raise();
 }
 
 void setWindowTitle(TopWindow* w, const std::string& title)
 {
-    if (w) w->frame->setWindowTitle(QString::fromStdString(title));
+    if (isLiveWindow(w)) w->frame->setWindowTitle(QString::fromStdString(title));
 }
 
-std::string windowTitle(const TopWindow* w) { return w ? w->frame->windowTitle().toStdString() : ""; }
+std::string windowTitle(const TopWindow* w) { return isLiveWindow(w) ? w->frame->windowTitle().toStdString() : ""; }
 
 void setWindowEvents(TopWindow* w, WindowEvents events)
 {
-    if (w) w->events = std::move(events);
+    if (isLiveWindow(w)) w->events = std::move(events);
 }
 
 void sendCommand(TopWindow* w, int id)
@@ -307,14 +315,14 @@ void sendCommand(TopWindow* w, int id)
 
 void requestClose(TopWindow* w)
 {
-    if (w) w->frame->close();
+    if (isLiveWindow(w)) w->frame->close();
 }
 
 // ---- Painting --------------------------------------------------------------------------------
 
 void paintSurface(TopWindow* w, const Surface& s, int x, int y)
 {
-    if (!w) return;
+    if (!isLiveWindow(w)) return;
     int cw = w->client->width(), ch = w->client->height();
     if (w->screen.width != cw || w->screen.height != ch) sizeSurface(w->screen, cw, ch, w->style.background);
     blitSurface(w->screen, s, x, y);
@@ -323,6 +331,8 @@ void paintSurface(TopWindow* w, const Surface& s, int x, int y)
 
 Surface& windowScreen(TopWindow* w)
 {
+    static Surface none;  // a destroyed window draws nowhere
+    if (!isLiveWindow(w)) return none = Surface{};
     int cw = w->client->width(), ch = w->client->height();
     if (w->screen.width != cw || w->screen.height != ch) sizeSurface(w->screen, cw, ch, w->style.background);
     return w->screen;
@@ -330,14 +340,14 @@ Surface& windowScreen(TopWindow* w)
 
 void presentWindow(TopWindow* w)
 {
-    if (!w) return;
+    if (!isLiveWindow(w)) return;
     w->presentRequested = true;
     w->client->update();
 }
 
 void invalidateWindow(TopWindow* w, bool erase)
 {
-    if (!w) return;
+    if (!isLiveWindow(w)) return;
     w->invalidated = true;
     if (erase) w->erasePending = true;
     w->client->update();
@@ -345,13 +355,13 @@ void invalidateWindow(TopWindow* w, bool erase)
 
 void updateWindowNow(TopWindow* w)
 {
-    if (!w || w->inPaint) return;
+    if (!isLiveWindow(w) || w->inPaint) return;
     if (w->client->isVisible()) w->client->repaint();  // a hidden window gets no paint, as on Windows
 }
 
 bool grabWindow(TopWindow* w, Surface& out)
 {
-    if (!w) return false;
+    if (!isLiveWindow(w)) return false;
     out = windowScreen(w);
     return true;
 }
@@ -360,7 +370,7 @@ bool grabWindow(TopWindow* w, Surface& out)
 
 void captureMouse(TopWindow* w)
 {
-    if (!w) return;
+    if (!isLiveWindow(w)) return;
     if (captured && captured != w) releaseMouse();
     captured = w;
     if (w->client->isVisible()) w->client->grabMouse();
@@ -376,7 +386,7 @@ TopWindow* capturedWindow() { return captured; }
 
 void setWindowCursor(TopWindow* w, CursorShape shape)
 {
-    if (w) w->client->setCursor(qtShape(shape));
+    if (isLiveWindow(w)) w->client->setCursor(qtShape(shape));
 }
 
 int createCursorImage(const Surface& image, Colour transparent, int hotX, int hotY)
@@ -393,7 +403,7 @@ int createCursorImage(const Surface& image, Colour transparent, int hotX, int ho
 
 void setWindowCursorImage(TopWindow* w, int cursor)
 {
-    if (w && cursor >= 0 && cursor < int(customCursors.size())) w->client->setCursor(customCursors[size_t(cursor)]);
+    if (isLiveWindow(w) && cursor >= 0 && cursor < int(customCursors.size())) w->client->setCursor(customCursors[size_t(cursor)]);
 }
 
 void showBusyCursor()
@@ -412,17 +422,17 @@ void restoreCursor()
 
 void acceptFileDrops(TopWindow* w, bool accept)
 {
-    if (w) w->client->setAcceptDrops(accept);
+    if (isLiveWindow(w)) w->client->setAcceptDrops(accept);
 }
 
 void focusWindow(TopWindow* w)
 {
-    if (!w || !w->frame->isVisible()) return;
+    if (!isLiveWindow(w) || !w->frame->isVisible()) return;
     w->frame->activateWindow();
     w->client->setFocus(Qt::OtherFocusReason);
 }
 
-bool windowHasFocus(const TopWindow* w) { return w && w->client->hasFocus(); }
+bool windowHasFocus(const TopWindow* w) { return isLiveWindow(w) && w->client->hasFocus(); }
 
 unsigned heldModifiers() { return modifiersFromQt(QApplication::queryKeyboardModifiers()); }
 
@@ -430,7 +440,7 @@ unsigned heldModifiers() { return modifiersFromQt(QApplication::queryKeyboardMod
 
 bool windowPlacement(const TopWindow* w, WindowRect& normal)
 {
-    if (!w) return false;
+    if (!isLiveWindow(w)) return false;
     QRect inner = (w->frame->isMaximized() || w->frame->isMinimized()) ? w->frame->normalGeometry() : w->frame->geometry();
     if (inner.isEmpty()) return false;
     QMargins m = frameExtra(w->frame);
@@ -441,7 +451,7 @@ bool windowPlacement(const TopWindow* w, WindowRect& normal)
 
 void setWindowPlacement(TopWindow* w, const WindowRect& normal)
 {
-    if (!w || normal.width() <= 0 || normal.height() <= 0) return;
+    if (!isLiveWindow(w) || normal.width() <= 0 || normal.height() <= 0) return;
     if (w->frame->isMaximized() || w->frame->isMinimized()) w->frame->showNormal();
     applyPlacement(w, normal);
     // the frame's size is known only once the window manager has framed the window
@@ -451,32 +461,32 @@ void setWindowPlacement(TopWindow* w, const WindowRect& normal)
 
 WindowRect windowRect(const TopWindow* w)
 {
-    if (!w) return {};
+    if (!isLiveWindow(w)) return {};
     QRect r = w->frame->frameGeometry();
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 void moveWindow(TopWindow* w, int left, int top)
 {
-    if (w) w->frame->move(left, top);
+    if (isLiveWindow(w)) w->frame->move(left, top);
 }
 
 void clientSize(const TopWindow* w, int& width, int& height)
 {
-    width = w ? w->client->width() : 0;
-    height = w ? w->client->height() : 0;
+    width = isLiveWindow(w) ? w->client->width() : 0;
+    height = isLiveWindow(w) ? w->client->height() : 0;
 }
 
 void clientToScreen(const TopWindow* w, int& x, int& y)
 {
-    if (!w) return;
+    if (!isLiveWindow(w)) return;
     QPoint p = w->client->mapToGlobal(QPoint(x, y));
     x = p.x();
     y = p.y();
 }
 
-bool windowMaximised(const TopWindow* w) { return w && w->frame->isMaximized(); }
-bool windowMinimised(const TopWindow* w) { return w && w->frame->isMinimized(); }
+bool windowMaximised(const TopWindow* w) { return isLiveWindow(w) && w->frame->isMaximized(); }
+bool windowMinimised(const TopWindow* w) { return isLiveWindow(w) && w->frame->isMinimized(); }
 
 // ---- Program icon ---------------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gui/loop.h"
+#include "platform/gui/panels.h"
 #include "platform/gui/window.h"
 
 namespace {
@@ -184,4 +185,32 @@ TEST(Window, MouseWheelAndDroppedFilesReachTheHandlers)
                                               "drop 2 /jobs/hill.ut1"}));
     destroyWindow(w);
     EXPECT_EQ(capturedWindow(), nullptr);
+}
+
+TEST(Window, DestroyingTheOwnerDestroysItsWindowsAndPanels)
+{
+    std::vector<std::string> gone;
+    WindowEvents mainEvents;
+    mainEvents.destroyed = [&] { gone.push_back("main"); };
+    TopWindow* main = openWindow(mainEvents);
+    WindowEvents planEvents;
+    planEvents.destroyed = [&] { gone.push_back("plan"); };
+    TopWindow* plan = createWindow("Plan", nullptr, 320, 240, main, WindowStyle{}, planEvents);
+    showWindow(plan, true);
+    DialogTemplate t;
+    t.name = "Empty";
+    t.rect = {0, 0, 40, 20};
+    PanelEvents pe;
+    pe.destroyed = [&] { gone.push_back("panel"); };
+    Panel* panel = createPanel(t, main, pe);
+    setTimer(plan, 601, 1000, [](int) {});
+    processEvents();
+    destroyWindow(main);
+    processEvents();
+    EXPECT_EQ(gone, (std::vector<std::string>{"main", "plan", "panel"}));
+    EXPECT_FALSE(windowVisible(plan));
+    EXPECT_FALSE(panelVisible(panel));
+    EXPECT_FALSE(timerArmed(plan, 601));
+    destroyWindow(plan);  // already gone: nothing happens
+    destroyPanel(panel);
 }
