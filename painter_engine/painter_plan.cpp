@@ -48,8 +48,16 @@ void drawViewLine(PainterEngine& e, Surface& s, int32_t p0, int32_t p1, const Pe
     if (a & b) return;
     if ((a | b) == 0 && e.planScreen.size() == m.viewPoints.size()) {
         const IPoint &s0 = e.planScreen[size_t(p0)], &s1 = e.planScreen[size_t(p1)];
-        // a line ends before its end point: one from a pixel to itself covers nothing
-        if (s0.x != s1.x || s0.y != s1.y) drawLine(s, s0.x, s0.y, s1.x, s1.y, pen);
+        // a line ends before its end point: one from a pixel to itself covers nothing, one to a
+        // neighbouring pixel only its first pixel
+        int dx = s1.x - s0.x, dy = s1.y - s0.y;
+        if (dx == 0 && dy == 0) return;
+        if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1 && pen.width == 1 && s.mode == DrawMode::Copy) {
+            if (s0.x >= 0 && s0.y >= 0 && s0.x < s.width && s0.y < s.height)
+                s.pixels[size_t(s0.y) * size_t(s.width) + size_t(s0.x)] = pen.colour;
+            return;
+        }
+        drawLine(s, s0.x, s0.y, s1.x, s1.y, pen);
         return;
     }
     double x0 = m.viewPoints[size_t(p0)].x, y0 = m.viewPoints[size_t(p0)].y;

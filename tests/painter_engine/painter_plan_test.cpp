@@ -317,3 +317,23 @@ TEST(PainterPlan, OverviewClickRecentresTheMainView)
 }
 
 }  // namespace
+
+namespace {
+
+// The plan writes a one-step edge as its first pixel: that must stay what a line draws.
+TEST(PainterPlan, OneStepLineIsItsFirstPixel)
+{
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+            if (!dx && !dy) continue;
+            SCOPED_TRACE(testing::Message() << dx << "," << dy);
+            Surface s;
+            ASSERT_TRUE(resizeSurface(s, 8, 8));
+            fillSurface(s, 0);
+            drawLine(s, 4, 4, 4 + dx, 4 + dy, solidPen(rgb(1, 2, 3)));
+            EXPECT_EQ(countColour(s, rgb(1, 2, 3)), 1);
+            EXPECT_EQ(pixelAt(s, 4, 4), rgb(1, 2, 3));
+        }
+}
+
+}  // namespace
