@@ -188,6 +188,7 @@ bool createPlanBitmap(PainterEngine& e)
 
 bool paintPlanWindow(PainterEngine& e)
 {
+    if (e.view.width <= 0 || e.view.height <= 0) return true;  // a minimised window: nothing to show
     if (!bitmapMatchesView(e) && !createPlanBitmap(e)) {
         traceLog("bitmap failed in paint full (1)\n");
         showError("bitmap failed (2)");
