@@ -52,25 +52,53 @@ inline uint32_t descendingKey(double d)
 
 using SortItem = DepthSortItem;
 
-// LSD radix sort by key, 11 bits a pass; passes where every key has the same digit are skipped.
-// Stable, so equal keys keep the order of the view triangles.
-void radixSort(std::vector<SortItem>& a, std::vector<SortItem>& tmp, size_t n)
+// Views of fewer triangles than this a part are computed on one thread.
+constexpr int32_t kTrianglesPerThread = 65536;
+constexpr int kMaxParts = 8;
+
+int partsFor(int64_t n) { return int(std::clamp<int64_t>(n / kTrianglesPerThread, 1, std::min(EngineThreads(), kMaxParts))); }
+
+// LSD radix sort by key, 11 bits a pass, the parts of the list counted and moved on their own
+// threads. Stable, so equal keys keep their order whatever the number of parts; a pass where
+// every key has the same digit is skipped.
+void radixSort(std::vector<SortItem>& a, std::vector<SortItem>& tmp, std::vector<uint32_t>& counts, size_t n)
 {
     constexpr int kBits = 11, kBuckets = 1 << kBits;
-    uint32_t count[kBuckets];
+    const int parts = partsFor(int64_t(n));
+    counts.assign(size_t(parts) * kBuckets, 0);  // parts x buckets
     SortItem* from = a.data();
     SortItem* to = tmp.data();
+    auto slice = [&](int part, size_t& first, size_t& last) {
+        first = n * size_t(part) / size_t(parts);
+        last = n * size_t(part + 1) / size_t(parts);
+    };
     for (int shift = 0; shift < 32; shift += kBits) {
-        std::memset(count, 0, sizeof count);
-        for (size_t i = 0; i < n; ++i) ++count[(from[i].key >> shift) & (kBuckets - 1)];
-        if (count[(from[0].key >> shift) & (kBuckets - 1)] == n) continue;
+        const uint32_t digit0 = (from[0].key >> shift) & (kBuckets - 1);
+        ParallelFor(parts, [&](int part) {
+            uint32_t* c = counts.data() + size_t(part) * kBuckets;
+            std::fill(c, c + kBuckets, 0u);
+            size_t first, last;
+            slice(part, first, last);
+            for (size_t i = first; i < last; ++i) ++c[(from[i].key >> shift) & (kBuckets - 1)];
+        });
+        uint64_t sameDigit = 0;
+        for (int part = 0; part < parts; ++part) sameDigit += counts[size_t(part) * kBuckets + digit0];
+        if (sameDigit == n) continue;
+        // starting place of each part in each bucket: buckets in order, parts in order within
         uint32_t sum = 0;
-        for (int b = 0; b < kBuckets; ++b) {
-            uint32_t c = count[b];
-            count[b] = sum;
-            sum += c;
-        }
-        for (size_t i = 0; i < n; ++i) to[count[(from[i].key >> shift) & (kBuckets - 1)]++] = from[i];
+        for (int b = 0; b < kBuckets; ++b)
+            for (int part = 0; part < parts; ++part) {
+                uint32_t& c = counts[size_t(part) * kBuckets + b];
+                uint32_t k = c;
+                c = sum;
+                sum += k;
+            }
+        ParallelFor(parts, [&](int part) {
+            uint32_t* c = counts.data() + size_t(part) * kBuckets;
+            size_t first, last;
+            slice(part, first, last);
+            for (size_t i = first; i < last; ++i) to[c[(from[i].key >> shift) & (kBuckets - 1)]++] = from[i];
+        });
         std::swap(from, to);
     }
     if (from != a.data()) std::memcpy(a.data(), from, n * sizeof(SortItem));
@@ -78,16 +106,15 @@ void radixSort(std::vector<SortItem>& a, std::vector<SortItem>& tmp, size_t n)
 
 // The keys hold only the leading bits of the depth: order each run of equal keys by the exact
 // depth, greatest first (runs are short, insertion sort).
-void sortEqualKeys(SortItem* items, size_t n, const ViewTriangle* vt)
+void sortEqualKeys(SortItem* items, size_t n)
 {
     for (size_t start = 0; start < n;) {
         size_t end = start + 1;
         while (end < n && items[end].key == items[start].key) ++end;
         for (size_t i = start + 1; i < end; ++i) {
             SortItem x = items[i];
-            double d = vt[x.ref].depth;
             size_t j = i;
-            while (j > start && vt[items[j - 1].ref].depth < d) {
+            while (j > start && items[j - 1].depth < x.depth) {
                 items[j] = items[j - 1];
                 --j;
             }
@@ -96,12 +123,6 @@ void sortEqualKeys(SortItem* items, size_t n, const ViewTriangle* vt)
         start = end;
     }
 }
-
-// Views of fewer triangles than this a part are computed on one thread.
-constexpr int32_t kTrianglesPerThread = 65536;
-
-constexpr int kMaxParts = 8;
-int partsFor(int32_t n) { return std::clamp(int(n / kTrianglesPerThread), 1, std::min(EngineThreads(), kMaxParts)); }
 
 void transformRange(const StorePoint* src, TPoint* dst, int32_t first, int32_t last, const Mat43& m, double zFar)
 {
@@ -148,7 +169,7 @@ size_t visibleRange(ViewTriangle* vt, const TPoint* tp, int32_t pointsUsed, int3
         if (!(Dot(nrm, p0) > 0)) continue;
         t.depth = a.z + b.z + d.z;
         t.clip = (a.clipCode | b.clipCode | d.clipCode) ? 1 : 0;
-        out[n++] = {descendingKey(t.depth), i};
+        out[n++] = {t.depth, descendingKey(t.depth), i};
     }
     return n;
 }
@@ -188,8 +209,8 @@ void MakeView(ModelStore& store, const Camera& cam, ViewState& v)
     }
 
     if (nVisible > 1) {
-        radixSort(items, v.sortScratch, nVisible);
-        sortEqualKeys(items.data(), nVisible, vt);
+        radixSort(items, v.sortScratch, v.sortCounts, nVisible);
+        sortEqualKeys(items.data(), nVisible);
     }
     int32_t* map = storeTriMap(store);
     for (size_t i = 0; i < nVisible; ++i) map[i] = items[i].ref;

@@ -64,6 +64,7 @@ constexpr double kFarDefault = 1000000;  // far limit when farPlane is 0 or less
 
 // Depth-sort work item of the view computation
 struct DepthSortItem {
+    double depth;
     uint32_t key;  // the depth's leading bits, ordered so that ascending keys mean descending depth
     int32_t ref;
 };
@@ -80,6 +81,7 @@ struct ViewState {
     Camera lastDrawn;                            // camera of the last computed view
     bool lastDrawnValid = false;                 // false until the first view is drawn
     std::vector<DepthSortItem> sortItems, sortScratch;  // grow with the store, never per view
+    std::vector<uint32_t> sortCounts;
 };
 
 // [SECTION] Camera
