@@ -289,6 +289,7 @@ QWidget* makeControl(Panel* p, const DialogControl& dc, QWidget* parent, QButton
     case ControlKind::StaticCenter:
     case ControlKind::StaticRight: {
         auto* l = new QLabel(withoutMnemonic(dc.text), parent);
+        l->setProperty("rawText", label);
         Qt::Alignment a = dc.kind == ControlKind::StaticLeft ? Qt::AlignLeft
                           : dc.kind == ControlKind::StaticCenter ? Qt::AlignHCenter : Qt::AlignRight;
         l->setAlignment(a | Qt::AlignTop);
@@ -614,7 +615,10 @@ void setControlText(Panel* p, int id, const std::string& text)
     QWidget* w = c->widget;
     if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(t);
     else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) m->setPlainText(t);
-    else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(t);
+    else if (auto* l = qobject_cast<QLabel*>(w)) {
+        l->setText(withoutMnemonic(text));  // a label shows '&' as the mark of its key
+        l->setProperty("rawText", t);
+    }
     else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(t);
     else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(t);
     else if (auto* cb = qobject_cast<QComboBox*>(w)) cb->setEditText(t);
@@ -628,7 +632,7 @@ std::string controlText(const Panel* p, int id, size_t maxChars)
     QWidget* w = c->widget;
     if (auto* e = qobject_cast<QLineEdit*>(w)) t = e->text();
     else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) t = m->toPlainText();
-    else if (auto* l = qobject_cast<QLabel*>(w)) t = l->text();
+    else if (auto* l = qobject_cast<QLabel*>(w)) t = l->property("rawText").toString();
     else if (auto* b = qobject_cast<QAbstractButton*>(w)) t = b->text();
     else if (auto* g = qobject_cast<QGroupBox*>(w)) t = g->title();
     else if (auto* cb = qobject_cast<QComboBox*>(w)) t = cb->currentText();

@@ -151,6 +151,8 @@ TEST(Panels, ControlsBySetAndGet)
     EXPECT_EQ(sent, (std::vector<Sent>{{50, NotifyClicked}}));
     EXPECT_FALSE(hasControl(p, 999));
     EXPECT_EQ(controlText(p, 999), "");
+    setControlText(p, 10, "Colour && Pens");
+    EXPECT_EQ(controlText(p, 10), "Colour && Pens");  // read back as written
 
     // Enter presses the default button, Escape is Cancel
     sent.clear();
