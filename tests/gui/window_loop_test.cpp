@@ -77,6 +77,15 @@ TEST(Window, PlacementRoundTripsAndTitleIsKept)
     EXPECT_EQ(r.top, 50);
     EXPECT_EQ(r.width(), 300);
     EXPECT_EQ(r.height(), 240);
+    // maximised, the normal rectangle is still the one to save
+    showWindowMaximised(w);
+    processEvents();
+    EXPECT_TRUE(windowMaximised(w));
+    ASSERT_TRUE(windowPlacement(w, r));
+    EXPECT_EQ(r.left, 40);
+    EXPECT_EQ(r.width(), 300);
+    EXPECT_EQ(r.height(), 240);
+    showWindow(w, true);
     setWindowTitle(w, "Scenor V2.10 - hill.ut1 \xc3\xa4");
     EXPECT_EQ(windowTitle(w), "Scenor V2.10 - hill.ut1 \xc3\xa4");
     destroyWindow(w);
