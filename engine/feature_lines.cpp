@@ -44,8 +44,9 @@ int SliceTriangle(const Vec3 corners[3], int axis, double s, bool contours, Segm
 
     // no multiple of s within [lw, hw]: nothing to slice (the margin keeps this test on the safe
     // side of rounding, so it never skips a line the exact steps below would draw)
-    double q0 = lw / s, q1 = hw / s;
-    double margin = 1e-9 * std::max({1.0, std::fabs(q0), std::fabs(q1)});
+    const double inverse = 1 / s;
+    double q0 = lw * inverse, q1 = hw * inverse;
+    double margin = 1e-9 * (1 + std::fabs(q0) + std::fabs(q1));
     if (std::floor(q0 - margin) == std::floor(q1 + margin)) return 0;
 
     double v = lw - std::fmod(lw, s);
