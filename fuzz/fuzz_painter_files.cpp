@@ -1,0 +1,55 @@
+// Fuzzes the painter's layer file and parameter file readers: the bytes as either file, then
+// the parameter file written from what was read and read once more.
+#include "painter_engine/areas_volumes.h"
+#include "painter_engine/classes.h"
+#include "painter_engine/data_files.h"
+#include "painter_engine/painter_model.h"
+#include "painter_engine/painter_palette.h"
+#include "painter_engine/painter_view.h"
+#include "platform/core/messages.h"
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::string dir = [] {
+        char pattern[] = "/tmp/fuzz_painter_XXXXXX";
+        const char* d = mkdtemp(pattern);
+        return std::string(d ? d : "/tmp");
+    }();
+    setMessageEcho(false);
+    std::string input = dir + "/input.ot1", output = dir + "/output.ot1";
+    FILE* f = fopen(input.c_str(), "wb");
+    if (!f) return 0;
+    fwrite(data, 1, size, f);
+    fclose(f);
+
+    static RegionTable regions;
+    resetRegions(regions);
+    readLayerFile(input, dir + "/none", regions);
+    for (const LayerRegion& g : regions.layers)
+        if (g.name.size() > LAYER_NAME_MAX) abort();
+
+    LayerPalette palette;
+    RangeTable ranges;
+    PainterView view;
+    PainterFileSettings settings;
+    ParameterTargets t{palette, ranges, regions, view, settings};
+    readPainterParameters(input, dir + "/none", t);
+    if (ranges.applyMode < 0 || ranges.applyMode > 4) abort();
+    for (int n : ranges.count)
+        if (n < 0 || n > rangeCapacity(ranges) - RANGE_SPARE_ROWS + 1) abort();
+    for (const LayerRegion& g : regions.layers)
+        if (g.sliceCount > int(g.slices.size())) abort();
+
+    PainterModel m;  // no triangles: the volumes stay as read
+    writePainterParameters(output, t, m);
+    readPainterParameters(output, dir + "/none", t);
+    return 0;
+}
