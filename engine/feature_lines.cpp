@@ -12,6 +12,14 @@ namespace {
 // screen; the cap keeps a tiny spacing from a file from stalling the redraw.
 constexpr int kMaxSlices = 100000;
 
+// floor without a library call; values too large for int64 are whole numbers already
+inline double floorOf(double x)
+{
+    if (!(std::fabs(x) < 4e18)) return x;
+    double t = double(int64_t(x));
+    return t > x ? t - 1 : t;
+}
+
 double coord(const Vec3& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
 
 bool storeCorners(const ModelStore& store, const ViewTriangle& t, Vec3 c[3])
@@ -35,19 +43,21 @@ void drawToContext(void* context, Vec3 a, Vec3 b) { DrawLine3D(*static_cast<Draw
 int SliceTriangle(const Vec3 corners[3], int axis, double s, bool contours, SegmentSink draw, void* context)
 {
     if (!(s > 0) || !std::isfinite(s)) return 0;
+    {
+        // no multiple of s within the triangle's range: nothing to slice (the margin keeps this
+        // test on the safe side of rounding, so it never skips a line the exact steps would draw)
+        double a = coord(corners[0], axis), b = coord(corners[1], axis), c = coord(corners[2], axis);
+        const double inverse = 1 / s;
+        double q0 = std::min(a, std::min(b, c)) * inverse, q1 = std::max(a, std::max(b, c)) * inverse;
+        double margin = 1e-9 * (1 + std::fabs(q0) + std::fabs(q1));
+        if (floorOf(q0 - margin) == floorOf(q1 + margin)) return 0;
+    }
     Vec3 L = corners[0], M = corners[1], H = corners[2];
     if (coord(L, axis) > coord(H, axis)) std::swap(L, H);
     if (coord(M, axis) > coord(H, axis)) std::swap(M, H);
     else if (coord(M, axis) < coord(L, axis)) std::swap(L, M);
     const double lw = coord(L, axis), mw = coord(M, axis), hw = coord(H, axis);
     if (!std::isfinite(lw) || !std::isfinite(hw)) return 0;
-
-    // no multiple of s within [lw, hw]: nothing to slice (the margin keeps this test on the safe
-    // side of rounding, so it never skips a line the exact steps below would draw)
-    const double inverse = 1 / s;
-    double q0 = lw * inverse, q1 = hw * inverse;
-    double margin = 1e-9 * (1 + std::fabs(q0) + std::fabs(q1));
-    if (std::floor(q0 - margin) == std::floor(q1 + margin)) return 0;
 
     double v = lw - std::fmod(lw, s);
     if (v < lw) v = v + s;
