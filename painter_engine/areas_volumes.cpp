@@ -16,6 +16,8 @@ constexpr int MAX_GENERATED_LEVELS = 2000;
 constexpr double LEVEL_TOLERANCE = 0.001;
 // A cut triangle flatter than this counts as soil without volume.
 constexpr double MIN_CUT_HEIGHT = 0.0001;
+// Level counts past this cannot be stepped through one by one in doubles.
+constexpr double MAX_STEPS = 1e15;
 
 double clockMs() { return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC; }
 
@@ -177,7 +179,9 @@ void generateSlices(RegionTable& r, int layer)
         g.sliceCount = n + 1;
     };
 
-    if (!(inc < 0.01)) {
+    // beyond 2^53 steps the integer search below could not move; nothing would be generated anyway
+    bool countable = std::fabs(lo / inc) < MAX_STEPS && std::fabs(top / inc) < MAX_STEPS;
+    if (!(inc < 0.01) && countable) {
         double i0 = std::ceil(lo / inc);
         while ((i0 - 1) * inc >= lo) i0 -= 1;
         while (i0 * inc < lo) i0 += 1;

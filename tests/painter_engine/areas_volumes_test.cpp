@@ -196,6 +196,24 @@ TEST(Slices, UserLevelsMergeAndTidyDropsOutsiders)
     EXPECT_EQ(got, (std::vector<double>{10, 11.0004, 12}));
 }
 
+TEST(Slices, ImpossibleLevelRangesGenerateNothing)
+{
+    struct Case {
+        const char* name;
+        double lowest, highest;
+    } cases[] = {{"far beyond the increment", 1e20, 1e20 + 1e6}, {"2000 levels or more", 0, 2000},
+                 {"not a number", std::nan(""), 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Regions g;
+        LayerRegion& L = g.r.layers[1];
+        L.empty = 0, L.lowestLevel = c.lowest, L.highestLevel = c.highest;
+        g.r.volumeIncrement = 1;
+        generateSlices(g.r, 1);
+        EXPECT_EQ(L.sliceCount, 0);
+    }
+}
+
 TEST(Slices, CapacityGrowsToRequestPlusTwo)
 {
     LayerRegion L;
