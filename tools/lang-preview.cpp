@@ -3,6 +3,7 @@
 //
 //   lang-preview MODULE [RESOURCE] --out FILE.png
 //   lang-preview MODULE --all --out DIRECTORY      every menu and template, one PNG each
+//   lang-preview MODULE --check                    labels that do not fit their controls
 //
 // MODULE is a module name (scenorw_deu), a file name (scenorw_deu.so) or a path to one, or a
 // resource script (NAME.rc, several joined with '+') to see a translation before it is built.
@@ -26,13 +27,15 @@ namespace {
 
 const char* usage =
     "usage: lang-preview MODULE [RESOURCE] --out FILE.png\n"
-    "       lang-preview MODULE --all --out DIRECTORY\n";
+    "       lang-preview MODULE --all --out DIRECTORY\n"
+    "       lang-preview MODULE --check\n";
 
 struct Options {
     std::string module;
     std::string resource;
     std::string out;
     bool all = false;
+    bool check = false;
 };
 
 bool parseOptions(int argc, char** argv, Options& o)
@@ -42,9 +45,11 @@ bool parseOptions(int argc, char** argv, Options& o)
         std::string a = argv[i];
         if (a == "--out" && i + 1 < argc) o.out = argv[++i];
         else if (a == "--all") o.all = true;
+        else if (a == "--check") o.check = true;
         else if (a == "--help" || a.rfind("--", 0) == 0) return false;
         else words.push_back(a);
     }
+    if (o.check) return words.size() == 1 && !o.all && o.out.empty() && (o.module = words[0], true);
     if (words.empty() || words.size() > 2 || o.out.empty() || (o.all && words.size() > 1)) return false;
     o.module = words[0];
     if (words.size() == 2) o.resource = words[1];
@@ -175,6 +180,16 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    if (o.check) {
+        int misfits = 0;
+        for (const DialogTemplate& t : m.resources.dialogs)
+            for (const std::string& line : labelsThatDoNotFit(t)) {
+                printf("%s %s: %s\n", moduleBase(o.module).c_str(), t.name.c_str(), line.c_str());
+                ++misfits;
+            }
+        freeModule(m);
+        return misfits ? 1 : 0;
+    }
     if (!o.all) {
         Surface s;
         bool ok = drawResource(m.resources, o.resource, s) && writePicture(s, o.out);

@@ -378,6 +378,42 @@ WindowRect dialogUnitsToPixels(const DialogFont& font, const DialogRect& r)
     return {x, y, x + mulDiv(r.width, bx, 4), y + mulDiv(r.height, by, 8)};
 }
 
+std::vector<std::string> labelsThatDoNotFit(const DialogTemplate& tmpl)
+{
+    std::vector<std::string> out;
+    QFontMetrics fm(panelFont(tmpl.font));
+    for (const DialogControl& c : tmpl.controls) {
+        int room = 0;
+        bool wraps = false;
+        WindowRect r = dialogUnitsToPixels(tmpl.font, c.rect);
+        switch (c.kind) {
+        case ControlKind::PushButton:
+        case ControlKind::DefaultPushButton: room = r.width() - 4; break;  // the frame
+        case ControlKind::CheckBox:
+        case ControlKind::RadioButton: room = r.width() - 18; break;  // the box and its gap
+        case ControlKind::GroupBox: room = r.width() - 12; break;
+        case ControlKind::StaticLeft:
+        case ControlKind::StaticCenter:
+        case ControlKind::StaticRight: room = r.width(); wraps = true; break;
+        default: continue;
+        }
+        QString text = withoutMnemonic(c.text);
+        if (text.isEmpty()) continue;
+        int lines = wraps ? std::max(1, r.height() / std::max(1, fm.height())) : 1;
+        int need = fm.horizontalAdvance(text);
+        int longestWord = 0;
+        for (const QString& word : text.split(' ', Qt::SkipEmptyParts)) longestWord = std::max(longestWord, fm.horizontalAdvance(word));
+        // a wrapping label fits when its longest word does and its lines hold the rest
+        bool fits = wraps ? longestWord <= room && need <= room * lines : need <= room;
+        if (fits) continue;
+        char buf[512];
+        snprintf(buf, sizeof buf, "id %d \"%s\" needs %d px, has %d px", c.id, c.text.c_str(),
+                 wraps && longestWord > room ? longestWord : need, room);
+        out.push_back(buf);
+    }
+    return out;
+}
+
 bool routeToPanel(QWidget* widget)
 {
     for (QWidget* q = widget; q; q = q->parentWidget()) {

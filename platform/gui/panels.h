@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/resources.h"
 #include "platform/gui/window.h"
@@ -57,6 +58,10 @@ struct PanelEvents {
 void dialogBaseUnits(const DialogFont& font, int& baseX, int& baseY);
 // x and width in quarters of baseX, y and height in eighths of baseY, rounded as Windows does.
 WindowRect dialogUnitsToPixels(const DialogFont& font, const DialogRect& r);
+
+// Labels of `tmpl` that do not fit their controls in the panel font (for translators):
+// "id 405 \"Höhenlinie:\" needs 58 px, has 45 px". Empty when everything fits.
+std::vector<std::string> labelsThatDoNotFit(const DialogTemplate& tmpl);
 
 // ---- Panels ----------------------------------------------------------------------------------
 

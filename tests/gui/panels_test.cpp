@@ -279,3 +279,27 @@ TEST(Panels, AButtonMayDestroyItsPanel)
     EXPECT_FALSE(clickControl(p, 1));  // a dead panel takes nothing
     EXPECT_FALSE(panelVisible(p));
 }
+
+TEST(Panels, LabelsThatDoNotFitAreNamedForTranslators)
+{
+    DialogTemplate t;
+    t.name = "Fit";
+    t.rect = {0, 0, 100, 60};
+    auto add = [&](int id, ControlKind kind, const char* text, DialogRect r) {
+        DialogControl c;
+        c.id = id;
+        c.kind = kind;
+        c.text = text;
+        c.rect = r;
+        t.controls.push_back(c);
+    };
+    add(1, ControlKind::PushButton, "OK", {4, 4, 40, 14});
+    add(2, ControlKind::PushButton, "Übernehmen und schließen", {4, 20, 40, 14});
+    add(3, ControlKind::StaticLeft, "two short words", {50, 4, 40, 20});           // wraps onto two lines
+    add(4, ControlKind::StaticRight, "Höhenlinienabstand:", {50, 30, 30, 8});       // one word, too long
+    add(5, ControlKind::CheckBox, "&Kanten", {4, 40, 60, 10});
+    std::vector<std::string> misfits = labelsThatDoNotFit(t);
+    ASSERT_EQ(misfits.size(), 2u);
+    EXPECT_EQ(misfits[0].rfind("id 2 \"\xc3\x9c" "bernehmen und schlie\xc3\x9f" "en\" needs ", 0), 0u) << misfits[0];
+    EXPECT_EQ(misfits[1].rfind("id 4 ", 0), 0u) << misfits[1];
+}
