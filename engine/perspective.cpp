@@ -119,6 +119,12 @@ void drawSegment(Surface& s, const ViewState& v, const TransformedPoint& a, cons
 {
     ScreenPoint p = ProjectToScreen({a.x, a.y, a.z}, v);
     ScreenPoint q = ProjectToScreen({b.x, b.y, b.z}, v);
+    // the polyline start, end, one pixel right of the end: the end pixel is drawn too
+    if (pen.width == 1) {
+        drawLine(s, p.x, p.y, q.x, q.y, pen);
+        setPixel(s, q.x, q.y, pen.colour);  // what the one-pixel segment covers
+        return;
+    }
     IPoint line[3] = {{p.x, p.y}, {q.x, q.y}, {q.x + 1, q.y}};
     drawPolyline(s, line, 3, pen);
 }
