@@ -34,6 +34,7 @@ bool guiMessageBox(MsgKind kind, const char* title, const char* text)
     }
     QMessageBox box(parentOf(boxOwner));
     box.setWindowTitle(QString::fromUtf8(title));
+    box.setTextFormat(Qt::PlainText);  // "<hill.ut1>" is a name, not a tag
     box.setText(QString::fromUtf8(text));
     box.setWindowModality(Qt::ApplicationModal);
     switch (kind) {

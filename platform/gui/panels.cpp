@@ -288,7 +288,9 @@ QWidget* makeControl(Panel* p, const DialogControl& dc, QWidget* parent, QButton
     case ControlKind::StaticLeft:
     case ControlKind::StaticCenter:
     case ControlKind::StaticRight: {
-        auto* l = new QLabel(withoutMnemonic(dc.text), parent);
+        auto* l = new QLabel(parent);
+        l->setTextFormat(Qt::PlainText);  // labels such as "<< Left" are text, never markup
+        l->setText(withoutMnemonic(dc.text));
         l->setProperty("rawText", label);
         Qt::Alignment a = dc.kind == ControlKind::StaticLeft ? Qt::AlignLeft
                           : dc.kind == ControlKind::StaticCenter ? Qt::AlignHCenter : Qt::AlignRight;
