@@ -73,13 +73,13 @@ void radixSort(std::vector<SortItem>& a, std::vector<SortItem>& tmp, std::vector
         last = n * size_t(part + 1) / size_t(parts);
     };
     for (int shift = 0; shift < 32; shift += kBits) {
-        const uint32_t digit0 = (from[0].key >> shift) & (kBuckets - 1);
+        const uint32_t digit0 = (descendingKey(from[0].depth) >> shift) & (kBuckets - 1);
         ParallelFor(parts, [&](int part) {
             uint32_t* c = counts.data() + size_t(part) * kBuckets;
             std::fill(c, c + kBuckets, 0u);
             size_t first, last;
             slice(part, first, last);
-            for (size_t i = first; i < last; ++i) ++c[(from[i].key >> shift) & (kBuckets - 1)];
+            for (size_t i = first; i < last; ++i) ++c[(descendingKey(from[i].depth) >> shift) & (kBuckets - 1)];
         });
         uint64_t sameDigit = 0;
         for (int part = 0; part < parts; ++part) sameDigit += counts[size_t(part) * kBuckets + digit0];
@@ -97,7 +97,7 @@ void radixSort(std::vector<SortItem>& a, std::vector<SortItem>& tmp, std::vector
             uint32_t* c = counts.data() + size_t(part) * kBuckets;
             size_t first, last;
             slice(part, first, last);
-            for (size_t i = first; i < last; ++i) to[c[(from[i].key >> shift) & (kBuckets - 1)]++] = from[i];
+            for (size_t i = first; i < last; ++i) to[c[(descendingKey(from[i].depth) >> shift) & (kBuckets - 1)]++] = from[i];
         });
         std::swap(from, to);
     }
@@ -110,7 +110,8 @@ void sortEqualKeys(SortItem* items, size_t n)
 {
     for (size_t start = 0; start < n;) {
         size_t end = start + 1;
-        while (end < n && items[end].key == items[start].key) ++end;
+        const uint32_t key = descendingKey(items[start].depth);
+        while (end < n && descendingKey(items[end].depth) == key) ++end;
         for (size_t i = start + 1; i < end; ++i) {
             SortItem x = items[i];
             size_t j = i;
@@ -169,7 +170,7 @@ size_t visibleRange(ViewTriangle* vt, const TPoint* tp, int32_t pointsUsed, int3
         if (!(Dot(nrm, p0) > 0)) continue;
         t.depth = a.z + b.z + d.z;
         t.clip = (a.clipCode | b.clipCode | d.clipCode) ? 1 : 0;
-        out[n++] = {t.depth, descendingKey(t.depth), i};
+        out[n++] = {t.depth, i};
     }
     return n;
 }

@@ -65,7 +65,6 @@ constexpr double kFarDefault = 1000000;  // far limit when farPlane is 0 or less
 // Depth-sort work item of the view computation
 struct DepthSortItem {
     double depth;
-    uint32_t key;  // the depth's leading bits, ordered so that ascending keys mean descending depth
     int32_t ref;
 };
 
