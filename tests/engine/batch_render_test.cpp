@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,7 +12,8 @@
 
 namespace {
 
-std::string dir() { return std::string(testing::TempDir()) + "render_"; }
+// ctest runs each test as its own process, side by side: each gets its own files
+std::string dir() { return std::string(testing::TempDir()) + "render_" + std::to_string(getpid()) + "_"; }
 
 // A small generated binary model, written once.
 const std::string& smallModel()

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/palette.h"
@@ -26,7 +29,7 @@ struct BigScene {
         spec.spacing = 2;
         spec.breakRows = {200};
         TerrainGrid grid;
-        std::string error, path = std::string(testing::TempDir()) + "threads.ut1";
+        std::string error, path = std::string(testing::TempDir()) + "threads_" + std::to_string(getpid()) + ".ut1";
         if (!makeTerrain(spec, grid, error) || !writeBinaryPair(grid, spec, path, error)) return;
         applyDisplayDefaults(s, store);
         if (!LoadModel(store, s, path)) return;

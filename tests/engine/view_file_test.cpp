@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -9,7 +11,10 @@
 
 namespace {
 
-std::string tempPath(const char* name) { return std::string(testing::TempDir()) + name; }
+std::string tempPath(const char* name)
+{
+    return std::string(testing::TempDir()) + "view_" + std::to_string(getpid()) + "_" + name;
+}
 
 std::string readAll(const std::string& path)
 {
