@@ -152,6 +152,7 @@ TEST(GroundLevelAt, WalksToTheTriangleAndInterpolates)
         {"across the shared edge", 8, 8, true, 8 + 2, 0},
         {"found from the other side", 2, 3, true, 2 + 2, 1},
         {"a start index out of range starts at 0", 8, 7, true, 8 + 2, 99},
+        {"on the shared edge: the first triangle reached", 5, 5, true, 5 + 2, 0},
         {"outside the model", 20, 5, false, -1, 0},
         {"south of the model", 5, -3, false, -1, 1},
     };
