@@ -19,13 +19,13 @@ std::string dir() { return std::string(testing::TempDir()) + "render_" + std::to
 const std::string& smallModel()
 {
     static std::string path = [] {
-        TerrainSpec spec;
-        spec.columns = 12;
-        spec.rows = 10;
+        TerrainSpec terrain;
+        terrain.columns = 12;
+        terrain.rows = 10;
         TerrainGrid grid;
         std::string error;
         std::string p = dir() + "hill.ut1";
-        if (!makeTerrain(spec, grid, error) || !writeBinaryPair(grid, spec, p, error)) ADD_FAILURE() << error;
+        if (!makeTerrain(terrain, grid, error) || !writeBinaryPair(grid, terrain, p, error)) ADD_FAILURE() << error;
         return p;
     }();
     return path;

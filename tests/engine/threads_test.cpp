@@ -24,13 +24,13 @@ struct BigScene {
     BigScene()
     {
         setMessageEcho(false);
-        TerrainSpec spec;
-        spec.columns = spec.rows = 420;
-        spec.spacing = 2;
-        spec.breakRows = {200};
+        TerrainSpec terrain;
+        terrain.columns = terrain.rows = 420;
+        terrain.spacing = 2;
+        terrain.breakRows = {200};
         TerrainGrid grid;
         std::string error, path = std::string(testing::TempDir()) + "threads_" + std::to_string(getpid()) + ".ut1";
-        if (!makeTerrain(spec, grid, error) || !writeBinaryPair(grid, spec, path, error)) return;
+        if (!makeTerrain(terrain, grid, error) || !writeBinaryPair(grid, terrain, path, error)) return;
         applyDisplayDefaults(s, store);
         if (!LoadModel(store, s, path)) return;
         ResetView(s, store);
