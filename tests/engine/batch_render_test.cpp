@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/palette.h"
+#include "model/model_store.h"
 #include "platform/core/messages.h"
 #include "tools/terrain_gen.h"
 #include "viewer/batch_render.h"
@@ -88,6 +90,34 @@ TEST(RenderBatch, FailuresAreReportedWithStatus2)
         EXPECT_EQ(render(words), 2);
         EXPECT_FALSE(recordedMessages().empty());
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ColouringHooks, TextModelLoadColoursItsTriangles)
+{
+    setMessageEcho(false);
+    TerrainSpec terrain;
+    terrain.columns = 8;
+    terrain.rows = 6;
+    TerrainGrid grid;
+    std::string error, path = dir() + "hill.cm1";
+    ASSERT_TRUE(makeTerrain(terrain, grid, error) && writeCmModel(grid, path, error)) << error;
+    ModelStore store;
+    ViewSettings s;
+    InstallColouringHooks(store.hooks);
+    ASSERT_TRUE(LoadModel(store, s, path));
+    ASSERT_GT(store.nViewTriangles, 0);
+    int based = 0, lit = 0;
+    for (int i = 0; i < store.nViewTriangles; ++i) {
+        based += store.vTriangles[i].aspectBase >= 49;  // set by the base-colour hook
+        lit += store.vTriangles[i].colour != 0;        // by the shading hook (steep faces away stay 0)
+    }
+    EXPECT_EQ(based, store.nViewTriangles);
+    EXPECT_GT(lit, store.nViewTriangles / 2);
+    EXPECT_TRUE(store.shadingComputed);
 }
 
 }  // namespace
