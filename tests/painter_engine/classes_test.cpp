@@ -8,6 +8,7 @@
 #include "painter_engine/classes.h"
 #include "painter_engine/painter_palette.h"
 #include "painter_engine/painter_tools.h"
+#include "platform/core/messages.h"
 #include "paint2_mesh.h"
 
 namespace {
@@ -225,9 +226,21 @@ TEST(Classes, DepthAndReferenceModesUseTheReferenceModel)
     EXPECT_EQ(f.tools.undoStack.size(), undoBefore);
     EXPECT_FALSE(f.m.modified);
 
+    // a reference triangle without area ends the classification with the warning, not the program
+    TestMesh point;
+    int32_t q = addPoint(point, 5, 5, 0);
+    addTriangle(point, q, q, q);
+    std::string put = (dir / "point.ut1").string(), pup = (dir / "point.up1").string();
+    ASSERT_TRUE(writeMeshFiles(point, put, pup));
+    f.ranges.applyMode = APPLY_DEPTH;
+    clearRecordedMessages();
+    setMessageEcho(false);
+    EXPECT_EQ(applyClasses(f.ranges, f.m, f.tools, f.palette, put.c_str(), pup.c_str()), 0);
+    ASSERT_EQ(recordedMessages().size(), 1u);
+    EXPECT_EQ(recordedMessages()[0].text, "Zero or negative area triangle (aborting)");
+
     // a missing reference classifies nothing
     std::string missing = (dir / "none.ut1").string();
-    f.ranges.applyMode = APPLY_DEPTH;
     EXPECT_EQ(applyClasses(f.ranges, f.m, f.tools, f.palette, missing.c_str(), up.c_str()), 0);
     fs::remove_all(dir);
 }
