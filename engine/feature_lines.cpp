@@ -22,20 +22,6 @@ inline double floorOf(double x)
 
 double coord(const Vec3& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
 
-bool storeCorners(const ModelStore& store, const ViewTriangle& t, Vec3 c[3])
-{
-    const TriangleRecord* src = t.source;
-    if (!src) return false;
-    const int32_t used = storePointsUsed(store);
-    const StorePoint* pts = storePoints(store);
-    for (int k = 0; k < 3; ++k) {
-        int64_t i = int64_t(t.pointBase) + src->vertex[k];
-        if (i < 0 || i >= used) return false;
-        c[k] = {pts[i].x, pts[i].y, pts[i].z};
-    }
-    return true;
-}
-
 void drawToContext(void* context, Vec3 a, Vec3 b) { DrawLine3D(*static_cast<DrawContext*>(context), a, b); }
 
 }  // namespace

@@ -14,21 +14,6 @@ constexpr double kTan75 = 3.732;
 constexpr int kZeroAreaString = 2028;
 constexpr StringEntry kEngineStrings[] = {{kZeroAreaString, "Warning: zero area triangle"}};
 
-// Store-space corners; false when an index lies outside the points in use.
-bool storeCorners(const ModelStore& store, const ViewTriangle& t, Vec3 c[3])
-{
-    const TriangleRecord* src = t.source;
-    if (!src) return false;
-    const int32_t used = storePointsUsed(store);
-    const StorePoint* pts = storePoints(store);
-    for (int k = 0; k < 3; ++k) {
-        int64_t i = int64_t(t.pointBase) + src->vertex[k];
-        if (i < 0 || i >= used) return false;
-        c[k] = {pts[i].x, pts[i].y, pts[i].z};
-    }
-    return true;
-}
-
 // Twelve 30-degree sectors by the bearing of (nx, ny), clockwise from north: 1 for 0-30 ...
 int twelveSectors(double nx, double ny)
 {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "painter_engine/painter_model.h"
+#include "painter_engine/painter_plan.h"
 #include "painter_engine/painter_tools.h"
 #include "painter_engine/painter_view.h"
 
@@ -11,29 +12,10 @@ namespace {
 // Below this horizontal normal a triangle is level and has no flow arrow.
 constexpr double LEVEL_NORMAL = 0.000001;
 
-// Cohen-Sutherland against the window bounds in view coordinates, then drawn on screen.
+// Clipped to the window bounds in view coordinates, then drawn on screen.
 void drawClippedLine(const PainterView& v, Surface& s, double x0, double y0, double x1, double y1, const Pen& pen)
 {
-    uint8_t a = clipCode(v, x0, y0), b = clipCode(v, x1, y1);
-    if (a & b) return;
-    for (uint8_t bit : {CLIP_LEFT, CLIP_RIGHT, CLIP_BELOW, CLIP_ABOVE}) {
-        if (!((a | b) & bit)) continue;
-        double x = 0, y = 0;
-        switch (bit) {
-        case CLIP_LEFT: x = v.xmin, y = y0 + (y1 - y0) * (v.xmin - x0) / (x1 - x0); break;
-        case CLIP_RIGHT: x = v.xmax, y = y0 + (y1 - y0) * (v.xmax - x0) / (x1 - x0); break;
-        case CLIP_BELOW: y = v.ymin, x = x0 + (x1 - x0) * (v.ymin - y0) / (y1 - y0); break;
-        default: y = v.ymax, x = x0 + (x1 - x0) * (v.ymax - y0) / (y1 - y0); break;
-        }
-        if (a & bit) {
-            x0 = x, y0 = y;
-            a = clipCode(v, x0, y0);
-        } else {
-            x1 = x, y1 = y;
-            b = clipCode(v, x1, y1);
-        }
-        if (a & b) return;
-    }
+    if (!clipLine(v, x0, y0, x1, y1, clipCode(v, x0, y0), clipCode(v, x1, y1))) return;
     drawLine(s, screenX(v, x0), screenY(v, y0), screenX(v, x1), screenY(v, y1), pen);
 }
 

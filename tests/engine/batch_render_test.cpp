@@ -62,7 +62,9 @@ TEST(RenderBatch, WritesEachFormat)
         words.insert(words.end(), r.extra.begin(), r.extra.end());
         ASSERT_EQ(render(words), 0);
         ASSERT_TRUE(std::filesystem::exists(out));
-        if (r.size) EXPECT_EQ(std::filesystem::file_size(out), r.size);
+        if (r.size) {
+            EXPECT_EQ(std::filesystem::file_size(out), r.size);
+        }
     }
 }
 

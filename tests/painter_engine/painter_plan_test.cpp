@@ -183,14 +183,13 @@ TEST(PainterPlan, IncrementalFillShowsAChangeAtOnce)
     o.triangleEdges = false, o.allPoints = false;
     ASSERT_TRUE(createPlanBitmap(L.e));
     drawPlan(L.e);
-    int shown = 0;
-    L.e.onShowBitmap = [](PainterEngine& e) { ++*static_cast<int*>(nullptr == &e ? nullptr : &e.tools.pressX); };
-    L.e.tools.pressX = 0;
+    static int shown;  // a plain function pointer cannot capture
+    shown = 0;
+    L.e.onShowBitmap = [](PainterEngine&) { ++shown; };
     L.e.palette.currentLayer = 14;
     L.e.tools.toolMode = TOOL_FLOOD;
     IPoint c = L.screenOfModel(5, 2);
     plotLeftDown(L.e, c.x, c.y);
-    shown = L.e.tools.pressX;
     EXPECT_GE(shown, 1);
     EXPECT_GT(countColour(L.e.plan, L.e.palette.layerColours[14]), 1000);  // before any full redraw
     EXPECT_TRUE(L.e.view.repaintPending);

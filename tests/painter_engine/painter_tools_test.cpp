@@ -219,7 +219,9 @@ TEST(PainterSection, RecordsAlongALine)
         EXPECT_NEAR(s.z, plane(s.x, s.y), 1e-9);
         EXPECT_NEAR(s.y, 4, 1e-9);
         EXPECT_NEAR(s.chainage, s.x - 1, 1e-9);
-        if (i > 0) EXPECT_GE(s.chainage, m.sections[size_t(i - 1)].chainage);
+        if (i > 0) {
+            EXPECT_GE(s.chainage, m.sections[size_t(i - 1)].chainage);
+        }
         EXPECT_EQ(s.flags, 1);
     }
     // exits of cell 0: the diagonal at x = 4, then the east side at x = 10
