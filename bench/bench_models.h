@@ -25,14 +25,14 @@ inline std::string benchModel(const std::string& format)
     std::error_code ec;
     if (std::filesystem::exists(path, ec) && (!binary || std::filesystem::exists(base + ".up1", ec))) return path;
     std::filesystem::create_directories(dir, ec);
-    TerrainSpec spec;
-    spec.columns = spec.rows = side;
-    spec.spacing = 2;
+    TerrainRequest req;
+    req.columns = req.rows = side;
+    req.spacing = 2;
     TerrainGrid grid;
     std::string error;
-    bool ok = makeTerrain(spec, grid, error);
+    bool ok = makeTerrain(req, grid, error);
     if (ok) {
-        if (binary) ok = writeBinaryPair(grid, spec, path, error);
+        if (binary) ok = writeBinaryPair(grid, req, path, error);
         else if (format == "cm1") ok = writeCmModel(grid, path, error);
         else ok = writeDtmModel(grid, path, error);
     }

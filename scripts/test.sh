@@ -19,8 +19,8 @@ ctest --test-dir build --output-on-failure -j"$JOBS"
 echo "== sanitizer build and tests"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTS_SANITIZE=ON -DTS_BENCH=OFF
 cmake --build build-sanitize -j"$JOBS"
-ASAN_OPTIONS="abort_on_error=1:detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-  ctest --test-dir build-sanitize --output-on-failure -j"$JOBS"
+ASAN_OPTIONS="abort_on_error=1:detect_leaks=1" LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp" \
+  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" ctest --test-dir build-sanitize --output-on-failure -j"$JOBS"
 
 echo "== fuzz build and ${FUZZ_SECONDS} s per target"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

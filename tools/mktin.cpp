@@ -63,7 +63,7 @@ bool parseDouble(const char* s, double& out)
 
 int main(int argc, char** argv)
 {
-    TerrainSpec spec;
+    TerrainRequest req;
     std::string base, csv, formats, run = "1";
     for (int a = 1; a < argc; ++a) {
         std::string opt = argv[a];
@@ -76,11 +76,11 @@ int main(int argc, char** argv)
             const char* value = argv[++a];
             bool ok = true;
             if (opt == "--size") {
-                ok = sscanf(value, "%dx%d", &spec.columns, &spec.rows) == 2;
+                ok = sscanf(value, "%dx%d", &req.columns, &req.rows) == 2;
             } else if (opt == "--spacing") {
-                ok = parseDouble(value, spec.spacing) && spec.spacing > 0;
+                ok = parseDouble(value, req.spacing) && req.spacing > 0;
             } else if (opt == "--origin") {
-                ok = sscanf(value, "%lf,%lf", &spec.originEast, &spec.originNorth) == 2;
+                ok = sscanf(value, "%lf,%lf", &req.originEast, &req.originNorth) == 2;
             } else if (opt == "--csv") {
                 csv = value;
             } else if (opt == "--formats") {
@@ -91,11 +91,11 @@ int main(int argc, char** argv)
             } else if (opt == "--break-column" || opt == "--break-row") {
                 int k = 0;
                 ok = parseInt(value, k) && k >= 0;
-                (opt == "--break-column" ? spec.breakColumns : spec.breakRows).push_back(k);
+                (opt == "--break-column" ? req.breakColumns : req.breakRows).push_back(k);
             } else if (opt == "--layers") {
-                ok = parseDouble(value, spec.layerBand) && spec.layerBand > 0;
+                ok = parseDouble(value, req.layerBand) && req.layerBand > 0;
             } else if (opt == "--inactive") {
-                ok = parseInt(value, spec.inactiveEvery) && spec.inactiveEvery > 0;
+                ok = parseInt(value, req.inactiveEvery) && req.inactiveEvery > 0;
             } else {
                 return fail("unknown option " + opt + " (see --help)");
             }
@@ -107,9 +107,9 @@ int main(int argc, char** argv)
     }
     if (base.empty()) return fail("no BASE name given (see --help)");
     std::string error;
-    if (!csv.empty() && !readHeightsCsv(csv, spec, error)) return fail(error);
+    if (!csv.empty() && !readHeightsCsv(csv, req, error)) return fail(error);
     TerrainGrid grid;
-    if (!makeTerrain(spec, grid, error)) return fail(error);
+    if (!makeTerrain(req, grid, error)) return fail(error);
 
     bool chosen = !formats.empty();
     auto wanted = [&](const char* f) { return !chosen || formats.find(std::string(",") + f + ",") != std::string::npos; };
@@ -119,7 +119,7 @@ int main(int argc, char** argv)
     if (chosen && !textFits && (wanted("cm") || wanted("dtm"))) return fail(why);
     if (!chosen && !textFits) fprintf(stderr, "mktin: binary pair only: %s\n", why.c_str());
 
-    if (wanted("ut") && !writeBinaryPair(grid, spec, base + ".ut" + run, error)) return fail(error);
+    if (wanted("ut") && !writeBinaryPair(grid, req, base + ".ut" + run, error)) return fail(error);
     if (textFits && wanted("cm") && !writeCmModel(grid, base + ".cm" + run, error)) return fail(error);
     if (textFits && wanted("dtm") && !writeDtmModel(grid, base + ".dtm", error)) return fail(error);
     printf("%s: %lld points, %lld triangles\n", base.c_str(), (long long)terrainPointCount(grid),

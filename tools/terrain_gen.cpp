@@ -36,33 +36,33 @@ double generatedLevel(double u, double v)
 }
 }
 
-bool makeTerrain(const TerrainSpec& spec, TerrainGrid& g, std::string& error)
+bool makeTerrain(const TerrainRequest& req, TerrainGrid& g, std::string& error)
 {
-    if (spec.columns < 2 || spec.rows < 2 || spec.columns > MAX_GRID_POINTS || spec.rows > MAX_GRID_POINTS) {
+    if (req.columns < 2 || req.rows < 2 || req.columns > MAX_GRID_POINTS || req.rows > MAX_GRID_POINTS) {
         error = "grid size must be 2 to 20000 points each way";
         return false;
     }
     g = TerrainGrid{};
-    g.columns = spec.columns;
-    g.rows = spec.rows;
-    g.spacingCm = toCm(spec.spacing);
+    g.columns = req.columns;
+    g.rows = req.rows;
+    g.spacingCm = toCm(req.spacing);
     if (g.spacingCm < 1) {
         error = "spacing must be at least 0.01";
         return false;
     }
-    g.originEastCm = toCm(spec.originEast);
-    g.originNorthCm = toCm(spec.originNorth);
+    g.originEastCm = toCm(req.originEast);
+    g.originNorthCm = toCm(req.originNorth);
     size_t n = size_t(g.columns) * size_t(g.rows);
-    if (!spec.csvHeights.empty() && spec.csvHeights.size() != n) {
+    if (!req.csvHeights.empty() && req.csvHeights.size() != n) {
         error = "CSV heights do not match the grid size";
         return false;
     }
     g.levelCm.resize(n);
     for (int j = 0; j < g.rows; ++j)
         for (int i = 0; i < g.columns; ++i) {
-            double z = spec.csvHeights.empty()
+            double z = req.csvHeights.empty()
                            ? generatedLevel(double(i) / (g.columns - 1), double(j) / (g.rows - 1))
-                           : spec.csvHeights[size_t(g.rows - 1 - j) * g.columns + i];
+                           : req.csvHeights[size_t(g.rows - 1 - j) * g.columns + i];
             g.levelCm[size_t(j) * g.columns + i] = toCm(z);
         }
     auto [lo, hi] = std::minmax_element(g.levelCm.begin(), g.levelCm.end());
@@ -73,7 +73,7 @@ bool makeTerrain(const TerrainSpec& spec, TerrainGrid& g, std::string& error)
 
 // ---- CSV
 
-bool readHeightsCsv(const std::string& path, TerrainSpec& spec, std::string& error)
+bool readHeightsCsv(const std::string& path, TerrainRequest& req, std::string& error)
 {
     FILE* f = fopen(path.c_str(), "r");
     if (!f) {
@@ -138,9 +138,9 @@ bool readHeightsCsv(const std::string& path, TerrainSpec& spec, std::string& err
         error = path + ": a CSV grid needs at least 2 rows of 2 values";
         return false;
     }
-    spec.csvHeights = std::move(heights);
-    spec.columns = columns;
-    spec.rows = rows;
+    req.csvHeights = std::move(heights);
+    req.columns = columns;
+    req.rows = rows;
     return true;
 }
 
@@ -163,7 +163,7 @@ namespace {
 bool contains(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
 }
 
-TriangleRecord terrainTriangle(const TerrainGrid& g, const TerrainSpec& spec, int64_t t)
+TriangleRecord terrainTriangle(const TerrainGrid& g, const TerrainRequest& req, int64_t t)
 {
     const int64_t cells = g.columns - 1;
     const int64_t c = t / 2, i = c % cells, j = c / cells;
@@ -182,8 +182,8 @@ TriangleRecord terrainTriangle(const TerrainGrid& g, const TerrainSpec& spec, in
         r.neighbourEdge[1] = 2;
         r.neighbour[2] = j > 0 ? cellA(i, j - 1) + 1 : -1;
         r.neighbourEdge[2] = 0;
-        if (contains(spec.breakColumns, int(i + 1))) r.edgeFlags[0] |= EDGE_BREAKLINE;
-        if (contains(spec.breakRows, int(j))) r.edgeFlags[2] |= EDGE_BREAKLINE;
+        if (contains(req.breakColumns, int(i + 1))) r.edgeFlags[0] |= EDGE_BREAKLINE;
+        if (contains(req.breakRows, int(j))) r.edgeFlags[2] |= EDGE_BREAKLINE;
     } else {
         r.vertex[0] = pointIndex(i, j);
         r.vertex[1] = pointIndex(i + 1, j + 1);
@@ -194,18 +194,18 @@ TriangleRecord terrainTriangle(const TerrainGrid& g, const TerrainSpec& spec, in
         r.neighbourEdge[1] = 0;
         r.neighbour[2] = cellA(i, j);
         r.neighbourEdge[2] = 1;
-        if (contains(spec.breakRows, int(j + 1))) r.edgeFlags[0] |= EDGE_BREAKLINE;
-        if (contains(spec.breakColumns, int(i))) r.edgeFlags[1] |= EDGE_BREAKLINE;
+        if (contains(req.breakRows, int(j + 1))) r.edgeFlags[0] |= EDGE_BREAKLINE;
+        if (contains(req.breakColumns, int(i))) r.edgeFlags[1] |= EDGE_BREAKLINE;
     }
     for (int k = 0; k < 3; ++k)
         if (r.neighbour[k] < 0) r.neighbourEdge[k] = 0;
-    if (spec.layerBand > 0) {
+    if (req.layerBand > 0) {
         int64_t sum = 0;
         for (int k = 0; k < 3; ++k) sum += g.levelCm[size_t(r.vertex[k] - 3)];
         double above = (double(sum) / 3 - double(g.minLevelCm)) / 100.0;
-        r.layer = uint8_t(std::clamp(int(std::floor(above / spec.layerBand)), 0, 255));
+        r.layer = uint8_t(std::clamp(int(std::floor(above / req.layerBand)), 0, 255));
     }
-    r.flags = (spec.inactiveEvery > 0 && t % spec.inactiveEvery == spec.inactiveEvery - 1) ? 0 : 1;
+    r.flags = (req.inactiveEvery > 0 && t % req.inactiveEvery == req.inactiveEvery - 1) ? 0 : 1;
     return r;
 }
 
@@ -269,7 +269,7 @@ struct Output {
 
 void writeTextTriangles(Output& out, const TerrainGrid& g)
 {
-    TerrainSpec plain;
+    TerrainRequest plain;
     char line[64];
     for (int64_t t = 0, n = terrainTriangleCount(g); t < n; ++t) {
         TriangleRecord r = terrainTriangle(g, plain, t);
@@ -297,7 +297,7 @@ bool fitsTextFormat(const TerrainGrid& g, std::string& why)
 
 // ---- Writers
 
-bool writeBinaryPair(const TerrainGrid& g, const TerrainSpec& spec, const std::string& trianglePath,
+bool writeBinaryPair(const TerrainGrid& g, const TerrainRequest& req, const std::string& trianglePath,
                      std::string& error)
 {
     if (terrainPointCount(g) + 3 > INT32_MAX / 2) {
@@ -319,7 +319,7 @@ bool writeBinaryPair(const TerrainGrid& g, const TerrainSpec& spec, const std::s
     Output triangles;
     if (!triangles.open(trianglePath, error)) return false;
     for (int64_t t = 0, n = terrainTriangleCount(g); t < n; ++t) {
-        TriangleRecord r = terrainTriangle(g, spec, t);
+        TriangleRecord r = terrainTriangle(g, req, t);
         triangles.put(&r, sizeof r);
     }
     return triangles.close(error);

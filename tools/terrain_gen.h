@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-struct TerrainSpec {
+struct TerrainRequest {
     int columns = 60, rows = 60;                        // grid points east and north
     double spacing = 5;                                 // metres between points, kept to centimetres
     double originEast = 2345000, originNorth = 6789000;  // the south-west point
@@ -27,19 +27,19 @@ struct TerrainGrid {
     int64_t minLevelCm = 0, maxLevelCm = 0;
 };
 
-// Checks the spec and computes the heights; false with `error` set on a bad spec.
-bool makeTerrain(const TerrainSpec& spec, TerrainGrid& grid, std::string& error);
-// Reads a CSV grid of heights into spec.csvHeights and sets its size; false with `error`.
-bool readHeightsCsv(const std::string& path, TerrainSpec& spec, std::string& error);
+// Checks the terrain request and computes the heights; false with `error` set on a bad request.
+bool makeTerrain(const TerrainRequest& req, TerrainGrid& grid, std::string& error);
+// Reads a CSV grid of heights into req.csvHeights and sets its size; false with `error`.
+bool readHeightsCsv(const std::string& path, TerrainRequest& req, std::string& error);
 
 int64_t terrainPointCount(const TerrainGrid& g);
 int64_t terrainTriangleCount(const TerrainGrid& g);
 // Triangle t with binary vertex indexes (points from record 3), neighbours, flags and layer.
-TriangleRecord terrainTriangle(const TerrainGrid& g, const TerrainSpec& spec, int64_t t);
+TriangleRecord terrainTriangle(const TerrainGrid& g, const TerrainRequest& req, int64_t t);
 
 // Writers; each false with `error` when the model does not fit the format or a file fails.
 // The binary pair: `trianglePath` and its points file beside it; records 0..2 of the points file are zeros.
-bool writeBinaryPair(const TerrainGrid& g, const TerrainSpec& spec, const std::string& trianglePath,
+bool writeBinaryPair(const TerrainGrid& g, const TerrainRequest& req, const std::string& trianglePath,
                      std::string& error);
 bool writeCmModel(const TerrainGrid& g, const std::string& path, std::string& error);
 bool writeDtmModel(const TerrainGrid& g, const std::string& path, std::string& error);

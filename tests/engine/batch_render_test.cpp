@@ -21,7 +21,7 @@ std::string dir() { return std::string(testing::TempDir()) + "render_" + std::to
 const std::string& smallModel()
 {
     static std::string path = [] {
-        TerrainSpec terrain;
+        TerrainRequest terrain;
         terrain.columns = 12;
         terrain.rows = 10;
         TerrainGrid grid;
@@ -101,7 +101,7 @@ namespace {
 TEST(ColouringHooks, TextModelLoadColoursItsTriangles)
 {
     setMessageEcho(false);
-    TerrainSpec terrain;
+    TerrainRequest terrain;
     terrain.columns = 8;
     terrain.rows = 6;
     TerrainGrid grid;

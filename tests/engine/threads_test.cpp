@@ -24,7 +24,7 @@ struct BigScene {
     BigScene()
     {
         setMessageEcho(false);
-        TerrainSpec terrain;
+        TerrainRequest terrain;
         terrain.columns = terrain.rows = 420;
         terrain.spacing = 2;
         terrain.breakRows = {200};

@@ -7,21 +7,21 @@
 
 namespace {
 // A generated terrain in every format under `dir`: base.ut1/up1, base.cm1, base.dtm.
-TerrainGrid writeTerrain(const TempDir& dir, const char* base, TerrainSpec spec)
+TerrainGrid writeTerrain(const TempDir& dir, const char* base, TerrainRequest req)
 {
     TerrainGrid grid;
     std::string error;
-    EXPECT_TRUE(makeTerrain(spec, grid, error)) << error;
+    EXPECT_TRUE(makeTerrain(req, grid, error)) << error;
     std::string b = dir.file(base);
-    EXPECT_TRUE(writeBinaryPair(grid, spec, b + ".ut1", error)) << error;
+    EXPECT_TRUE(writeBinaryPair(grid, req, b + ".ut1", error)) << error;
     EXPECT_TRUE(writeCmModel(grid, b + ".cm1", error)) << error;
     EXPECT_TRUE(writeDtmModel(grid, b + ".dtm", error)) << error;
     return grid;
 }
 
-TerrainSpec sized(int columns, int rows)
+TerrainRequest sized(int columns, int rows)
 {
-    TerrainSpec s;
+    TerrainRequest s;
     s.columns = columns;
     s.rows = rows;
     return s;
@@ -182,10 +182,10 @@ TEST(ModelStoreLoad, CapacitiesNeverShrink)
 TEST(ModelStoreLoad, InactiveTrianglesAreNotViewed)
 {
     TempDir dir;
-    TerrainSpec all = sized(6, 5);
+    TerrainRequest all = sized(6, 5);
     all.inactiveEvery = 1;
     writeTerrain(dir, "none", all);
-    TerrainSpec some = sized(6, 5);
+    TerrainRequest some = sized(6, 5);
     some.inactiveEvery = 4;
     writeTerrain(dir, "some", some);
     MessageRecorder rec;
@@ -354,11 +354,11 @@ TEST(ModelStoreLoad, NewModelRecomputesColours)
 TEST(GeneratedModel, NeighboursAreSymmetricAndCornersAnticlockwise)
 {
     TempDir dir;
-    TerrainSpec spec = sized(7, 5);
-    spec.breakColumns = {3};
-    spec.breakRows = {0, 2};
-    spec.layerBand = 5;
-    writeTerrain(dir, "grid", spec);
+    TerrainRequest req = sized(7, 5);
+    req.breakColumns = {3};
+    req.breakRows = {0, 2};
+    req.layerBand = 5;
+    writeTerrain(dir, "grid", req);
     MessageRecorder rec;
     ModelStore store;
     ViewSettings view;

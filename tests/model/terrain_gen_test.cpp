@@ -6,16 +6,16 @@ TEST(TerrainGenerator, CsvGridFirstLineIsTheNorthernRow)
 {
     TempDir dir;
     writeBytes(dir.file("h.csv"), "1,2,3\r\n4, 5 ,6.5\n\n");
-    TerrainSpec spec;
+    TerrainRequest req;
     std::string error;
-    ASSERT_TRUE(readHeightsCsv(dir.file("h.csv"), spec, error)) << error;
-    EXPECT_EQ(spec.columns, 3);
-    EXPECT_EQ(spec.rows, 2);
-    spec.spacing = 10;
-    spec.originEast = 1000;
-    spec.originNorth = 2000;
+    ASSERT_TRUE(readHeightsCsv(dir.file("h.csv"), req, error)) << error;
+    EXPECT_EQ(req.columns, 3);
+    EXPECT_EQ(req.rows, 2);
+    req.spacing = 10;
+    req.originEast = 1000;
+    req.originNorth = 2000;
     TerrainGrid grid;
-    ASSERT_TRUE(makeTerrain(spec, grid, error)) << error;
+    ASSERT_TRUE(makeTerrain(req, grid, error)) << error;
     ASSERT_TRUE(writeCmModel(grid, dir.file("csvm.cm1"), error)) << error;
     EXPECT_EQ(readBytes(dir.file("csvm.cm1")),
               "     6     4           1010           2005\n"
@@ -54,10 +54,10 @@ TEST(TerrainGenerator, BadCsvGridsAreRefused)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         writeBytes(dir.file("bad.csv"), r.text);
-        TerrainSpec spec;
+        TerrainRequest req;
         std::string error;
-        EXPECT_FALSE(readHeightsCsv(dir.file("bad.csv"), spec, error));
+        EXPECT_FALSE(readHeightsCsv(dir.file("bad.csv"), req, error));
         EXPECT_EQ(error, dir.file("bad.csv") + ": " + r.error);
-        EXPECT_TRUE(spec.csvHeights.empty());
+        EXPECT_TRUE(req.csvHeights.empty());
     }
 }
