@@ -10,19 +10,9 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include "tests/common/temp_dir.h"
 
 // A fresh directory under /tmp, removed with its files at the end of the test.
-struct TempDir {
-    std::string path;
-    TempDir()
-    {
-        char pattern[] = "/tmp/model_tests_XXXXXX";
-        path = mkdtemp(pattern) ? pattern : "/tmp";
-    }
-    ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
-    std::string file(const std::string& name) const { return path + "/" + name; }
-};
-
 inline void writeBytes(const std::string& path, const std::string& bytes)
 {
     FILE* f = fopen(path.c_str(), "wb");

@@ -18,23 +18,13 @@
 
 #include "model/model_types.h"
 #include "painter/batch.h"
+#include "tests/common/temp_dir.h"
 
 extern char** environ;
 
 namespace {
 
 const std::string BIN = std::string(TS_BINARY_DIR) + "/bin/";
-
-struct TempDir {
-    std::string path;
-    TempDir()
-    {
-        char pattern[] = "/tmp/paint2e_XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    std::string file(const std::string& name) const { return path + "/" + name; }
-};
 
 std::string slurp(const std::string& path)
 {

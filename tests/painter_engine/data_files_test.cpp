@@ -11,6 +11,7 @@
 #include "painter_engine/painter_palette.h"
 #include "painter_engine/painter_view.h"
 #include "paint2_mesh.h"
+#include "tests/common/temp_dir.h"
 
 namespace {
 
@@ -27,17 +28,6 @@ void spill(const std::string& path, const std::string& text)
 }
 
 std::string golden(const char* name) { return std::string(TS_DATA_DIR) + "/painter2/" + name; }
-
-struct TempDir {
-    std::string path;
-    TempDir()
-    {
-        char pattern[] = "/tmp/paint2_XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    std::string file(const std::string& name) const { return path + "/" + name; }
-};
 
 // Everything the parameter file touches, and a two-triangle model of layer 2 for the volumes.
 struct State {

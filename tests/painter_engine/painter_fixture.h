@@ -18,17 +18,7 @@
 #include "painter_engine/painter_tools.h"
 #include "painter_engine/painter_view.h"
 #include "platform/core/messages.h"
-
-struct PaintDir {
-    std::string path;
-    PaintDir()
-    {
-        char pattern[] = "/tmp/paint1_XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~PaintDir() { std::filesystem::remove_all(path); }
-    std::string file(const std::string& name) const { return path + "/" + name; }
-};
+#include "tests/common/temp_dir.h"
 
 inline std::string readBytes(const std::string& path)
 {
@@ -108,7 +98,7 @@ inline Mesh gridOf(int cols, int rows, double step, std::function<double(double,
 inline int32_t cellLower(int cols, int i, int j) { return int32_t(2 * (j * (cols - 1) + i)); }
 
 // Writes base.ut1, base.up1 and, when there are breaklines, base.ub1; returns the triangle name.
-inline std::string writeMesh(const PaintDir& dir, const Mesh& mesh, const std::string& base = "job")
+inline std::string writeMesh(const TempDir& dir, const Mesh& mesh, const std::string& base = "job")
 {
     std::string t = dir.file(base + ".ut1");
     writeRecords(t, mesh.triangles);
@@ -119,7 +109,7 @@ inline std::string writeMesh(const PaintDir& dir, const Mesh& mesh, const std::s
 
 // A loaded and prepared engine on a model written to disk, its plan fitted to width x height.
 struct Loaded {
-    PaintDir dir;
+    TempDir dir;
     PainterEngine e;
     std::string triangleName;
 

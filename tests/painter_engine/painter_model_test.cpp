@@ -53,7 +53,7 @@ TEST(PainterNames, TriangleFileNameCheckAndDerivedNames)
 TEST(PainterLoad, FailuresAndMissingOptionalFiles)
 {
     setMessageEcho(false);
-    PaintDir dir;
+    TempDir dir;
     PainterModel m;
 
     clearRecordedMessages();
@@ -90,7 +90,7 @@ TEST(PainterLoad, FailuresAndMissingOptionalFiles)
 TEST(PainterLoad, TraceLinesOfLoadAndSave)
 {
     Mesh mesh = gridOf(2, 2, 10);
-    PaintDir dir;
+    TempDir dir;
     std::string name = writeMesh(dir, mesh), log = dir.file("Corvanis.txt");
     traceOpen(log.c_str(), "Corvanis log file\n");
     PainterModel m;
@@ -109,7 +109,7 @@ TEST(PainterLoad, TrailingPartialRecordIgnoredAndBreaklinesRead)
 {
     Mesh mesh = gridOf(3, 3, 10);
     mesh.breaklines.push_back({3, 4, 0});
-    PaintDir dir;
+    TempDir dir;
     std::string name = writeMesh(dir, mesh);
     {
         std::ofstream out(name, std::ios::binary | std::ios::app);
@@ -194,7 +194,7 @@ TEST(PainterModelFile, FailedSaveKeepsPreviousBackupAndModified)
 // Backup pair of an old triangulation coloured by halves; the new one is shifted and finer.
 TEST(PainterRecovery, FreshTriangulationTakesLayersByCentroid)
 {
-    PaintDir dir;
+    TempDir dir;
     Mesh old = gridOf(3, 3, 10);  // 0..20 square
     for (size_t t = 0; t < old.triangles.size(); ++t) {
         const TriangleRecord& r = old.triangles[t];
@@ -227,7 +227,7 @@ TEST(PainterRecovery, FreshTriangulationTakesLayersByCentroid)
 
 TEST(PainterRecovery, NotRunWhenAnyLayerIsSet)
 {
-    PaintDir dir;
+    TempDir dir;
     Mesh old = gridOf(3, 3, 10);
     for (auto& t : old.triangles) t.layer = 33;
     writeRecords(dir.file("job.uu1"), old.triangles);
@@ -356,7 +356,7 @@ TEST(PainterModelFile, ZeroFilledTailIsCut)
 TEST(PainterModelFile, KilledProcessLeavesPaintedLayersInFile)
 {
     Mesh mesh = gridOf(4, 4, 10);
-    PaintDir dir;
+    TempDir dir;
     std::string name = writeMesh(dir, mesh);
     pid_t child = fork();
     ASSERT_GE(child, 0);

@@ -1,5 +1,5 @@
 #include "platform/core/settings.h"
-#include "temp_dir.h"
+#include "tests/common/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/core/file_map.h"
 #include "platform/core/trace.h"
-#include "temp_dir.h"
+#include "tests/common/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Runs the built scenorw in batch mode, as a user would, on the demo model made at build time.
-#include "../platform_core/temp_dir.h"
+#include "tests/common/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // no ORVL variables, messages recorded but not echoed. Everything is put back afterwards.
 #pragma once
 
-#include "../platform_core/temp_dir.h"
+#include "tests/common/temp_dir.h"
 #include "platform/core/env.h"
 #include "platform/core/messages.h"
 #include "platform/core/settings.h"
