@@ -65,7 +65,7 @@ void radixSort(std::vector<SortItem>& a, std::vector<SortItem>& tmp, std::vector
 {
     constexpr int kBits = 11, kBuckets = 1 << kBits;
     const int parts = partsFor(int64_t(n));
-    counts.assign(size_t(parts) * kBuckets, 0);  // parts x buckets
+    if (counts.size() < size_t(parts) * kBuckets) counts.resize(size_t(parts) * kBuckets);  // parts x buckets
     SortItem* from = a.data();
     SortItem* to = tmp.data();
     auto slice = [&](int part, size_t& first, size_t& last) {
@@ -125,6 +125,104 @@ void sortEqualKeys(SortItem* items, size_t n)
     }
 }
 
+// Drawing order: greater depth first, equal depths in view-triangle order.
+inline bool drawnBefore(const SortItem& a, const SortItem& b)
+{
+    return a.depth > b.depth || (a.depth == b.depth && a.ref < b.ref);
+}
+
+// Orders a run that arrived in view-triangle order: insertion (stable) when short, else std::sort.
+void sortRun(SortItem* run, size_t len)
+{
+    if (len > 32) {
+        std::sort(run, run + len, drawnBefore);
+        return;
+    }
+    for (size_t i = 1; i < len; ++i) {
+        SortItem x = run[i];
+        size_t j = i;
+        for (; j > 0 && x.depth > run[j - 1].depth; --j) run[j] = run[j - 1];
+        run[j] = x;
+    }
+}
+
+// Depth sort for finite depths in [lo, hi], lo < hi; the same order as radixSort followed by
+// sortEqualKeys, as no visible triangle has the depth -0 (that needs all three corners at
+// z = -0, behind the screen plane). Each depth gets a 20-bit key, the range cut into equal
+// steps, the farthest first; the items are spread by the key's top 8 bits over the whole list,
+// then each of those groups (small enough to stay in the cache) by the low 12 bits, and each
+// run of equal keys is ordered by depth. Both spreads keep the order of arrival, which is
+// view-triangle order. Returns false (nothing done) when the range is too narrow to be scaled.
+bool bucketSort(SortItem* a, SortItem* tmp, std::vector<uint32_t>& counts, size_t n, double lo, double hi)
+{
+    constexpr int kLowBits = 12, kGroups = 256, kLow = 1 << kLowBits;
+    constexpr uint32_t kKeys = uint32_t(kGroups) << kLowBits;
+    const double scale = double(kKeys - 1) / (hi - lo);
+    if (!std::isfinite(scale) || !(scale > 0)) return false;
+    // (d - lo) * scale never decreases as d grows, so the key never increases
+    auto keyOf = [&](double d) {
+        double f = (d - lo) * scale;
+        uint32_t k = f > 0 ? (f < double(kKeys - 1) ? uint32_t(f) : kKeys - 1) : 0;
+        return kKeys - 1 - k;
+    };
+    const int parts = partsFor(int64_t(n));
+    // per part: the group counts, then its low-bit counts
+    const size_t perPart = kGroups + kLow + 1;
+    if (counts.size() < size_t(parts) * perPart + kGroups + 1) counts.resize(size_t(parts) * perPart + kGroups + 1);
+    auto slice = [&](int part, size_t& first, size_t& last) {
+        first = n * size_t(part) / size_t(parts);
+        last = n * size_t(part + 1) / size_t(parts);
+    };
+    ParallelFor(parts, [&](int part) {
+        uint32_t* c = counts.data() + size_t(part) * perPart;
+        std::fill(c, c + kGroups, 0u);
+        size_t first, last;
+        slice(part, first, last);
+        for (size_t i = first; i < last; ++i) ++c[keyOf(a[i].depth) >> kLowBits];
+    });
+    // starting place of each part in each group: groups in order, parts in order within
+    uint32_t* groupStart = counts.data() + size_t(parts) * perPart;  // kGroups + 1 entries
+    uint32_t sum = 0;
+    for (int g = 0; g < kGroups; ++g) {
+        groupStart[g] = sum;
+        for (int part = 0; part < parts; ++part) {
+            uint32_t& c = counts[size_t(part) * perPart + g];
+            uint32_t k = c;
+            c = sum;
+            sum += k;
+        }
+    }
+    groupStart[kGroups] = sum;
+    ParallelFor(parts, [&](int part) {
+        uint32_t* c = counts.data() + size_t(part) * perPart;
+        size_t first, last;
+        slice(part, first, last);
+        for (size_t i = first; i < last; ++i) tmp[c[keyOf(a[i].depth) >> kLowBits]++] = a[i];
+    });
+    // each group from tmp back into its place in a by the low bits, then the runs of equal keys
+    ParallelFor(parts, [&](int part) {
+        uint32_t* place = counts.data() + size_t(part) * perPart + kGroups;  // kLow + 1 entries
+        for (int g = kGroups * part / parts; g < kGroups * (part + 1) / parts; ++g) {
+            const uint32_t first = groupStart[g], last = groupStart[g + 1];
+            if (last - first < 2) {
+                if (last > first) a[first] = tmp[first];
+                continue;
+            }
+            std::fill(place, place + kLow + 1, 0u);
+            for (uint32_t i = first; i < last; ++i) ++place[(keyOf(tmp[i].depth) & (kLow - 1)) + 1];
+            for (int k = 0; k < kLow; ++k) place[k + 1] += place[k];
+            for (uint32_t i = first; i < last; ++i) a[first + place[keyOf(tmp[i].depth) & (kLow - 1)]++] = tmp[i];
+            // place[k] is now where key k ends; runs of one need nothing
+            for (uint32_t i = first, k = 0; k < uint32_t(kLow); ++k) {
+                uint32_t end = first + place[k];
+                if (end - i > 1) sortRun(a + i, end - i);
+                i = end;
+            }
+        }
+    });
+    return true;
+}
+
 void transformRange(const StorePoint* src, TPoint* dst, int32_t first, int32_t last, const Mat43& m, double zFar)
 {
     for (int32_t i = first; i < last; ++i) {
@@ -153,10 +251,16 @@ void transformPoints(ModelStore& store, const ViewState& v)
 
 namespace {
 
+// Depths of the visible triangles of one part: their range, and whether any is not finite.
+struct DepthRange {
+    double lo = INFINITY, hi = -INFINITY;
+    bool nonFinite = false;
+};
+
 // Visibility of view triangles first .. last - 1: each visible one gets its depth and clip flag
 // and an item in `out`; returns how many.
 size_t visibleRange(ViewTriangle* vt, const TPoint* tp, int32_t pointsUsed, int32_t first, int32_t last,
-                    SortItem* out)
+                    SortItem* out, DepthRange& range)
 {
     size_t n = 0;
     for (int32_t i = first; i < last; ++i) {
@@ -168,9 +272,13 @@ size_t visibleRange(ViewTriangle* vt, const TPoint* tp, int32_t pointsUsed, int3
         Vec3 p0{a.x, a.y, a.z}, p1{b.x, b.y, b.z}, p2{d.x, d.y, d.z};
         Vec3 nrm = Cross(p0 - p1, p0 - p2);
         if (!(Dot(nrm, p0) > 0)) continue;
-        t.depth = a.z + b.z + d.z;
+        const double depth = a.z + b.z + d.z;
+        t.depth = depth;
         t.clip = (a.clipCode | b.clipCode | d.clipCode) ? 1 : 0;
-        out[n++] = {t.depth, i};
+        out[n++] = {depth, i};
+        range.lo = std::min(range.lo, depth);
+        range.hi = std::max(range.hi, depth);
+        range.nonFinite |= !std::isfinite(depth);
     }
     return n;
 }
@@ -198,23 +306,38 @@ void MakeView(ModelStore& store, const Camera& cam, ViewState& v)
     // so the list is the same for any number of parts
     const int parts = partsFor(nView);
     size_t counts[kMaxParts] = {};
+    DepthRange ranges[kMaxParts];
     ParallelFor(parts, [&](int part) {
         int32_t first = int32_t(int64_t(nView) * part / parts), last = int32_t(int64_t(nView) * (part + 1) / parts);
-        counts[part] = visibleRange(vt, tp, pointsUsed, first, last, items.data() + first);
+        counts[part] = visibleRange(vt, tp, pointsUsed, first, last, items.data() + first, ranges[part]);
     });
     size_t nVisible = counts[0];
+    DepthRange all = ranges[0];
     for (int part = 1; part < parts; ++part) {
         size_t first = size_t(int64_t(nView) * part / parts);
         std::memmove(items.data() + nVisible, items.data() + first, counts[part] * sizeof(SortItem));
         nVisible += counts[part];
+        all.lo = std::min(all.lo, ranges[part].lo);
+        all.hi = std::max(all.hi, ranges[part].hi);
+        all.nonFinite |= ranges[part].nonFinite;
     }
 
     if (nVisible > 1) {
-        radixSort(items, v.sortScratch, v.sortCounts, nVisible);
-        sortEqualKeys(items.data(), nVisible);
+        const bool finite = !all.nonFinite && std::isfinite(all.hi - all.lo);
+        // a single depth other than zero (whose two signs sort apart): already in drawing order
+        const bool oneDepth = finite && all.lo == all.hi && all.lo != 0;
+        if (!oneDepth && !(finite && all.lo < all.hi &&
+                           bucketSort(items.data(), v.sortScratch.data(), v.sortCounts, nVisible, all.lo, all.hi))) {
+            radixSort(items, v.sortScratch, v.sortCounts, nVisible);
+            sortEqualKeys(items.data(), nVisible);
+        }
     }
     int32_t* map = storeTriMap(store);
-    for (size_t i = 0; i < nVisible; ++i) map[i] = items[i].ref;
+    const int mapParts = partsFor(int64_t(nVisible));
+    ParallelFor(mapParts, [&](int part) {
+        size_t first = nVisible * size_t(part) / size_t(mapParts), last = nVisible * size_t(part + 1) / size_t(mapParts);
+        for (size_t i = first; i < last; ++i) map[i] = items[i].ref;
+    });
     v.nVisible = int(nVisible);
     traceLogf("\nCalculate %d trys %d visible", nView, v.nVisible);
 }

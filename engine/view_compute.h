@@ -20,14 +20,11 @@ enum ClipBit : uint32_t {
 
 inline uint32_t ComputeOutcode(double x, double y, double z, double zFar)
 {
-    uint32_t code = 0;
-    if (x < -z) code |= CLIP_LEFT;
-    else if (x > z) code |= CLIP_RIGHT;
-    if (y < -z) code |= CLIP_BOTTOM;
-    else if (y > z) code |= CLIP_TOP;
-    if (z < 1) code |= CLIP_NEAR;
-    else if (z > zFar) code |= CLIP_FAR;
-    return code;
+    // bits from comparisons, no branches: the transform loop runs this for every point
+    const uint32_t left = x < -z, bottom = y < -z, nearPlane = z < 1;
+    const uint32_t right = !left & (x > z), top = !bottom & (y > z), farPlane = !nearPlane & (z > zFar);
+    return left * CLIP_LEFT | right * CLIP_RIGHT | bottom * CLIP_BOTTOM | top * CLIP_TOP | nearPlane * CLIP_NEAR |
+           farPlane * CLIP_FAR;
 }
 
 // Bearing into [0, 360), pitch into [-90, 90].
