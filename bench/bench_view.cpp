@@ -112,11 +112,17 @@ void fullRedraw(benchmark::State& state, bool low)
     Scene& s = scene();
     if (!s.ok) return state.SkipWithError("model not loaded");
     s.settings.camera = cameraFor(s, low);
+    double makeViewMs = 0, drawAllMs = 0;
     for (auto _ : state) {
         RedrawPerspective(s.ps, s.store, s.settings, s.view, s.pal, true);
         benchmark::ClobberMemory();
+        makeViewMs += s.ps.lastMakeViewMs;
+        drawAllMs += s.ps.lastDrawAllMs;
     }
     setCounters(state, s);
+    // the two steps as the redraw timed them, ms per redraw
+    state.counters["makeView"] = makeViewMs / double(state.iterations());
+    state.counters["drawAll"] = drawAllMs / double(state.iterations());
 }
 
 // the floor: one pass over the bytes of points and view triangles

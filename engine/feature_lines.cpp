@@ -20,32 +20,58 @@ inline double floorOf(double x)
     return t > x ? t - 1 : t;
 }
 
-double coord(const Vec3& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
-
-void drawToContext(void* context, Vec3 a, Vec3 b) { DrawLine3D(*static_cast<DrawContext*>(context), a, b); }
-
-}  // namespace
-
-int SliceTriangle(const Vec3 corners[3], int axis, double s, bool contours, SegmentSink draw, void* context)
+template <int Axis>
+inline double coordOf(const Vec3& p)
 {
-    if (!(s > 0) || !std::isfinite(s)) return 0;
-    {
-        // no multiple of s within the triangle's range: nothing to slice (the margin keeps this
-        // test on the safe side of rounding, so it never skips a line the exact steps would draw)
-        double a = coord(corners[0], axis), b = coord(corners[1], axis), c = coord(corners[2], axis);
-        const double inverse = 1 / s;
-        double q0 = std::min(a, std::min(b, c)) * inverse, q1 = std::max(a, std::max(b, c)) * inverse;
-        double margin = 1e-9 * (1 + std::fabs(q0) + std::fabs(q1));
-        if (floorOf(q0 - margin) == floorOf(q1 + margin)) return 0;
+    if constexpr (Axis == 0) return p.x;
+    else if constexpr (Axis == 1) return p.y;
+    else return p.z;
+}
+
+// fmod(x, s) for finite x and s > 0, the same value without the library's bit loop: while
+// |x / s| < 2^50 the quotient from x * inverse is off by at most one, a wrong one shows in the
+// remainder's sign or size, and with the right one fma gives the remainder exactly (a
+// remainder is always representable). The zero keeps the sign of x, as fmod's does.
+inline double remainderOf(double x, double s, double inverse)
+{
+    double q = std::trunc(x * inverse);
+    if (!(std::fabs(q) < 0x1p50)) return std::fmod(x, s);
+    double r = std::fma(-q, s, x);
+    if (x >= 0) {
+        if (r < 0) r = std::fma(-(q - 1), s, x);
+        else if (r >= s) r = std::fma(-(q + 1), s, x);
+    } else {
+        if (r > 0) r = std::fma(-(q + 1), s, x);
+        else if (r <= -s) r = std::fma(-(q - 1), s, x);
     }
+    return r == 0 ? std::copysign(0.0, x) : r;
+}
+
+// False when no multiple of s lies within the triangle's range on the axis, so there is nothing
+// to slice (the margin keeps this test on the safe side of rounding: it never skips a line the
+// exact steps would draw). `inverse` is 1 / s.
+template <int Axis>
+inline bool mayCross(const Vec3 corners[3], double inverse)
+{
+    double a = coordOf<Axis>(corners[0]), b = coordOf<Axis>(corners[1]), c = coordOf<Axis>(corners[2]);
+    double q0 = std::min(a, std::min(b, c)) * inverse, q1 = std::max(a, std::max(b, c)) * inverse;
+    double margin = 1e-9 * (1 + std::fabs(q0) + std::fabs(q1));
+    return floorOf(q0 - margin) != floorOf(q1 + margin);
+}
+
+// The slicing of SliceTriangle for one axis; draw(a, b) takes each segment.
+template <int Axis, class Draw>
+int sliceAxis(const Vec3 corners[3], double s, double inverse, bool contours, Draw&& draw)
+{
+    if (!mayCross<Axis>(corners, inverse)) return 0;
     Vec3 L = corners[0], M = corners[1], H = corners[2];
-    if (coord(L, axis) > coord(H, axis)) std::swap(L, H);
-    if (coord(M, axis) > coord(H, axis)) std::swap(M, H);
-    else if (coord(M, axis) < coord(L, axis)) std::swap(L, M);
-    const double lw = coord(L, axis), mw = coord(M, axis), hw = coord(H, axis);
+    if (coordOf<Axis>(L) > coordOf<Axis>(H)) std::swap(L, H);
+    if (coordOf<Axis>(M) > coordOf<Axis>(H)) std::swap(M, H);
+    else if (coordOf<Axis>(M) < coordOf<Axis>(L)) std::swap(L, M);
+    const double lw = coordOf<Axis>(L), mw = coordOf<Axis>(M), hw = coordOf<Axis>(H);
     if (!std::isfinite(lw) || !std::isfinite(hw)) return 0;
 
-    double v = lw - std::fmod(lw, s);
+    double v = lw - remainderOf(lw, s, inverse);
     if (v < lw) v = v + s;
     int segments = 0;
     // stops when the step no longer moves v (a spacing below the coordinates' precision)
@@ -56,23 +82,37 @@ int SliceTriangle(const Vec3 corners[3], int axis, double s, bool contours, Segm
         return moved;
     };
     while (v < mw) {
-        draw(context, L + (H - L) * ((v - lw) / (hw - lw)), L + (M - L) * ((v - lw) / (mw - lw)));
+        draw(L + (H - L) * ((v - lw) / (hw - lw)), L + (M - L) * ((v - lw) / (mw - lw)));
         if (!advance()) return segments;
     }
     while (v < hw) {
-        draw(context, L + (H - L) * ((v - lw) / (hw - lw)), M + (H - M) * ((v - mw) / (hw - mw)));
+        draw(L + (H - L) * ((v - lw) / (hw - lw)), M + (H - M) * ((v - mw) / (hw - mw)));
         if (!advance()) return segments;
     }
     if (contours && v == lw && lw == hw) {
-        draw(context, L, M);
-        draw(context, L, H);
+        draw(L, M);
+        draw(L, H);
         segments += 2;
     }
     if (v == mw) {
-        draw(context, M, H);
+        draw(M, H);
         ++segments;
     }
     return segments;
+}
+
+bool usableSpacing(double s) { return s > 0 && std::isfinite(s); }
+
+}  // namespace
+
+int SliceTriangle(const Vec3 corners[3], int axis, double s, bool contours, SegmentSink draw, void* context)
+{
+    if (!usableSpacing(s)) return 0;
+    auto sink = [&](Vec3 a, Vec3 b) { draw(context, a, b); };
+    const double inverse = 1 / s;
+    if (axis == 0) return sliceAxis<0>(corners, s, inverse, contours, sink);
+    if (axis == 1) return sliceAxis<1>(corners, s, inverse, contours, sink);
+    return sliceAxis<2>(corners, s, inverse, contours, sink);
 }
 
 void DrawLine3D(DrawContext& ctx, Vec3 a, Vec3 b)
@@ -83,21 +123,43 @@ void DrawLine3D(DrawContext& ctx, Vec3 a, Vec3 b)
     DrawEdge(ctx, {p.x, p.y, p.z, ComputeOutcode(p.x, p.y, p.z, zFar)}, {q.x, q.y, q.z, ComputeOutcode(q.x, q.y, q.z, zFar)});
 }
 
+void DrawGridOnCorners(DrawContext& ctx, const Vec3 c[3])
+{
+    ctx.current = ctx.pens.grid;
+    const double s = ctx.settings.gspace;
+    if (!usableSpacing(s)) return;
+    const double inverse = 1 / s;
+    auto draw = [&](Vec3 a, Vec3 b) { DrawLine3D(ctx, a, b); };
+    // most triangles of a fine mesh meet no grid line: test here before the slicing call
+    if (mayCross<0>(c, inverse)) sliceAxis<0>(c, s, inverse, false, draw);
+    if (mayCross<1>(c, inverse)) sliceAxis<1>(c, s, inverse, false, draw);
+}
+
+void DrawContoursOnCorners(DrawContext& ctx, const Vec3 c[3])
+{
+    ctx.current = ctx.pens.contour;
+    const double s = ctx.settings.cspace;
+    if (!usableSpacing(s)) return;
+    sliceAxis<2>(c, s, 1 / s, true, [&](Vec3 a, Vec3 b) { DrawLine3D(ctx, a, b); });
+}
+
+void DrawFlowOnCorners(DrawContext& ctx, const Vec3 P[3])
+{
+    ctx.current = ctx.pens.flow;
+    Vec3 from, to;
+    if (FlowLineOf(P, from, to)) DrawLine3D(ctx, from, to);
+}
+
 void DrawGridOnTriangle(DrawContext& ctx, const ViewTriangle& t)
 {
     Vec3 c[3];
-    if (!storeCorners(ctx.store, t, c)) return;
-    ctx.current = ctx.pens.grid;
-    SliceTriangle(c, 0, ctx.settings.gspace, false, drawToContext, &ctx);
-    SliceTriangle(c, 1, ctx.settings.gspace, false, drawToContext, &ctx);
+    if (storeCorners(ctx.store, t, c)) DrawGridOnCorners(ctx, c);
 }
 
 void DrawContoursOnTriangle(DrawContext& ctx, const ViewTriangle& t)
 {
     Vec3 c[3];
-    if (!storeCorners(ctx.store, t, c)) return;
-    ctx.current = ctx.pens.contour;
-    SliceTriangle(c, 2, ctx.settings.cspace, true, drawToContext, &ctx);
+    if (storeCorners(ctx.store, t, c)) DrawContoursOnCorners(ctx, c);
 }
 
 bool FlowLineOf(const Vec3 P[3], Vec3& from, Vec3& to)
@@ -131,8 +193,5 @@ bool FlowLineOf(const Vec3 P[3], Vec3& from, Vec3& to)
 void DrawFlowOnTriangle(DrawContext& ctx, const ViewTriangle& t)
 {
     Vec3 P[3];
-    if (!storeCorners(ctx.store, t, P)) return;
-    ctx.current = ctx.pens.flow;
-    Vec3 from, to;
-    if (FlowLineOf(P, from, to)) DrawLine3D(ctx, from, to);
+    if (storeCorners(ctx.store, t, P)) DrawFlowOnCorners(ctx, P);
 }

@@ -9,6 +9,10 @@ void DrawLine3D(DrawContext& ctx, Vec3 a, Vec3 b);
 void DrawGridOnTriangle(DrawContext& ctx, const ViewTriangle& t);
 void DrawContoursOnTriangle(DrawContext& ctx, const ViewTriangle& t);
 void DrawFlowOnTriangle(DrawContext& ctx, const ViewTriangle& t);
+// The same from the triangle's store-space corners, already read and checked.
+void DrawGridOnCorners(DrawContext& ctx, const Vec3 corners[3]);
+void DrawContoursOnCorners(DrawContext& ctx, const Vec3 corners[3]);
+void DrawFlowOnCorners(DrawContext& ctx, const Vec3 corners[3]);
 
 // The flow line of a triangle: from its centroid down the steepest descent to the edge it leaves
 // by. False for a level triangle (level range under 0.001) or when no edge qualifies.

@@ -154,9 +154,11 @@ void DrawTriangle(DrawContext& ctx, const ViewTriangle& t)
     const TriangleRecord* src = t.source;
     if (!src) return;
     TransformedPoint corner[3];
+    int64_t index[3];
     for (int k = 0; k < 3; ++k) {
         int64_t i = int64_t(t.pointBase) + src->vertex[k];
         if (i < 0 || i >= used) return;
+        index[k] = i;
         corner[k] = tp[i];
     }
 
@@ -196,7 +198,12 @@ void DrawTriangle(DrawContext& ctx, const ViewTriangle& t)
             screen[i] = {sp.x, sp.y};
         }
         Pen outline = edge && !t.clip ? ctx.pens.edge : nullPen;
-        fillPolygon(ctx.surface, screen, n, ctx.brushes[t.colour], outline);
+        // a triangle whose corners share a pixel row or column covers no pixel centre: most of
+        // a distant fine mesh, so it is passed over here
+        bool empty = n == 3 && outline.width <= 0 &&
+                     ((screen[0].x == screen[1].x && screen[1].x == screen[2].x) ||
+                      (screen[0].y == screen[1].y && screen[1].y == screen[2].y));
+        if (!empty) fillPolygon(ctx.surface, screen, n, ctx.brushes[t.colour], outline);
     }
 
     if ((edge && t.clip) || masks.anyLines) {
@@ -212,9 +219,14 @@ void DrawTriangle(DrawContext& ctx, const ViewTriangle& t)
         }
     }
 
-    if (grid) DrawGridOnTriangle(ctx, t);
-    if (cont) DrawContoursOnTriangle(ctx, t);
-    if (flow) DrawFlowOnTriangle(ctx, t);
+    if (grid || cont || flow) {
+        const StorePoint* pts = storePoints(store);
+        Vec3 c[3];
+        for (int k = 0; k < 3; ++k) c[k] = {pts[index[k]].x, pts[index[k]].y, pts[index[k]].z};
+        if (grid) DrawGridOnCorners(ctx, c);
+        if (cont) DrawContoursOnCorners(ctx, c);
+        if (flow) DrawFlowOnCorners(ctx, c);
+    }
 }
 
 namespace {
