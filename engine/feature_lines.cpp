@@ -34,8 +34,9 @@ inline double coordOf(const Vec3& p)
 // remainder is always representable). The zero keeps the sign of x, as fmod's does.
 inline double remainderOf(double x, double s, double inverse)
 {
-    double q = std::trunc(x * inverse);
-    if (!(std::fabs(q) < 0x1p50)) return std::fmod(x, s);
+    const double t = x * inverse;
+    if (!(std::fabs(t) < 0x1p50)) return std::fmod(x, s);
+    const double q = double(int64_t(t));  // trunc
     double r = std::fma(-q, s, x);
     if (x >= 0) {
         if (r < 0) r = std::fma(-(q - 1), s, x);

@@ -121,7 +121,7 @@ void drawSegment(Surface& s, const ViewState& v, const TransformedPoint& a, cons
     ScreenPoint q = ProjectToScreen({b.x, b.y, b.z}, v);
     // the polyline start, end, one pixel right of the end: the end pixel is drawn too
     if (pen.width == 1) {
-        drawLine(s, p.x, p.y, q.x, q.y, pen);
+        if (p.x != q.x || p.y != q.y) drawLine(s, p.x, p.y, q.x, q.y, pen);  // most distant lines are one pixel
         setPixel(s, q.x, q.y, pen.colour);  // what the one-pixel segment covers
         return;
     }
