@@ -11,8 +11,25 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
+
+// Every allocation of the program is counted, so the view benchmarks can show that a view
+// change allocates nothing.
+namespace {
+std::atomic<long> allocations{0};
+}
+void* operator new(std::size_t n)
+{
+    ++allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -84,11 +101,16 @@ void makeView(benchmark::State& state, bool low)
     Scene& s = scene();
     if (!s.ok) return state.SkipWithError("model not loaded");
     Camera c = cameraFor(s, low);
+    MakeView(s.store, c, s.view);  // work lists and threads made once
+    long made = 0;
     for (auto _ : state) {
+        const long before = allocations;
         MakeView(s.store, c, s.view);
+        made += allocations - before;
         benchmark::DoNotOptimize(s.store.triMap.data());
     }
     setCounters(state, s);
+    state.counters["allocations"] = double(made) / double(state.iterations());
 }
 
 void drawAll(benchmark::State& state, bool low)
