@@ -116,14 +116,6 @@ int SliceTriangle(const Vec3 corners[3], int axis, double s, bool contours, Segm
     return sliceAxis<2>(corners, s, inverse, contours, sink);
 }
 
-void DrawLine3D(DrawContext& ctx, Vec3 a, Vec3 b)
-{
-    const Mat43& m = ctx.view.viewMatrix;
-    Vec3 p = TransformPoint(a, m), q = TransformPoint(b, m);
-    double zFar = ctx.view.zFar;
-    DrawEdge(ctx, {p.x, p.y, p.z, ComputeOutcode(p.x, p.y, p.z, zFar)}, {q.x, q.y, q.z, ComputeOutcode(q.x, q.y, q.z, zFar)});
-}
-
 void DrawGridOnCorners(DrawContext& ctx, const Vec3 c[3])
 {
     ctx.current = ctx.pens.grid;

@@ -146,6 +146,19 @@ void DrawEdge(DrawContext& ctx, TransformedPoint a, TransformedPoint b)
     drawSegment(ctx.surface, ctx.view, a, b, ctx.current);
 }
 
+// Feature lines draw through here, next to DrawEdge, so a segment inside the view volume goes
+// straight to the raster.
+void DrawLine3D(DrawContext& ctx, Vec3 a, Vec3 b)
+{
+    const Mat43& m = ctx.view.viewMatrix;
+    Vec3 p = TransformPoint(a, m), q = TransformPoint(b, m);
+    const double zFar = ctx.view.zFar;
+    TransformedPoint from{p.x, p.y, p.z, ComputeOutcode(p.x, p.y, p.z, zFar)};
+    TransformedPoint to{q.x, q.y, q.z, ComputeOutcode(q.x, q.y, q.z, zFar)};
+    if (from.clipCode | to.clipCode) DrawEdge(ctx, from, to);
+    else drawSegment(ctx.surface, ctx.view, from, to, ctx.current);
+}
+
 void DrawTriangle(DrawContext& ctx, const ViewTriangle& t)
 {
     const ModelStore& store = ctx.store;

@@ -152,8 +152,11 @@ void sortRun(SortItem* run, size_t len)
 // steps, the farthest first; the items are spread by the key's top 8 bits over the whole list,
 // then each of those groups (small enough to stay in the cache) by the low 12 bits, and each
 // run of equal keys is ordered by depth. Both spreads keep the order of arrival, which is
-// view-triangle order. Returns false (nothing done) when the range is too narrow to be scaled.
-bool bucketSort(SortItem* a, SortItem* tmp, std::vector<uint32_t>& counts, size_t n, double lo, double hi)
+// view-triangle order. The items come in `parts` pieces, piece k at a + first[k] with size[k]
+// items, in view-triangle order; the sorted list is left at a. Returns false (nothing done) when
+// the range is too narrow to be scaled.
+bool bucketSort(SortItem* a, SortItem* tmp, std::vector<uint32_t>& counts, const size_t* first, const size_t* size,
+                int parts, double lo, double hi)
 {
     constexpr int kLowBits = 12, kGroups = 256, kLow = 1 << kLowBits;
     constexpr uint32_t kKeys = uint32_t(kGroups) << kLowBits;
@@ -165,20 +168,14 @@ bool bucketSort(SortItem* a, SortItem* tmp, std::vector<uint32_t>& counts, size_
         uint32_t k = f > 0 ? (f < double(kKeys - 1) ? uint32_t(f) : kKeys - 1) : 0;
         return kKeys - 1 - k;
     };
-    const int parts = partsFor(int64_t(n));
     // per part: the group counts, then its low-bit counts
     const size_t perPart = kGroups + kLow + 1;
     if (counts.size() < size_t(parts) * perPart + kGroups + 1) counts.resize(size_t(parts) * perPart + kGroups + 1);
-    auto slice = [&](int part, size_t& first, size_t& last) {
-        first = n * size_t(part) / size_t(parts);
-        last = n * size_t(part + 1) / size_t(parts);
-    };
     ParallelFor(parts, [&](int part) {
         uint32_t* c = counts.data() + size_t(part) * perPart;
         std::fill(c, c + kGroups, 0u);
-        size_t first, last;
-        slice(part, first, last);
-        for (size_t i = first; i < last; ++i) ++c[keyOf(a[i].depth) >> kLowBits];
+        const SortItem* in = a + first[part];
+        for (size_t i = 0; i < size[part]; ++i) ++c[keyOf(in[i].depth) >> kLowBits];
     });
     // starting place of each part in each group: groups in order, parts in order within
     uint32_t* groupStart = counts.data() + size_t(parts) * perPart;  // kGroups + 1 entries
@@ -195,28 +192,27 @@ bool bucketSort(SortItem* a, SortItem* tmp, std::vector<uint32_t>& counts, size_
     groupStart[kGroups] = sum;
     ParallelFor(parts, [&](int part) {
         uint32_t* c = counts.data() + size_t(part) * perPart;
-        size_t first, last;
-        slice(part, first, last);
-        for (size_t i = first; i < last; ++i) tmp[c[keyOf(a[i].depth) >> kLowBits]++] = a[i];
+        const SortItem* in = a + first[part];
+        for (size_t i = 0; i < size[part]; ++i) tmp[c[keyOf(in[i].depth) >> kLowBits]++] = in[i];
     });
     // each group from tmp back into its place in a by the low bits, then the runs of equal keys
     ParallelFor(parts, [&](int part) {
         uint32_t* place = counts.data() + size_t(part) * perPart + kGroups;  // kLow + 1 entries
         for (int g = kGroups * part / parts; g < kGroups * (part + 1) / parts; ++g) {
-            const uint32_t first = groupStart[g], last = groupStart[g + 1];
-            if (last - first < 2) {
-                if (last > first) a[first] = tmp[first];
+            const uint32_t start = groupStart[g], end = groupStart[g + 1];
+            if (end - start < 2) {
+                if (end > start) a[start] = tmp[start];
                 continue;
             }
             std::fill(place, place + kLow + 1, 0u);
-            for (uint32_t i = first; i < last; ++i) ++place[(keyOf(tmp[i].depth) & (kLow - 1)) + 1];
+            for (uint32_t i = start; i < end; ++i) ++place[(keyOf(tmp[i].depth) & (kLow - 1)) + 1];
             for (int k = 0; k < kLow; ++k) place[k + 1] += place[k];
-            for (uint32_t i = first; i < last; ++i) a[first + place[keyOf(tmp[i].depth) & (kLow - 1)]++] = tmp[i];
+            for (uint32_t i = start; i < end; ++i) a[start + place[keyOf(tmp[i].depth) & (kLow - 1)]++] = tmp[i];
             // place[k] is now where key k ends; runs of one need nothing
-            for (uint32_t i = first, k = 0; k < uint32_t(kLow); ++k) {
-                uint32_t end = first + place[k];
-                if (end - i > 1) sortRun(a + i, end - i);
-                i = end;
+            for (uint32_t i = start, k = 0; k < uint32_t(kLow); ++k) {
+                uint32_t runEnd = start + place[k];
+                if (runEnd - i > 1) sortRun(a + i, runEnd - i);
+                i = runEnd;
             }
         }
     });
@@ -302,32 +298,37 @@ void MakeView(ModelStore& store, const Camera& cam, ViewState& v)
         v.sortScratch.resize(nView);
     }
 
-    // each part writes its items where its triangles start; then the parts close up in order,
-    // so the list is the same for any number of parts
+    // each part writes its items where its triangles start, so the list is the same for any
+    // number of parts
     const int parts = partsFor(nView);
-    size_t counts[kMaxParts] = {};
+    size_t first[kMaxParts] = {}, counts[kMaxParts] = {};
     DepthRange ranges[kMaxParts];
     ParallelFor(parts, [&](int part) {
-        int32_t first = int32_t(int64_t(nView) * part / parts), last = int32_t(int64_t(nView) * (part + 1) / parts);
-        counts[part] = visibleRange(vt, tp, pointsUsed, first, last, items.data() + first, ranges[part]);
+        int32_t from = int32_t(int64_t(nView) * part / parts), to = int32_t(int64_t(nView) * (part + 1) / parts);
+        first[part] = size_t(from);
+        counts[part] = visibleRange(vt, tp, pointsUsed, from, to, items.data() + from, ranges[part]);
     });
-    size_t nVisible = counts[0];
+    size_t nVisible = 0;
     DepthRange all = ranges[0];
-    for (int part = 1; part < parts; ++part) {
-        size_t first = size_t(int64_t(nView) * part / parts);
-        std::memmove(items.data() + nVisible, items.data() + first, counts[part] * sizeof(SortItem));
+    for (int part = 0; part < parts; ++part) {
         nVisible += counts[part];
         all.lo = std::min(all.lo, ranges[part].lo);
         all.hi = std::max(all.hi, ranges[part].hi);
         all.nonFinite |= ranges[part].nonFinite;
     }
 
-    if (nVisible > 1) {
-        const bool finite = !all.nonFinite && std::isfinite(all.hi - all.lo);
+    const bool finite = !all.nonFinite && std::isfinite(all.hi - all.lo);
+    // the bucket sort reads the parts where they are; the other ways need them closed up
+    if (!(nVisible > 1 && finite && all.lo < all.hi &&
+          bucketSort(items.data(), v.sortScratch.data(), v.sortCounts, first, counts, parts, all.lo, all.hi))) {
+        size_t n = counts[0];
+        for (int part = 1; part < parts; ++part) {
+            std::memmove(items.data() + n, items.data() + first[part], counts[part] * sizeof(SortItem));
+            n += counts[part];
+        }
         // a single depth other than zero (whose two signs sort apart): already in drawing order
         const bool oneDepth = finite && all.lo == all.hi && all.lo != 0;
-        if (!oneDepth && !(finite && all.lo < all.hi &&
-                           bucketSort(items.data(), v.sortScratch.data(), v.sortCounts, nVisible, all.lo, all.hi))) {
+        if (nVisible > 1 && !oneDepth) {
             radixSort(items, v.sortScratch, v.sortCounts, nVisible);
             sortEqualKeys(items.data(), nVisible);
         }
