@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 namespace {
 
 std::atomic<int> threadOverride{0};
@@ -78,7 +80,12 @@ WorkerPool& pool()
 int EngineThreads()
 {
     if (threadOverride > 0) return threadOverride;
-    static const int hardware = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    // the processors this process may run on, which a container or taskset may limit
+    static const int hardware = [] {
+        cpu_set_t set;
+        int n = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : int(std::thread::hardware_concurrency());
+        return std::clamp(n, 1, 8);
+    }();
     return hardware;
 }
 
