@@ -211,8 +211,8 @@ void DrawTriangle(DrawContext& ctx, const ViewTriangle& t)
             screen[i] = {sp.x, sp.y};
         }
         Pen outline = edge && !t.clip ? ctx.pens.edge : nullPen;
-        // a triangle whose corners share a pixel row or column covers no pixel centre: most of
-        // a distant fine mesh, so it is passed over here
+        // corners all in one pixel column or one row cover no pixel centre: most of a distant
+        // fine mesh, so the fill is passed over
         bool empty = n == 3 && outline.width <= 0 &&
                      ((screen[0].x == screen[1].x && screen[1].x == screen[2].x) ||
                       (screen[0].y == screen[1].y && screen[1].y == screen[2].y));
