@@ -1,13 +1,15 @@
 #include "viewer/view_file.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/view_geometry.h"
 
 namespace {
 
-// Keys and where their values go. Flags and integers convert with atoi, reals with atof.
+// Keys and where their values go. Flags and integers convert with atoi, reals with decimalValue.
 enum class Kind { Flag, Real, Text, EyeEast, EyeNorth };
 
 struct Key {
@@ -68,6 +70,28 @@ const Key kKeys[] = {
 
 constexpr int kLineLength = 79;  // longer lines read as several
 
+// Decimal conversion as far as the text is a decimal number, 0 when it starts with none; atof
+// would also take "nan", "inf" and hexadecimal, which no writer of these files produces.
+double decimalValue(const char* text)
+{
+    size_t n = 0;
+    bool digits = false;
+    if (text[n] == '+' || text[n] == '-') ++n;
+    while (isdigit((unsigned char)text[n])) ++n, digits = true;
+    if (text[n] == '.')
+        for (++n; isdigit((unsigned char)text[n]); ++n) digits = true;
+    if (!digits) return 0;
+    if (text[n] == 'e' || text[n] == 'E') {
+        size_t m = n + 1;
+        if (text[m] == '+' || text[m] == '-') ++m;
+        if (isdigit((unsigned char)text[m])) {
+            while (isdigit((unsigned char)text[m])) ++m;
+            n = m;
+        }
+    }
+    return strtod(std::string(text, n).c_str(), nullptr);
+}
+
 }  // namespace
 
 bool applyViewFileLine(const char* line, ViewFileTarget& target)
@@ -83,11 +107,11 @@ bool applyViewFileLine(const char* line, ViewFileTarget& target)
             else s.*k.flag = atoi(value) != 0;
             break;
         case Kind::Real:
-            if (k.cam) s.camera.*k.cam = atof(value);
-            else s.*k.real = atof(value);
+            if (k.cam) s.camera.*k.cam = decimalValue(value);
+            else s.*k.real = decimalValue(value);
             break;
-        case Kind::EyeEast: s.camera.eyeX = atof(value) - target.offsetEast; break;
-        case Kind::EyeNorth: s.camera.eyeY = atof(value) - target.offsetNorth; break;
+        case Kind::EyeEast: s.camera.eyeX = decimalValue(value) - target.offsetEast; break;
+        case Kind::EyeNorth: s.camera.eyeY = decimalValue(value) - target.offsetNorth; break;
         case Kind::Text:
             (k.text == 0 ? target.logoFile : k.text == 1 ? target.bitMapFile : s.flightFile) = value;
             break;

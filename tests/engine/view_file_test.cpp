@@ -123,6 +123,28 @@ TEST_F(ViewFile, LinesAsTheReaderTakesThem)
     EXPECT_DOUBLE_EQ(s.camera.bear, 0);
 }
 
+// Reals convert as far as they are decimal digits, 0 when there are none.
+TEST_F(ViewFile, RealValuesAreDecimalOnly)
+{
+    struct Row {
+        const char* value;
+        double want;
+    };
+    const Row rows[] = {
+        {"2.5abc", 2.5}, {"-.5", -0.5}, {"+3", 3},   {"1e2", 100}, {"1e", 1},    {"7E-1x", 0.7},
+        {".", 0},        {"-", 0},      {"nan", 0},  {"inf", 0},   {"-inf", 0},  {"infinity", 0},
+        {"0x10", 0},     {"0x1p4", 0},  {"abc", 0},  {"12,5", 12},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.value);
+        s.camera.focal = s.camera.eyeX = -99;
+        ASSERT_TRUE(applyViewFileLine((std::string("focal ") + r.value).c_str(), target));
+        EXPECT_EQ(s.camera.focal, r.want);
+        ASSERT_TRUE(applyViewFileLine((std::string("eyeX ") + r.value).c_str(), target));
+        EXPECT_EQ(s.camera.eyeX, r.want - 1000);
+    }
+}
+
 TEST_F(ViewFile, LongLinesReadAsSeveralAndMissingFilesChangeNothing)
 {
     std::string path = tempPath("long.uv1");
