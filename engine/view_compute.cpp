@@ -148,13 +148,13 @@ void sortRun(SortItem* run, size_t len)
 
 // Depth sort for finite depths in [lo, hi], lo < hi; the same order as radixSort followed by
 // sortEqualKeys, as no visible triangle has the depth -0 (that needs all three corners at
-// z = -0, behind the screen plane). Each depth gets a 20-bit key, the range cut into equal
-// steps, the farthest first; the items are spread by the key's top 8 bits over the whole list,
-// then each of those groups (small enough to stay in the cache) by the low 12 bits, and each
-// run of equal keys is ordered by depth. Both spreads keep the order of arrival, which is
-// view-triangle order. The items come in `parts` pieces, piece k at a + first[k] with size[k]
-// items, in view-triangle order; the sorted list is left at a. Returns false (nothing done) when
-// the range is too narrow to be scaled.
+// z = -0, behind the screen plane). Each depth gets a 20-bit key (kept in its item), the range
+// cut into equal steps, the farthest first; the items are spread by the key's top 8 bits over
+// the whole list, then each of those groups (small enough to stay in the cache) by the low 12
+// bits, and each run of equal keys is ordered by depth. Both spreads keep the order of arrival,
+// which is view-triangle order. The items come in `parts` pieces, piece k at a + first[k] with
+// size[k] items, in view-triangle order; the sorted list is left at a. Returns false (nothing
+// done) when the range is too narrow to be scaled.
 bool bucketSort(SortItem* a, SortItem* tmp, std::vector<uint32_t>& counts, const size_t* first, const size_t* size,
                 int parts, double lo, double hi)
 {
@@ -174,8 +174,11 @@ bool bucketSort(SortItem* a, SortItem* tmp, std::vector<uint32_t>& counts, const
     ParallelFor(parts, [&](int part) {
         uint32_t* c = counts.data() + size_t(part) * perPart;
         std::fill(c, c + kGroups, 0u);
-        const SortItem* in = a + first[part];
-        for (size_t i = 0; i < size[part]; ++i) ++c[keyOf(in[i].depth) >> kLowBits];
+        SortItem* in = a + first[part];
+        for (size_t i = 0; i < size[part]; ++i) {
+            in[i].key = keyOf(in[i].depth);
+            ++c[in[i].key >> kLowBits];
+        }
     });
     // starting place of each part in each group: groups in order, parts in order within
     uint32_t* groupStart = counts.data() + size_t(parts) * perPart;  // kGroups + 1 entries
@@ -193,7 +196,7 @@ bool bucketSort(SortItem* a, SortItem* tmp, std::vector<uint32_t>& counts, const
     ParallelFor(parts, [&](int part) {
         uint32_t* c = counts.data() + size_t(part) * perPart;
         const SortItem* in = a + first[part];
-        for (size_t i = 0; i < size[part]; ++i) tmp[c[keyOf(in[i].depth) >> kLowBits]++] = in[i];
+        for (size_t i = 0; i < size[part]; ++i) tmp[c[in[i].key >> kLowBits]++] = in[i];
     });
     // each group from tmp back into its place in a by the low bits, then the runs of equal keys
     ParallelFor(parts, [&](int part) {
@@ -205,9 +208,9 @@ bool bucketSort(SortItem* a, SortItem* tmp, std::vector<uint32_t>& counts, const
                 continue;
             }
             std::fill(place, place + kLow + 1, 0u);
-            for (uint32_t i = start; i < end; ++i) ++place[(keyOf(tmp[i].depth) & (kLow - 1)) + 1];
+            for (uint32_t i = start; i < end; ++i) ++place[(tmp[i].key & (kLow - 1)) + 1];
             for (int k = 0; k < kLow; ++k) place[k + 1] += place[k];
-            for (uint32_t i = start; i < end; ++i) a[start + place[keyOf(tmp[i].depth) & (kLow - 1)]++] = tmp[i];
+            for (uint32_t i = start; i < end; ++i) a[start + place[tmp[i].key & (kLow - 1)]++] = tmp[i];
             // place[k] is now where key k ends; runs of one need nothing
             for (uint32_t i = start, k = 0; k < uint32_t(kLow); ++k) {
                 uint32_t runEnd = start + place[k];
@@ -271,7 +274,7 @@ size_t visibleRange(ViewTriangle* vt, const TPoint* tp, int32_t pointsUsed, int3
         const double depth = a.z + b.z + d.z;
         t.depth = depth;
         t.clip = (a.clipCode | b.clipCode | d.clipCode) ? 1 : 0;
-        out[n++] = {depth, i};
+        out[n++] = {depth, i, 0};
         range.lo = std::min(range.lo, depth);
         range.hi = std::max(range.hi, depth);
         range.nonFinite |= !std::isfinite(depth);

@@ -66,6 +66,7 @@ constexpr double kFarDefault = 1000000;  // far limit when farPlane is 0 or less
 struct DepthSortItem {
     double depth;
     int32_t ref;
+    uint32_t key;  // the sort's working key; fills what would be padding
 };
 
 // [SECTION] The engine's view state: viewport, derived view values and the last drawn camera.
