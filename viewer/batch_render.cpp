@@ -173,7 +173,9 @@ int runRenderBatch(int argc, char** argv)
     ViewState view;
     view.metresPerPixelX = view.metresPerPixelY = 25.4e-3 / o.dpi;
     PerspectiveState ps;
-    ps.clientWidth = o.width;
+    // the indexed files are drawn at the exported width, as the viewer's export redraws before saving
+    int rounded = exportWidth(o.width);
+    ps.clientWidth = o.format != ImageFormat::Png && rounded > 0 ? rounded : o.width;
     ps.clientHeight = o.height;
     if (!RedrawPerspective(ps, store, s, view, pal, true)) return 2;
 

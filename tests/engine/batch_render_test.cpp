@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,26 @@ TEST(RenderBatch, WritesEachFormat)
         if (r.size) {
             EXPECT_EQ(std::filesystem::file_size(out), r.size);
         }
+    }
+}
+
+// The indexed files show the whole view drawn at the rounded width, not a cut-off wider picture.
+TEST(RenderBatch, IndexedFilesAreDrawnAtTheRoundedWidth)
+{
+    setMessageEcho(false);
+    const std::string model = smallModel();
+    auto bytes = [](const std::string& path) {
+        std::ifstream f(path, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    };
+    for (const char* ext : {"bmp", "ras"}) {
+        SCOPED_TRACE(ext);
+        std::string wide = dir() + "wide." + ext, exact = dir() + "exact." + ext;
+        ASSERT_EQ(render({model, "--out", wide, "--size", "71x40", "--set", "edge=1"}), 0);
+        ASSERT_EQ(render({model, "--out", exact, "--size", "64x40", "--set", "edge=1"}), 0);
+        std::vector<char> a = bytes(wide), b = bytes(exact);
+        ASSERT_FALSE(b.empty());
+        EXPECT_TRUE(a == b);
     }
 }
 
