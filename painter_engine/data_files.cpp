@@ -14,6 +14,8 @@
 #include <cstring>
 #include <ctime>
 
+#include <sys/stat.h>
+
 #include "painter_engine/areas_volumes.h"
 #include "painter_engine/classes.h"
 #include "painter_engine/painter_model.h"
@@ -83,8 +85,11 @@ bool writeWholeFile(const std::string& name, const std::string& text)
     return (fclose(f) == 0) && ok;
 }
 
+// Only a regular file: a directory opens too, but has no length the XML loader could read.
 bool canRead(const std::string& name)
 {
+    struct stat st;
+    if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     FILE* f = fopen(name.c_str(), "rb");
     if (!f) return false;
     fclose(f);
@@ -312,7 +317,7 @@ bool readLayerFile(const std::string& requested, const std::string& libraryPath,
     traceLog("\n");
     TiXmlDocument doc(name.c_str());
     const TiXmlElement* root = nullptr;
-    if (doc.LoadFile()) {
+    if (canRead(name) && doc.LoadFile()) {
         traceLog("loaded\n");
         root = doc.FirstChildElement("orvel_triangle_lay");
     }
@@ -366,7 +371,7 @@ bool readPainterParameters(const std::string& requested, const std::string& libr
 
     TiXmlDocument doc(name.c_str());
     const TiXmlElement* root = nullptr;
-    if (doc.LoadFile()) root = doc.FirstChildElement("orvel_corvanis_param");
+    if (canRead(name) && doc.LoadFile()) root = doc.FirstChildElement("orvel_corvanis_param");
     if (!root) {
         installDefaultRanges(ranges);
         traceLog("filing failed.\nparameters unchanged.\n");

@@ -301,6 +301,35 @@ TEST_F(DataFiles, UnusableParameterFileInstallsStartRanges)
     }
 }
 
+TEST_F(DataFiles, DirectoryInPlaceOfAFileIsAFileThatCannotBeOpened)
+{
+    // the job's names are directories: the library's files are read instead
+    std::filesystem::create_directory(dir.file("hill.ol1"));
+    std::filesystem::create_directory(dir.file("hill.ot1"));
+    spill(dir.file("triangle.ol"),
+          "<?xml version=\"1.0\">\n<orvel_triangle_lay>\n<name_of_layer>\n<layer colour=\"9\" name=\"lib\" />\n"
+          "</name_of_layer>\n</orvel_triangle_lay>\n");
+    State lib;
+    fillState(lib);
+    ASSERT_TRUE(writePainterParameters(dir.file("corvanis.ot"), lib.targets(), lib.m));
+    State s;
+    EXPECT_TRUE(readLayerFile(dir.file("hill.ol1"), dir.path, s.regions));
+    EXPECT_EQ(s.regions.layers[9].name, "lib");
+    EXPECT_TRUE(readPainterParameters(dir.file("hill.ot1"), dir.path, s.targets()));
+    EXPECT_EQ(s.ranges.applyMode, APPLY_SLOPE);
+
+    // the library's names are directories too: nothing read, start ranges, no crash
+    std::string other = dir.file("lib2");
+    std::filesystem::create_directories(other + "/triangle.ol");
+    std::filesystem::create_directories(other + "/corvanis.ot");
+    State t;
+    EXPECT_FALSE(readLayerFile(dir.file("hill.ol1"), other, t.regions));
+    EXPECT_EQ(t.regions.layers[9].name, "try009");
+    EXPECT_FALSE(readPainterParameters(dir.file("hill.ot1"), other, t.targets()));
+    EXPECT_EQ(t.ranges.count[RANGE_DEPTH], 5);
+    EXPECT_EQ(t.ranges.applyMode, APPLY_REFERENCE);
+}
+
 TEST_F(DataFiles, VolumeTableLines)
 {
     State s;
