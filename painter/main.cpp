@@ -1,5 +1,6 @@
 // tramb: words beginning with "--" run a batch job without a window; the rest is the suite's
 // command line, which reaches the option parser without them.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,7 +47,8 @@ bool parseNumber(const char* s, double& out)
 {
     char* end = nullptr;
     out = strtod(s, &end);
-    return end != s && *end == '\0';
+    // "inf" and "nan" read as numbers but no level can be generated from them
+    return end != s && *end == '\0' && std::isfinite(out);
 }
 
 }  // namespace

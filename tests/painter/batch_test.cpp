@@ -262,6 +262,7 @@ TEST(TrambBatch, ParameterFileWrittenReadAndWrittenAgainIsIdentical)
 TEST(TrambBatch, CommandLineErrorsExitTwo)
 {
     TempDir dir;
+    makeModel(dir);
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -275,6 +276,9 @@ TEST(TrambBatch, CommandLineErrorsExitTwo)
         {{"--volumes", dir.file("v.csv")}, 2},
         {{"--classify", "steepness", dir.file("hill.ut1")}, 2},
         {{"--volumes", "v.csv", "m.ut1", "--increment", "two"}, 2},
+        {{"--volumes", dir.file("v.csv"), dir.file("hill.ut1"), "--generate", "--increment", "inf"}, 2},
+        {{"--volumes", dir.file("v.csv"), dir.file("hill.ut1"), "--extra-height", "nan"}, 2},
+        {{"--volumes", dir.file("v.csv"), dir.file("hill.ut1"), "--increment", "0.5"}, 0},
         {{"--frobnicate"}, 2},
     };
     for (Case& c : cases) {
