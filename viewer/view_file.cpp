@@ -1,6 +1,7 @@
 #include "viewer/view_file.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -127,8 +128,11 @@ bool readViewFile(const std::string& path, ViewFileTarget& target)
     if (!f) return false;
     char line[kLineLength + 1];
     while (fgets(line, sizeof line, f)) applyViewFileLine(line, target);
+    bool readWhole = !ferror(f);  // a directory opens but does not read
+    int err = errno;
     fclose(f);
-    return true;
+    errno = err;
+    return readWhole;
 }
 
 void writeViewFile(FILE* out, const ViewFileTarget& target)

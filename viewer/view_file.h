@@ -18,8 +18,9 @@ struct ViewFileTarget {
 };
 
 // Reads the file line by line; a file that cannot be opened changes nothing and reports nothing.
-// Returns whether the file was read. "shade"/"Shade", "furniture"/"Furniture" and
-// "flightFileName"/"Flightfile" are each accepted, so a file this program wrote reads back whole.
+// Returns whether the file was read (false, errno set, when it could not be opened or read).
+// "shade"/"Shade", "furniture"/"Furniture" and "flightFileName"/"Flightfile" are each
+// accepted, so a file this program wrote reads back whole.
 bool readViewFile(const std::string& path, ViewFileTarget& target);
 // One line as the reader takes it (the key and value words); false when it is not a view key.
 bool applyViewFileLine(const char* line, ViewFileTarget& target);

@@ -103,6 +103,7 @@ TEST(RenderBatch, FailuresAreReportedWithStatus2)
         {model, "--out", out, "--size", "100000x10"},
         {model, "--out", out, "--format", "gif"},
         {model, "--out", out, "--view", dir() + "missing.uv1"},
+        {model, "--out", out, "--view", testing::TempDir()},
         {model, "--out", out, "--bogus"},
         {dir() + "missing.ut1", "--out", out},
     };

@@ -157,6 +157,8 @@ TEST_F(ViewFile, LongLinesReadAsSeveralAndMissingFilesChangeNothing)
     ViewSettings before = s;
     EXPECT_FALSE(readViewFile(tempPath("no-such.uv1"), target));
     EXPECT_EQ(s.camera.focal, before.camera.focal);
+    EXPECT_FALSE(readViewFile(testing::TempDir(), target));  // opens, but cannot be read
+    EXPECT_EQ(s.camera.focal, before.camera.focal);
 }
 
 TEST(ViewDefaults, DisplayThenViewDefaults)
