@@ -11,11 +11,11 @@ namespace {
 // Long enough for a path of 259 characters with any of the reader messages around it.
 constexpr int MESSAGE_CHARS = 2048;
 
-void showFormatted(MsgKind kind, const char* title, const char* format, va_list args)
+void showFormatted(MsgKind kind, MsgIcon icon, const char* title, const char* format, va_list args)
 {
     char text[MESSAGE_CHARS];
     vsnprintf(text, sizeof text, format, args);
-    messageBox(kind, title, text);
+    messageBox(kind, icon, title, text);
 }
 }
 
@@ -23,7 +23,7 @@ void showError(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    showFormatted(MsgKind::Error, "Scenor: Error", format, args);
+    showFormatted(MsgKind::Error, MsgIcon::Exclamation, "Scenor: Error", format, args);
     va_end(args);
 }
 
@@ -31,7 +31,7 @@ void showInfo(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    showFormatted(MsgKind::Info, "Scenor: Info", format, args);
+    showFormatted(MsgKind::Info, MsgIcon::None, "Scenor: Info", format, args);
     va_end(args);
 }
 

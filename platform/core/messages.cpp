@@ -10,10 +10,26 @@ std::vector<RecordedMessage> record;
 std::deque<bool> answers;
 }
 
+MsgIcon defaultIcon(MsgKind kind)
+{
+    switch (kind) {
+    case MsgKind::Error: return MsgIcon::Stop;
+    case MsgKind::Warning: return MsgIcon::Exclamation;
+    case MsgKind::Info: return MsgIcon::Information;
+    case MsgKind::Question: return MsgIcon::Question;
+    }
+    return MsgIcon::None;
+}
+
 bool messageBox(MsgKind kind, const char* title, const char* text)
 {
-    record.push_back({kind, title, text});
-    if (handler) return handler(kind, title, text);
+    return messageBox(kind, defaultIcon(kind), title, text);
+}
+
+bool messageBox(MsgKind kind, MsgIcon icon, const char* title, const char* text)
+{
+    record.push_back({kind, title, text, icon});
+    if (handler) return handler(kind, icon, title, text);
     if (echo) fprintf(stderr, "%s: %s\n", title, text);
     if (kind != MsgKind::Question || answers.empty()) return true;
     bool a = answers.front();

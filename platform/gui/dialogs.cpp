@@ -22,7 +22,7 @@ bool colourOpen = false;
 
 QWidget* parentOf(TopWindow* w) { return isLiveWindow(w) ? static_cast<QWidget*>(w->frame) : nullptr; }
 
-bool guiMessageBox(MsgKind kind, const char* title, const char* text)
+bool guiMessageBox(MsgKind kind, MsgIcon icon, const char* title, const char* text)
 {
     if (dialogTestMode()) {
         DialogAnswer a;
@@ -37,11 +37,12 @@ bool guiMessageBox(MsgKind kind, const char* title, const char* text)
     box.setTextFormat(Qt::PlainText);  // "<hill.ut1>" is a name, not a tag
     box.setText(QString::fromUtf8(text));
     box.setWindowModality(Qt::ApplicationModal);
-    switch (kind) {
-    case MsgKind::Error: box.setIcon(QMessageBox::Critical); break;
-    case MsgKind::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MsgKind::Info: box.setIcon(QMessageBox::Information); break;
-    case MsgKind::Question: box.setIcon(QMessageBox::Question); break;
+    switch (icon) {
+    case MsgIcon::Stop: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
     }
     if (kind == MsgKind::Question) {
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
