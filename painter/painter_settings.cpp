@@ -12,6 +12,8 @@ namespace {
 
 // The painter reads its values into a 1024-byte buffer.
 constexpr size_t kPainterValueCapacity = 1024;
+constexpr long kMin32 = -2147483647L - 1;
+constexpr long kMax32 = 2147483647L;
 
 struct FirstRunPosition {
     const char* name;
@@ -29,6 +31,9 @@ bool parsePanelRect(const char* text, PanelRect& rect)
 {
     long v[4];
     if (std::sscanf(text, "%ld,%ld,%ld,%ld", &v[0], &v[1], &v[2], &v[3]) != 4) return false;
+    // the stored numbers are 32-bit; wider ones would overflow the width and height checks
+    for (long n : v)
+        if (n < kMin32 || n > kMax32) return false;
     rect = {v[0], v[1], v[2], v[3]};
     return true;
 }
@@ -74,7 +79,7 @@ bool readLanguage(int& index)
     if (!readSetting(SettingsRoot::CurrentUser, kPainterKey, "Language", kPainterValueCapacity, text))
         return false;
     long v;
-    if (std::sscanf(text.c_str(), "%ld", &v) != 1 || v < -2147483647L - 1 || v > 2147483647L)
+    if (std::sscanf(text.c_str(), "%ld", &v) != 1 || v < kMin32 || v > kMax32)
         return false;
     index = int(v);
     return true;

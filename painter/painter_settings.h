@@ -22,5 +22,6 @@ bool writeLanguage(int index);
 // First run: the nine rectangles with right and bottom 0, which every reader refuses.
 void writeFirstRunPositions();
 // Text of a rectangle value as stored, and its reading: four "%ld" numbers separated by
-// commas (blanks before each number, anything after the fourth ignored).
+// commas (blanks before each number, anything after the fourth ignored); numbers outside 32
+// bits do not read.
 bool parsePanelRect(const char* text, PanelRect& rect);

@@ -68,6 +68,8 @@ TEST_F(PainterSettings, RectangleRoundTripsAndValidity)
         {"1,2,3", false, true},
         {"left,top", false, true},
         {"", false, true},
+        {"0,0,4294967296,10", false, true},  // wider than the 32-bit numbers the store holds
+        {"-9223372036854775808,0,9223372036854775807,1", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
