@@ -10,7 +10,8 @@ namespace {
 bool mapFile(const char* path, FileMap& map, bool writable)
 {
     map = FileMap{};
-    int fd = open(path, (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    // non-blocking so a FIFO named like a model is refused instead of waiting for a writer
+    int fd = open(path, (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st;
     if (fstat(fd, &st) != 0) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -50,6 +51,9 @@ TEST(FileMap, ReadOnlyAndReadWriteMaps)
 
     EXPECT_FALSE(mapFileRead(dir.file("missing").c_str(), map));
     EXPECT_FALSE(mapFileRead(dir.path.c_str(), map));
+    // a FIFO is refused at once, not waited on
+    ASSERT_EQ(mkfifo(dir.file("fifo.ut1").c_str(), 0600), 0);
+    EXPECT_FALSE(mapFileRead(dir.file("fifo.ut1").c_str(), map));
 
     ASSERT_TRUE(mapFileReadWrite(dir.file("points").c_str(), map));
     map.data[0] = 'X';
