@@ -137,6 +137,8 @@ int runPainterClassify(const std::string& modeName, const std::string& modelPath
     BatchPainter p;
     if (!loadBatchModel(p, modelPath, o.parameterFile)) return 2;
     PainterModel& m = p.engine.model;
+    // start-up computes the volumes (and generates levels) before any command runs
+    computeVolumes(p.regions, m);
 
     // the reference pair: named on the command line, else the reference job beside the model
     std::string reference = o.referenceFile;

@@ -241,6 +241,40 @@ TEST(TrambBatch, SlopeClassesThenInfoShowTheStartRangeLayers)
     EXPECT_TRUE(std::filesystem::exists(dir.file("hill.ot1")));
 }
 
+TEST(TrambBatch, ClassifyKeepsTheLevelsGeneratedAtStartUp)
+{
+    TempDir dir;
+    makeModel(dir);
+    // layer 9 before the classes: its highest level, generated at start-up as a slice
+    Model before = readModel(dir.file("hill"));
+    double highest9 = -1e300, highestAll = -1e300;
+    for (const TriangleRecord& t : before.triangles) {
+        if (!(t.flags & 1)) continue;
+        for (int k = 0; k < 3; ++k) {
+            double z = before.points[size_t(t.vertex[k])].z;
+            highestAll = std::max(highestAll, z);
+            if (t.layer == 9) highest9 = std::max(highest9, z);
+        }
+    }
+    ASSERT_GT(highest9, -1e300);
+    ASSERT_NE(highest9, std::floor(highest9));  // not one of the whole-metre levels
+    ASSERT_GT(highestAll, highest9 + 1);         // the classes raise layer 9's highest level
+
+    std::ofstream(dir.file("p.ot1")) << "<?xml version=\"1.0\">\n<orvel_corvanis_param>\n"
+                                        "<rangelevel><level colour=\"9\" flag=\"true\" from=\"160\" to=\"1000\" />"
+                                        "</rangelevel>\n<volumes increment=\"1\" extraheight=\"0\"></volumes>\n"
+                                        "<axis tidy=\"false\" generate=\"true\" />\n</orvel_corvanis_param>\n";
+    ASSERT_EQ(run(dir.path, {BIN + "tramb", "--classify", "level", dir.file("hill.ut1"), "--params", dir.file("p.ot1")}),
+              0);
+    std::string written = slurp(dir.file("hill.ot1"));
+    size_t at = written.find("<catchment name=\"try009\" number=\"9\">");
+    ASSERT_NE(at, std::string::npos);
+    std::string catchment = written.substr(at, written.find("</catchment>", at) - at);
+    char level[64];
+    snprintf(level, sizeof level, "level=\"%.3f\"", highest9);
+    EXPECT_NE(catchment.find(level), std::string::npos) << level;
+}
+
 TEST(TrambBatch, ParameterFileWrittenReadAndWrittenAgainIsIdentical)
 {
     TempDir dir;
