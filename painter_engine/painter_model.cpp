@@ -83,6 +83,14 @@ bool writeCopy(const std::string& temp, const std::string& shownName, const void
     return ok;
 }
 
+// True when `path` names the file open on `fd` (the same inode, whatever the spelling).
+bool isOpenFile(const std::string& path, int fd)
+{
+    struct stat a, b;
+    return fd >= 0 && stat(path.c_str(), &a) == 0 && fstat(fd, &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -424,24 +432,27 @@ bool saveModelFiles(PainterModel& m, const char* triangleName, const char* point
     flushTriangles(m);
     std::string tname = triangleName, pname = pointsName;
     std::string ttemp = tname + ".tmp", ptemp = pname + ".tmp";
+    // A target that is the model's own mapped file already holds the copy; replacing it would
+    // leave the mapping on the old file and every later edit would be lost.
+    bool copyTriangles = !isOpenFile(tname, m.triangleMap.fd), copyPoints = !isOpenFile(pname, m.pointsMap.fd);
     trace3("\nsave <", tname, "> triangles \n");
-    if (!writeCopy(ttemp, tname, m.triangles, size_t(m.nTriangles) * sizeof(TriangleRecord),
-                   "Fails to open triangles <%s>", "Fails to make triangles <%s>"))
+    if (copyTriangles && !writeCopy(ttemp, tname, m.triangles, size_t(m.nTriangles) * sizeof(TriangleRecord),
+                                    "Fails to open triangles <%s>", "Fails to make triangles <%s>"))
         return false;
     trace3("save <", pname, "> points \n");
-    if (!writeCopy(ptemp, pname, m.points, size_t(m.nPoints) * sizeof(PointRecord), "Fails to open points <%s>",
-                   "Fails to make points <%s>")) {
-        unlink(ttemp.c_str());
+    if (copyPoints && !writeCopy(ptemp, pname, m.points, size_t(m.nPoints) * sizeof(PointRecord),
+                                 "Fails to open points <%s>", "Fails to make points <%s>")) {
+        if (copyTriangles) unlink(ttemp.c_str());
         return false;
     }
     // both copies are complete: only now replace the previous pair
-    if (rename(ttemp.c_str(), tname.c_str()) != 0) {
+    if (copyTriangles && rename(ttemp.c_str(), tname.c_str()) != 0) {
         showError("Fails to make triangles <%s>", tname.c_str());
         unlink(ttemp.c_str());
-        unlink(ptemp.c_str());
+        if (copyPoints) unlink(ptemp.c_str());
         return false;
     }
-    if (rename(ptemp.c_str(), pname.c_str()) != 0) {
+    if (copyPoints && rename(ptemp.c_str(), pname.c_str()) != 0) {
         showError("Fails to make points <%s>", pname.c_str());
         unlink(ptemp.c_str());
         return false;

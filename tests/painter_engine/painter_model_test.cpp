@@ -171,6 +171,29 @@ TEST(PainterModelFile, SaveWritesBackupPairAndMovesBaseline)
     EXPECT_EQ(L.e.model.saveAsPointsFile, L.dir.file("copy.up5"));
 }
 
+// Save as onto the model's own files: later painting must still reach the triangle file.
+TEST(PainterModelFile, SaveAsOntoTheModelItselfKeepsLaterEdits)
+{
+    Mesh mesh = gridOf(3, 3, 10);
+    Loaded L(mesh);
+    ASSERT_TRUE(L.ok);
+    std::string points = L.dir.file("job.up1"), pointsBefore = readBytes(points);
+    L.e.palette.currentLayer = 7;
+    setLayer(L.e, 2);
+    ASSERT_TRUE(saveModelAs(L.e.model, L.triangleName));
+    EXPECT_EQ(readBytes(points), pointsBefore);
+
+    L.e.palette.currentLayer = 8;
+    setLayer(L.e, 3);
+    flushTriangles(L.e.model);
+    std::string bytes = readBytes(L.triangleName);
+    ASSERT_EQ(bytes.size(), mesh.triangles.size() * sizeof(TriangleRecord));
+    const TriangleRecord* onDisk = reinterpret_cast<const TriangleRecord*>(bytes.data());
+    EXPECT_EQ(onDisk[2].layer, 7);
+    EXPECT_EQ(onDisk[3].layer, 8);
+    EXPECT_FALSE(std::filesystem::exists(L.triangleName + ".tmp"));
+}
+
 TEST(PainterModelFile, FailedSaveKeepsPreviousBackupAndModified)
 {
     Mesh mesh = gridOf(3, 3, 10);
