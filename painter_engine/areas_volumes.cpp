@@ -21,7 +21,8 @@ constexpr double MAX_STEPS = 1e15;
 
 double clockMs() { return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC; }
 
-double roundThousandths(double x) { return double(static_cast<long long>(x * 1000 + 0.5)) / 1000; }
+// The integer part by trunc: a level past the range of a long long keeps its value.
+double roundThousandths(double x) { return std::trunc(x * 1000 + 0.5) / 1000; }
 
 // lo <= mid <= hi are the corner heights relative to the level.
 inline void accumulateSorted(Slice& s, double a2, double f, double lo, double mid, double hi)

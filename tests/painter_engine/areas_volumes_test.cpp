@@ -214,6 +214,19 @@ TEST(Slices, ImpossibleLevelRangesGenerateNothing)
     }
 }
 
+TEST(Slices, HugeLevelsRoundWithoutLeavingTheirRange)
+{
+    // a wild highest level brought back to earth by a negative extra height: the rounded
+    // highest level stays where it is (and is then dropped above the top)
+    Regions g;
+    LayerRegion& L = g.r.layers[2];
+    L.empty = 0, L.lowestLevel = 0, L.highestLevel = 1e300;
+    g.r.volumeIncrement = 1, g.r.extraHeight = -1e300;
+    generateSlices(g.r, 2);
+    ASSERT_EQ(L.sliceCount, 1);
+    EXPECT_EQ(L.slices[0].level, 0);
+}
+
 TEST(Slices, CapacityGrowsToRequestPlusTwo)
 {
     LayerRegion L;
