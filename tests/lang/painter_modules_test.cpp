@@ -97,6 +97,30 @@ TEST_P(PainterModule, MainMenuPopupsHoldTheItemsThePainterTicks)
     EXPECT_TRUE(findMenuItem(*menu, 238)->flags & MenuGrayed);
 }
 
+TEST_P(PainterModule, MainMenuShowsTheKeysBesideItsItems)
+{
+    const Menu* menu = findMenu(module.resources, "TRAMBSMENU");
+    ASSERT_NE(menu, nullptr);
+    struct Key {
+        int id;
+        const char* text;
+    };
+    const Key keys[] = {
+        {181, "O"}, {182, "A"}, {183, "B"}, {186, "F"}, {187, "R"}, {185, "S"}, {244, "W"},
+        {242, "X"}, {243, "B"}, {241, "Y"}, {245, "F"}, {216, "T"}, {217, "R"}, {218, "A"},
+        {246, "V"}, {225, "U"}, {224, "E"}, {226, "K"}, {219, "^Z"}, {223, "P"}, {227, "F"},
+        {212, "A"}, {205, "S"}, {201, "V"}, {202, "E"}, {203, "B"}, {204, "-"}, {206, "U"},
+        {211, "F"}, {220, "W"}, {230, "T"}, {214, "N"}, {215, "V"}, {425, "F"}, {424, "S"},
+        {420, "Z"}, {421, "A"}, {422, "B"}, {423, "U"}, {426, "T"}, {427, "E"},
+    };
+    for (const Key& k : keys) {
+        SCOPED_TRACE(k.id);
+        const MenuItem* item = findMenuItem(*menu, k.id);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->keyText, k.text);
+    }
+}
+
 TEST_P(PainterModule, PanelMenusHoldTheirCommands)
 {
     const Menu* layer = findMenu(module.resources, "LAYERMENU");
