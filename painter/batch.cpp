@@ -71,18 +71,20 @@ bool loadBatchModel(BatchPainter& p, const std::string& modelPath, const std::st
     return true;
 }
 
-void closeBatchModel(BatchPainter& p)
+bool closeBatchModel(BatchPainter& p)
 {
     PainterModel& m = p.engine.model;
+    bool saved = true;
     if (m.modified) {
         flushTriangles(m);
-        saveModelFiles(m, m.backupTriangleFile.c_str(), m.backupPointsFile.c_str());
+        saved = saveModelFiles(m, m.backupTriangleFile.c_str(), m.backupPointsFile.c_str());
     }
     if (p.settings.layerNamesChanged) writeLayerFile(layerFileName(p.jobPath, p.jobName, p.runName), p.regions, p.settings);
     if (p.settings.parametersChanged)
         writePainterParameters(parameterFileName(p.jobPath, p.jobName, p.runName), p.targets(), m);
     m.modified = false;
     releaseModel(m);
+    return saved;
 }
 
 int runPainterInfo(const std::string& modelPath, FILE* out)
@@ -159,6 +161,6 @@ int runPainterClassify(const std::string& modeName, const std::string& modelPath
     p.ranges.applyMode = mode;
     p.settings.parametersChanged = true;
     applyClasses(p.ranges, m, p.engine.tools, p.engine.palette, refTriangles.c_str(), refPoints.c_str());
-    closeBatchModel(p);
-    return 0;
+    // a backup pair that could not be written is a failed run, whatever else was saved
+    return closeBatchModel(p) ? 0 : 2;
 }

@@ -27,8 +27,9 @@ struct BatchPainter {
 // empty. Volumes are not computed yet. False after a message.
 bool loadBatchModel(BatchPainter& p, const std::string& modelPath, const std::string& parameterFile);
 // The close command: the backup pair when modified, the layer file and the parameter file when
-// changed, then the model released.
-void closeBatchModel(BatchPainter& p);
+// changed, then the model released. False when the backup pair could not be written (after
+// its message).
+bool closeBatchModel(BatchPainter& p);
 
 struct VolumeOptions {
     std::string parameterFile;

@@ -275,6 +275,15 @@ TEST(TrambBatch, ClassifyKeepsTheLevelsGeneratedAtStartUp)
     EXPECT_NE(catchment.find(level), std::string::npos) << level;
 }
 
+TEST(TrambBatch, ClassifyExitsTwoWhenTheBackupPairCannotBeWritten)
+{
+    TempDir dir;
+    makeModel(dir);
+    std::filesystem::create_directory(dir.file("hill.uu1"));  // in the way of the backup triangles
+    EXPECT_EQ(run(dir.path, {BIN + "tramb", "--classify", "slope", dir.file("hill.ut1")}), 2);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("hill.uu1")));
+}
+
 TEST(TrambBatch, ParameterFileWrittenReadAndWrittenAgainIsIdentical)
 {
     TempDir dir;
