@@ -81,6 +81,8 @@ bool readLanguage(int& index)
     long v;
     if (std::sscanf(text.c_str(), "%ld", &v) != 1 || v < kMin32 || v > kMax32)
         return false;
+    // a stored index without a module would end every start; it is ignored like an unreadable one
+    if (v < 0 || v > 11) return false;
     index = int(v);
     return true;
 }

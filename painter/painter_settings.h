@@ -16,7 +16,8 @@ bool settingsKeyExists();
 bool readWindowPosition(const char* name, PanelRect& rect);
 // True when written; a failure is reported.
 bool writeWindowPosition(const char* name, const PanelRect& rect);
-// True with `index` when "Language" is present and reads as an integer; a missing key is reported.
+// True with `index` when "Language" is present and reads as an index 0..11; a missing key is
+// reported, anything else is ignored silently.
 bool readLanguage(int& index);
 bool writeLanguage(int index);
 // First run: the nine rectangles with right and bottom 0, which every reader refuses.

@@ -17,5 +17,8 @@ void setStringLookup(StringLookup lookup);
 // Adds a table consulted, in the order added, when the module has no such string (the
 // English texts). Adding the same table twice is harmless.
 void addFallbackStrings(const StringEntry* table, int count);
-// The string `id`, cut to 255 characters as a 256-byte buffer would; "" when unknown.
+// The string `id`, cut to 255 characters as a 256-character buffer would (never inside a UTF-8
+// sequence); "" when unknown.
 std::string moduleString(int id);
+// The whole string `id`, for the help texts that run past one buffer; "" when unknown.
+std::string moduleText(int id);

@@ -133,10 +133,13 @@ TEST_F(PainterSettings, LanguageValue)
     int index = 3;
     EXPECT_TRUE(readLanguage(index));
     EXPECT_EQ(index, 5);
-    store("Language", "German");
-    index = 3;
-    EXPECT_FALSE(readLanguage(index));
-    EXPECT_EQ(index, 3);
+    for (const char* bad : {"German", "42", "-1", "12"}) {
+        SCOPED_TRACE(bad);
+        store("Language", bad);
+        index = 3;
+        EXPECT_FALSE(readLanguage(index));
+        EXPECT_EQ(index, 3);
+    }
     removeSetting(SettingsRoot::CurrentUser, kPainterKey, "Language");
     EXPECT_FALSE(readLanguage(index));
     EXPECT_TRUE(messages().empty());

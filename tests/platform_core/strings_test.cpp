@@ -1,0 +1,28 @@
+#include "platform/core/strings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string kLong(300, 'a');
+const std::string kUmlauts = std::string(254, 'a') + "\xC3\xA4\xC3\xB6";  // 254 + "äö"
+const StringEntry kTable[] = {{1, kLong.c_str()}, {2, kUmlauts.c_str()}, {3, "Lage"}};
+
+const char* moduleWithOne(int id) { return id == 3 ? "Position" : nullptr; }
+
+// A buffer of 256 characters holds 255 of them; multi-byte characters are never split.
+TEST(ModuleStrings, CutAtCharactersFallBackAndServeWholeTexts)
+{
+    addFallbackStrings(kTable, 3);
+    EXPECT_EQ(moduleString(1), std::string(255, 'a'));
+    EXPECT_EQ(moduleText(1), kLong);
+    EXPECT_EQ(moduleString(2), std::string(254, 'a') + "\xC3\xA4");
+    EXPECT_EQ(moduleString(3), "Lage");
+    EXPECT_EQ(moduleString(99), "");
+    setStringLookup(moduleWithOne);
+    EXPECT_EQ(moduleString(3), "Position");
+    EXPECT_EQ(moduleString(1), std::string(255, 'a'));
+    setStringLookup(nullptr);
+}
+
+}  // namespace
