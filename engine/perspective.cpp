@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "engine/feature_lines.h"
 #include "engine/parallel.h"
@@ -244,10 +245,41 @@ void DrawTriangle(DrawContext& ctx, const ViewTriangle& t)
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // Colours are 24-bit, so no drawing ever writes this: it marks the pixels a layer left alone.
 constexpr Colour kUntouched = 0xFF000000u;
 // Fewer visible triangles than this a part are drawn on one thread.
 constexpr int kTrianglesPerPart = 32768;
+
+// Ends of the parts as fractions of the list: where the last pass's work, read as spread
+// evenly within each of its parts, reaches 1/parts, 2/parts, ...; even shares without one.
+void cutParts(const DrawScratch& sc, int parts, double end[])
+{
+    for (int k = 0; k < parts; ++k) end[k] = double(k + 1) / parts;
+    const int last = sc.lastParts;
+    if (last < 2 || last > DrawScratch::kMaxParts) return;
+    double total = 0;
+    for (int k = 0; k < last; ++k) {
+        if (!(sc.lastSeconds[k] >= 0) || !std::isfinite(sc.lastSeconds[k])) return;
+        total += sc.lastSeconds[k];
+    }
+    if (!(total > 0)) return;
+    int k = 0;
+    double workBefore = 0, startBefore = 0;  // work and list position at the start of old part k
+    for (int part = 0; part + 1 < parts; ++part) {
+        const double want = total * (part + 1) / parts;
+        while (k + 1 < last && workBefore + sc.lastSeconds[k] < want) {
+            workBefore += sc.lastSeconds[k];
+            startBefore = sc.lastEnd[k];
+            ++k;
+        }
+        const double share = sc.lastSeconds[k] > 0 ? (want - workBefore) / sc.lastSeconds[k] : 0;
+        end[part] = std::clamp(startBefore + share * (sc.lastEnd[k] - startBefore), 0.0, 1.0);
+    }
+    end[parts - 1] = 1;
+    for (int part = 1; part < parts; ++part) end[part] = std::max(end[part], end[part - 1]);
+}
 
 // Draws triMap entries first .. last - 1 into ctx.surface.
 void drawRange(DrawContext& ctx, int first, int last)
@@ -301,8 +333,14 @@ void DrawAll(Surface& surface, const ModelStore& store, const ViewState& view, c
     for (int k = 1; k < parts; ++k)
         if (!resizeSurface(sc.layers[k - 1], surface.width, surface.height)) parts = 1;  // no memory: one part
 
+    double end[DrawScratch::kMaxParts];
+    parts = std::min(parts, DrawScratch::kMaxParts);
+    cutParts(sc, parts, end);
+    auto firstOf = [&](int part) { return part == 0 ? 0 : int(std::lround(end[part - 1] * n)); };
+
     // part 0 draws straight into the picture; part k into layer k - 1, cleared to "untouched"
     ParallelFor(parts, [&](int part) {
+        const auto started = Clock::now();
         Surface& target = part == 0 ? surface : sc.layers[part - 1];
         if (part > 0) {
             target.mode = DrawMode::Copy;
@@ -312,8 +350,11 @@ void DrawAll(Surface& surface, const ModelStore& store, const ViewState& view, c
         InitDrawContext(ctx, pal);
         ctx.furniture = furniture;
         ctx.nFurniture = furniture ? nFurniture : 0;
-        drawRange(ctx, int(int64_t(n) * part / parts), int(int64_t(n) * (part + 1) / parts));
+        drawRange(ctx, firstOf(part), part + 1 == parts ? n : firstOf(part + 1));
+        sc.lastSeconds[part] = std::chrono::duration<double>(Clock::now() - started).count();
     });
+    sc.lastParts = parts;
+    for (int k = 0; k < parts; ++k) sc.lastEnd[k] = end[k];
     if (parts == 1) return;
 
     // lay the layers over the picture: the last part that touched a pixel drew it last
@@ -335,7 +376,6 @@ void DrawAll(Surface& surface, const ModelStore& store, const ViewState& view, c
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 constexpr const char* kBitmapFailed = "CreateCompatibleBitmap() for perspBitmap failed.";

@@ -51,12 +51,19 @@ void InitDrawContext(DrawContext& ctx, const Palette& pal);
 // kept between passes so a redraw allocates nothing.
 struct DrawScratch {
     std::vector<Surface> layers;
+    // How the last pass shared out its triangles and how long each part took, so that the next
+    // pass can cut where the work, not the count, halves (the picture is the same for any cut).
+    static constexpr int kMaxParts = 8;
+    int lastParts = 0;
+    double lastEnd[kMaxParts] = {};      // end of part k as a fraction of the list
+    double lastSeconds[kMaxParts] = {};  // time part k took
 };
 
 // Draws every triMap entry in order; furniture options are indexed by furnitureIndex (an index
 // outside them is an object that is not shown). Large views are drawn in parts on several
 // threads, each part into its own layer, and the layers laid over the picture in drawing order:
-// the picture is the same pixel for pixel as one drawn on one thread.
+// the picture is the same pixel for pixel as one drawn on one thread. With a scratch kept
+// between passes, the parts are cut where the last pass's work divided evenly.
 void DrawAll(Surface& surface, const ModelStore& store, const ViewState& view, const ViewSettings& settings,
              const Palette& pal, const FurnitureDrawOptions* furniture = nullptr, int nFurniture = 0,
              DrawScratch* scratch = nullptr);
