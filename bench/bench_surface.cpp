@@ -40,7 +40,8 @@ const Mesh& mesh()
     return m;
 }
 
-void BM_FillSmallTriangles(benchmark::State& state)
+// Every small triangle filled, with `outline` drawn over its edges.
+void fillSmallTriangles(benchmark::State& state, Pen outline)
 {
     const Mesh& m = mesh();
     Surface s;
@@ -48,26 +49,16 @@ void BM_FillSmallTriangles(benchmark::State& state)
     for (auto _ : state) {
         fillSurface(s, rgb(255, 255, 255));
         for (size_t t = 0; t < m.triangles(); ++t)
-            fillPolygon(s, &m.corners[t * 3], 3, solidBrush(Colour(t & 0xFFFFFF)), nullPen);
+            fillPolygon(s, &m.corners[t * 3], 3, solidBrush(Colour(t & 0xFFFFFF)), outline);
         benchmark::DoNotOptimize(s.pixels.data());
     }
     state.counters["triangles/s"] = benchmark::Counter(double(m.triangles()), benchmark::Counter::kIsIterationInvariantRate);
 }
+
+void BM_FillSmallTriangles(benchmark::State& state) { fillSmallTriangles(state, nullPen); }
 BENCHMARK(BM_FillSmallTriangles)->Unit(benchmark::kMillisecond);
 
-void BM_FillAndOutlineSmallTriangles(benchmark::State& state)
-{
-    const Mesh& m = mesh();
-    Surface s;
-    resizeSurface(s, kW, kH);
-    for (auto _ : state) {
-        fillSurface(s, rgb(255, 255, 255));
-        for (size_t t = 0; t < m.triangles(); ++t)
-            fillPolygon(s, &m.corners[t * 3], 3, solidBrush(Colour(t & 0xFFFFFF)), solidPen(rgb(0, 0, 205)));
-        benchmark::DoNotOptimize(s.pixels.data());
-    }
-    state.counters["triangles/s"] = benchmark::Counter(double(m.triangles()), benchmark::Counter::kIsIterationInvariantRate);
-}
+void BM_FillAndOutlineSmallTriangles(benchmark::State& state) { fillSmallTriangles(state, solidPen(rgb(0, 0, 205))); }
 BENCHMARK(BM_FillAndOutlineSmallTriangles)->Unit(benchmark::kMillisecond);
 
 // The same picture drawn by threads, each in its own band of rows (pixel for pixel the same).
