@@ -276,14 +276,14 @@ void drawPlan(PainterEngine& e)
 bool clipLine(const PainterView& v, double& x0, double& y0, double& x1, double& y1, uint8_t a, uint8_t b)
 {
     if (a & b) return false;
-    const uint8_t bits[4] = {CLIP_LEFT, CLIP_RIGHT, CLIP_BELOW, CLIP_ABOVE};
+    const uint8_t bits[4] = {PLAN_CLIP_LEFT, PLAN_CLIP_RIGHT, PLAN_CLIP_BELOW, PLAN_CLIP_ABOVE};
     for (uint8_t bit : bits) {
         if (!((a | b) & bit)) continue;
         double x = 0, y = 0;
         switch (bit) {
-        case CLIP_LEFT: x = v.xmin, y = y0 + (y1 - y0) * (v.xmin - x0) / (x1 - x0); break;
-        case CLIP_RIGHT: x = v.xmax, y = y0 + (y1 - y0) * (v.xmax - x0) / (x1 - x0); break;
-        case CLIP_BELOW: y = v.ymin, x = x0 + (x1 - x0) * (v.ymin - y0) / (y1 - y0); break;
+        case PLAN_CLIP_LEFT: x = v.xmin, y = y0 + (y1 - y0) * (v.xmin - x0) / (x1 - x0); break;
+        case PLAN_CLIP_RIGHT: x = v.xmax, y = y0 + (y1 - y0) * (v.xmax - x0) / (x1 - x0); break;
+        case PLAN_CLIP_BELOW: y = v.ymin, x = x0 + (x1 - x0) * (v.ymin - y0) / (y1 - y0); break;
         default: y = v.ymax, x = x0 + (x1 - x0) * (v.ymax - y0) / (y1 - y0); break;
         }
         // the bound itself is inside: pin the clipped coordinate so rounding cannot re-flag it
@@ -419,7 +419,8 @@ IPoint overviewScreen(const PainterView& v, double x, double y)
 }
 uint8_t overviewCode(const PainterView& v, double x, double y)
 {
-    return uint8_t((x < v.oxmin ? 1 : 0) | (x > v.oxmax ? 2 : 0) | (y < v.oymin ? 4 : 0) | (y > v.oymax ? 8 : 0));
+    return uint8_t((x < v.oxmin ? PLAN_CLIP_LEFT : 0) | (x > v.oxmax ? PLAN_CLIP_RIGHT : 0) |
+                   (y < v.oymin ? PLAN_CLIP_BELOW : 0) | (y > v.oymax ? PLAN_CLIP_ABOVE : 0));
 }
 
 void overviewLine(PainterEngine& e, int32_t p0, int32_t p1, const Pen& pen)
