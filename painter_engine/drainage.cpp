@@ -2,9 +2,8 @@
 
 #include <cmath>
 
+#include "painter_engine/painter_engine.h"
 #include "painter_engine/painter_model.h"
-#include "painter_engine/painter_plan.h"
-#include "painter_engine/painter_tools.h"
 #include "painter_engine/painter_view.h"
 
 namespace {
@@ -142,10 +141,4 @@ void drawFlowArrow(PainterEngine& e, Surface& s, int32_t t)
     IPoint head[4] = {{sx + a1, sy + b1}, {sx + a2 - b3, sy + b2 + a3}, {sx + a2 + b3, sy + b2 - a3}, {sx + a1, sy + b1}};
     drawPolyline(s, head, 4, FLOW_ARROW_PEN);
     drawLine(s, sx + b3, sy - a3, sx - b3, sy + a3, FLOW_ARROW_PEN);
-}
-
-void installDrainageDrawing(PainterEngine& e)
-{
-    e.drawDrainageEdges = drawDrainageEdges;
-    e.drawFlowArrow = drawFlowArrow;
 }

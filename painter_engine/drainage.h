@@ -29,8 +29,6 @@ int drainageEdgeValue(const PainterModel& m, int32_t t, int k);
 // Plan drawing steps for one triangle (view coordinates, clipped to the window).
 void drawDrainageEdges(PainterEngine& e, Surface& s, int32_t triangle);
 void drawFlowArrow(PainterEngine& e, Surface& s, int32_t triangle);
-// Hooks both steps into the plan drawing.
-void installDrainageDrawing(PainterEngine& e);
 
 // Counts of triangle edges carrying the ridge bit and the stream bit (each shared edge counts
 // once from each side).

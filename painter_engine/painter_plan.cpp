@@ -1,5 +1,5 @@
-// Index of this file: bitmap and paint, the plan passes, clipping, the axis tripod, incremental
-// drawing, the overview.
+// Index of this file: bitmap and paint, the plan passes, the axis tripod, incremental drawing,
+// the overview.
 #include "painter_engine/painter_plan.h"
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "painter_engine/drainage.h"
 #include "painter_engine/painter_messages.h"
 #include "painter_engine/painter_strings.h"
 #include "platform/core/strings.h"
@@ -239,8 +240,8 @@ void drawPlan(PainterEngine& e)
         }
         drawLabelAndEdges(e, s, t);
         if (o.blobs) drawBlobs(e, s, t);
-        if (o.catchment && e.drawDrainageEdges) e.drawDrainageEdges(e, s, t);
-        if (o.flowDirection && e.drawFlowArrow) e.drawFlowArrow(e, s, t);
+        if (o.catchment) drawDrainageEdges(e, s, t);
+        if (o.flowDirection) drawFlowArrow(e, s, t);
     }
 
     // 3: breaklines
@@ -268,35 +269,6 @@ void drawPlan(PainterEngine& e)
     releaseLayerBrushes(e.palette);
     v.repaintPending = false;
     v.drawSeconds = secondsSince(start);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Clipping
-
-bool clipLine(const PainterView& v, double& x0, double& y0, double& x1, double& y1, uint8_t a, uint8_t b)
-{
-    if (a & b) return false;
-    const uint8_t bits[4] = {PLAN_CLIP_LEFT, PLAN_CLIP_RIGHT, PLAN_CLIP_BELOW, PLAN_CLIP_ABOVE};
-    for (uint8_t bit : bits) {
-        if (!((a | b) & bit)) continue;
-        double x = 0, y = 0;
-        switch (bit) {
-        case PLAN_CLIP_LEFT: x = v.xmin, y = y0 + (y1 - y0) * (v.xmin - x0) / (x1 - x0); break;
-        case PLAN_CLIP_RIGHT: x = v.xmax, y = y0 + (y1 - y0) * (v.xmax - x0) / (x1 - x0); break;
-        case PLAN_CLIP_BELOW: y = v.ymin, x = x0 + (x1 - x0) * (v.ymin - y0) / (y1 - y0); break;
-        default: y = v.ymax, x = x0 + (x1 - x0) * (v.ymax - y0) / (y1 - y0); break;
-        }
-        // the bound itself is inside: pin the clipped coordinate so rounding cannot re-flag it
-        if (a & bit) {
-            x0 = x, y0 = y;
-            a = clipCode(v, x0, y0) & uint8_t(~bit);
-        } else {
-            x1 = x, y1 = y;
-            b = clipCode(v, x1, y1) & uint8_t(~bit);
-        }
-        if (a & b) return false;
-    }
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

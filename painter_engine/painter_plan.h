@@ -1,12 +1,12 @@
 // Drawing the plan into its off-screen bitmap: fills, labels, shared edges drawn once, blobs,
-// breaklines, points and the axis tripod; line clipping; the overview plan; the incremental
-// drawing of the tools.
+// drainage, breaklines, points and the axis tripod; the overview plan; the incremental drawing
+// of the tools.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "painter_engine/painter_tools.h"
+#include "painter_engine/painter_engine.h"
 #include "platform/core/surface.h"
 
 // Colours of the drawing tools.
@@ -31,8 +31,6 @@ void drawPlan(PainterEngine& e);
 
 // The pen of a feature edge by its flags.
 Pen edgePen(uint8_t flags);
-// Cohen-Sutherland on view coordinates against the window bounds; false when invisible.
-bool clipLine(const PainterView& v, double& x0, double& y0, double& x1, double& y1, uint8_t a, uint8_t b);
 void drawAxisTripod(Surface& s, double bearingDegrees, double tiltDegrees);
 
 // Tools: changed triangles are filled into the plan bitmap at once.

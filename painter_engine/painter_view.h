@@ -1,6 +1,6 @@
 // The painter's view of its model: the plan or rotated view state, display options, the scale
-// fit, the geometry refresh (view coordinates, clip codes, facing flags, drawing order), the
-// view operations with the zoom history, and the deferred redraw hooks.
+// fit, the geometry refresh (view coordinates, clip codes, facing flags, drawing order), line
+// clipping, the view operations with the zoom history, and the deferred redraw hooks.
 #pragma once
 
 #include <cmath>
@@ -102,6 +102,10 @@ inline uint8_t clipCode(const PainterView& v, double x, double y)
     return uint8_t((x < v.xmin ? PLAN_CLIP_LEFT : 0) | (x > v.xmax ? PLAN_CLIP_RIGHT : 0) |
                    (y < v.ymin ? PLAN_CLIP_BELOW : 0) | (y > v.ymax ? PLAN_CLIP_ABOVE : 0));
 }
+
+// Cohen-Sutherland on view coordinates against the window bounds, given the end points' clip
+// codes; false when invisible.
+bool clipLine(const PainterView& v, double& x0, double& y0, double& x1, double& y1, uint8_t a, uint8_t b);
 
 // Set-up after a load: pivot at the bounding-box centre, centre and extents from the model,
 // zoom history emptied, geometry dirty.
