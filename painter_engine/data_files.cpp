@@ -21,6 +21,7 @@
 #include "painter_engine/painter_model.h"
 #include "painter_engine/painter_palette.h"
 #include "painter_engine/painter_view.h"
+#include "platform/core/decimal.h"
 #include "platform/core/trace.h"
 
 namespace {
@@ -211,30 +212,8 @@ long readInteger(const char* value)
 
 double readNumber(const char* value)
 {
-    if (!value) return 0;
-    const char* p = value;
-    while (std::isspace(static_cast<unsigned char>(*p))) ++p;
-    // only a plain decimal number: no hexadecimal, infinity or not-a-number
-    const char* q = p;
-    if (*q == '+' || *q == '-') ++q;
-    bool digits = false;
-    while (std::isdigit(static_cast<unsigned char>(*q))) ++q, digits = true;
-    if (*q == '.') {
-        ++q;
-        while (std::isdigit(static_cast<unsigned char>(*q))) ++q, digits = true;
-    }
-    if (!digits) return 0;
-    if (*q == 'e' || *q == 'E') {
-        const char* r = q + 1;
-        if (*r == '+' || *r == '-') ++r;
-        if (std::isdigit(static_cast<unsigned char>(*r))) {
-            while (std::isdigit(static_cast<unsigned char>(*r))) ++r;
-            q = r;
-        }
-    }
-    std::string number(p, q);
-    double v = strtod(number.c_str(), nullptr);
-    if (!std::isfinite(v)) return 0;
+    double v;
+    readDecimal(value, v);
     return v;
 }
 
