@@ -121,20 +121,6 @@ bool attrInteger(const TiXmlElement* e, const char* name, long& out)
     out = readInteger(v);
     return true;
 }
-// The option "poly" stores the opposite of "draw all triangle edges".
-void attrInverse(const TiXmlElement* e, const char* name, bool& out)
-{
-    bool b;
-    if (attrFlag(e, name, b)) out = !b;
-}
-void attrJob(const TiXmlElement* e, JobRef& job)
-{
-    if (const char* v = e->Attribute("job")) job.job = std::string(v).substr(0, JOB_NAME_MAX);
-    if (const char* v = e->Attribute("run")) job.run = v[0];
-}
-
-std::string runText(char run) { return run ? std::string(1, run) : std::string(); }
-
 // Names of the four range sets in the file, in file order.
 struct RangeElement {
     const char* group;
@@ -175,6 +161,197 @@ void readRangeRow(const TiXmlElement* e, RangeTable& t, RangeSet set)
     if (attrNumber(e, "from", v) && !(keepZero && v == 0)) row.from[set] = v;
     if (attrNumber(e, "to", v) && !(keepZero && v == 0)) row.to[set] = v;
     ++n;
+}
+
+// The option elements of the parameter file, one row per attribute in file order, and where
+// each value lives. `lead` is written before the attribute and `tail` after it (the element's
+// end on its last row), so the writer keeps the file's fixed layout; the reader takes every
+// attribute present. A library file gives none of the own-file-only elements.
+enum class Value { Flag, Inverse, Number, JobName, JobRun };
+
+struct OptionKey {
+    const char* element;
+    bool ownFileOnly;
+    const char* lead;
+    const char* attribute;
+    Value kind;
+    const char* format;  // numbers
+    const char* tail;
+    bool DisplayOptions::*option;
+    bool PanelFlags::*panel;
+    bool RegionTable::*region;
+    double PainterView::*view;
+    double PainterFileSettings::*setting;
+    JobRef PainterFileSettings::*job;
+};
+
+constexpr OptionKey optionFlag(const char* el, bool own, const char* lead, const char* at, bool DisplayOptions::*m,
+                               const char* tail = "")
+{
+    return {el, own, lead, at, Value::Flag, nullptr, tail, m, nullptr, nullptr, nullptr, nullptr, nullptr};
+}
+// The "poly" attributes store the opposite of "draw all triangle edges".
+constexpr OptionKey inverseFlag(const char* el, const char* lead, const char* at, bool DisplayOptions::*m)
+{
+    return {el, false, lead, at, Value::Inverse, nullptr, "", m, nullptr, nullptr, nullptr, nullptr, nullptr};
+}
+constexpr OptionKey panelFlag(const char* el, const char* lead, const char* at, bool PanelFlags::*m,
+                              const char* tail = "")
+{
+    return {el, false, lead, at, Value::Flag, nullptr, tail, nullptr, m, nullptr, nullptr, nullptr, nullptr};
+}
+constexpr OptionKey regionFlag(const char* el, const char* lead, const char* at, bool RegionTable::*m,
+                               const char* tail = "")
+{
+    return {el, false, lead, at, Value::Flag, nullptr, tail, nullptr, nullptr, m, nullptr, nullptr, nullptr};
+}
+constexpr OptionKey viewNumber(const char* el, const char* lead, const char* at, const char* format,
+                               double PainterView::*m, const char* tail = "")
+{
+    return {el, true, lead, at, Value::Number, format, tail, nullptr, nullptr, nullptr, m, nullptr, nullptr};
+}
+constexpr OptionKey settingNumber(const char* el, const char* lead, const char* at, const char* format,
+                                  double PainterFileSettings::*m)
+{
+    return {el, true, lead, at, Value::Number, format, "", nullptr, nullptr, nullptr, nullptr, m, nullptr};
+}
+constexpr OptionKey jobText(const char* el, const char* lead, const char* at, Value kind, JobRef PainterFileSettings::*m,
+                            const char* tail = "")
+{
+    return {el, true, lead, at, kind, nullptr, tail, nullptr, nullptr, nullptr, nullptr, nullptr, m};
+}
+
+constexpr const char* END = " />\n";
+constexpr const char* WIDE_END = "  />\n";
+
+const OptionKey OPTION_KEYS[] = {
+    optionFlag("shade", true, " ", "shading", &DisplayOptions::shading),
+    optionFlag("shade", true, "     ", "backpaint", &DisplayOptions::paintBackFaces),
+    optionFlag("shade", true, "\n          ", "backpoly", &DisplayOptions::fillBackFaces, END),
+
+    optionFlag("show", false, " ", "points", &DisplayOptions::allPoints),
+    inverseFlag("show", "       ", "poly", &DisplayOptions::triangleEdges),
+    optionFlag("show", false, "\n         ", "blobs", &DisplayOptions::blobs),
+    optionFlag("show", false, "        ", "tids", &DisplayOptions::triangleNumbers),
+    optionFlag("show", false, "\n         ", "layerID", &DisplayOptions::layerNumbers),
+    optionFlag("show", false, "      ", "breaklines", &DisplayOptions::breaklines, END),
+
+    inverseFlag("map", " ", "poly", &DisplayOptions::overviewEdges),
+    optionFlag("map", false, "          ", "breaklines", &DisplayOptions::overviewBreaklines),
+    optionFlag("map", false, "\n        ", "shading", &DisplayOptions::overviewShading, WIDE_END),
+
+    optionFlag("drain", false, " ", "catchment", &DisplayOptions::catchment),
+    optionFlag("drain", false, "   ", "streams", &DisplayOptions::streams),
+    optionFlag("drain", false, "\n          ", "ridges", &DisplayOptions::ridges),
+    optionFlag("drain", false, "      ", "direction", &DisplayOptions::flowDirection, END),
+
+    optionFlag("axis", false, " ", "draw", &DisplayOptions::axis),
+    panelFlag("axis", " ", "axis3d", &PanelFlags::axis3d),
+    regionFlag("axis", "\n         ", "tidy", &RegionTable::tidy),
+    optionFlag("axis", false, " ", "rotate", &DisplayOptions::overviewFollowsRotation),
+    regionFlag("axis", "\n         ", "generate", &RegionTable::generate, END),
+
+    viewNumber("eye", " ", "north", "%.5f", &PainterView::cy),
+    viewNumber("eye", "  ", "east", "%.5f", &PainterView::cx),
+    settingNumber("eye", "  ", "level", "%.5f", &PainterFileSettings::eyeLevel),
+    viewNumber("eye", "\n        ", "bear", "%.4f", &PainterView::bearing),
+    viewNumber("eye", "   ", "tilt", "%.4f", &PainterView::tilt, END),
+
+    viewNumber("model", " ", "north", "%.5f", &PainterView::py),
+    viewNumber("model", "  ", "east", "%.5f", &PainterView::px),
+    viewNumber("model", "  ", "level", "%.5f", &PainterView::pz, WIDE_END),
+
+    panelFlag("panel", " ", "view", &PanelFlags::view),
+    panelFlag("panel", "         ", "area", &PanelFlags::area),
+    panelFlag("panel", "\n          ", "check", &PanelFlags::check),
+    panelFlag("panel", "\n          ", "depthtable", &PanelFlags::depthTable),
+    panelFlag("panel", "   ", "depthctl", &PanelFlags::depthCtl),
+    panelFlag("panel", "\n          ", "plan", &PanelFlags::plan),
+    panelFlag("panel", "         ", "info", &PanelFlags::info),
+    panelFlag("panel", "\n          ", "layernames", &PanelFlags::layerNames),
+    panelFlag("panel", "   ", "volume", &PanelFlags::volume),
+    panelFlag("panel", "\n          ", "legend", &PanelFlags::legend, END),
+
+    jobText("current", "    ", "job", Value::JobName, &PainterFileSettings::currentJob),
+    jobText("current", "   ", "run", Value::JobRun, &PainterFileSettings::currentJob, END),
+
+    jobText("reference", "  ", "job", Value::JobName, &PainterFileSettings::referenceJob),
+    jobText("reference", "   ", "run", Value::JobRun, &PainterFileSettings::referenceJob, END),
+};
+
+bool* flagOf(const OptionKey& k, ParameterTargets& t)
+{
+    if (k.option) return &(t.view.options.*k.option);
+    if (k.panel) return &(t.settings.panels.*k.panel);
+    if (k.region) return &(t.regions.*k.region);
+    return nullptr;
+}
+
+double* numberOf(const OptionKey& k, ParameterTargets& t)
+{
+    if (k.view) return &(t.view.*k.view);
+    if (k.setting) return &(t.settings.*k.setting);
+    return nullptr;
+}
+
+// One attribute present in `e` into its setting; false when it is missing.
+bool readOption(const TiXmlElement* e, const OptionKey& k, ParameterTargets& t)
+{
+    const char* v = e->Attribute(k.attribute);
+    if (!v) return false;
+    switch (k.kind) {
+    case Value::Flag: *flagOf(k, t) = readFlag(v); break;
+    case Value::Inverse: *flagOf(k, t) = !readFlag(v); break;
+    case Value::Number: *numberOf(k, t) = readNumber(v); break;
+    case Value::JobName: (t.settings.*k.job).job = std::string(v).substr(0, JOB_NAME_MAX); break;
+    case Value::JobRun: (t.settings.*k.job).run = v[0]; break;
+    }
+    return true;
+}
+
+// The option elements of the file in table order; returns the number of elements found.
+int readOptions(const TiXmlElement* root, bool own, ParameterTargets& t)
+{
+    int found = 0;
+    const TiXmlElement* e = nullptr;
+    const char* current = nullptr;
+    for (const OptionKey& k : OPTION_KEYS) {
+        if (!current || std::strcmp(current, k.element) != 0) {
+            current = k.element;
+            e = own || !k.ownFileOnly ? root->FirstChildElement(k.element) : nullptr;
+            if (e) ++found;
+        }
+        if (e) readOption(e, k, t);
+    }
+    return found;
+}
+
+std::string runText(char run) { return run ? std::string(1, run) : std::string(); }
+
+// The option elements as text, each in its fixed layout.
+bool writeOptions(std::string& out, ParameterTargets& t)
+{
+    const char* current = nullptr;
+    for (const OptionKey& k : OPTION_KEYS) {
+        if (!current || std::strcmp(current, k.element) != 0) {
+            current = k.element;
+            out += "   <";
+            out += k.element;
+        }
+        out += k.lead;
+        out += k.attribute;
+        out += "=\"";
+        switch (k.kind) {
+        case Value::Flag: out += boolText(*flagOf(k, t)); break;
+        case Value::Inverse: out += boolText(!*flagOf(k, t)); break;
+        case Value::Number: appendf(out, k.format, *numberOf(k, t)); break;
+        case Value::JobName: out += escapeXml((t.settings.*k.job).job); break;
+        case Value::JobRun: out += escapeXml(runText((t.settings.*k.job).run)); break;
+        }
+        out += "\"";
+        out += k.tail;
+    }
+    return true;
 }
 
 }  // namespace
@@ -358,8 +535,6 @@ bool readPainterParameters(const std::string& requested, const std::string& libr
     }
 
     int records = 0;
-    DisplayOptions& o = t.view.options;
-    PanelFlags& panels = t.settings.panels;
 
     if (own)
         if (const TiXmlElement* list = root->FirstChildElement("name_of_layer")) {
@@ -424,82 +599,7 @@ bool readPainterParameters(const std::string& requested, const std::string& libr
             }
         }
 
-    if (own)
-        if (const TiXmlElement* e = root->FirstChildElement("shade")) {
-            ++records;
-            attrFlag(e, "shading", o.shading);
-            attrFlag(e, "backpaint", o.paintBackFaces);
-            attrFlag(e, "backpoly", o.fillBackFaces);
-        }
-    if (const TiXmlElement* e = root->FirstChildElement("show")) {
-        ++records;
-        attrFlag(e, "points", o.allPoints);
-        attrInverse(e, "poly", o.triangleEdges);
-        attrFlag(e, "blobs", o.blobs);
-        attrFlag(e, "tids", o.triangleNumbers);
-        attrFlag(e, "layerID", o.layerNumbers);
-        attrFlag(e, "breaklines", o.breaklines);
-    }
-    if (const TiXmlElement* e = root->FirstChildElement("map")) {
-        ++records;
-        attrInverse(e, "poly", o.overviewEdges);
-        attrFlag(e, "breaklines", o.overviewBreaklines);
-        attrFlag(e, "shading", o.overviewShading);
-    }
-    if (const TiXmlElement* e = root->FirstChildElement("drain")) {
-        ++records;
-        attrFlag(e, "catchment", o.catchment);
-        attrFlag(e, "streams", o.streams);
-        attrFlag(e, "ridges", o.ridges);
-        attrFlag(e, "direction", o.flowDirection);
-    }
-    if (const TiXmlElement* e = root->FirstChildElement("axis")) {
-        ++records;
-        attrFlag(e, "draw", o.axis);
-        attrFlag(e, "axis3d", panels.axis3d);
-        attrFlag(e, "tidy", t.regions.tidy);
-        attrFlag(e, "rotate", o.overviewFollowsRotation);
-        attrFlag(e, "generate", t.regions.generate);
-    }
-    if (own) {
-        if (const TiXmlElement* e = root->FirstChildElement("eye")) {
-            ++records;
-            attrNumber(e, "north", t.view.cy);
-            attrNumber(e, "east", t.view.cx);
-            attrNumber(e, "level", t.settings.eyeLevel);
-            attrNumber(e, "bear", t.view.bearing);
-            attrNumber(e, "tilt", t.view.tilt);
-        }
-        if (const TiXmlElement* e = root->FirstChildElement("model")) {
-            ++records;
-            attrNumber(e, "north", t.view.py);
-            attrNumber(e, "east", t.view.px);
-            attrNumber(e, "level", t.view.pz);
-        }
-    }
-    if (const TiXmlElement* e = root->FirstChildElement("panel")) {
-        ++records;
-        attrFlag(e, "view", panels.view);
-        attrFlag(e, "area", panels.area);
-        attrFlag(e, "check", panels.check);
-        attrFlag(e, "depthtable", panels.depthTable);
-        attrFlag(e, "depthctl", panels.depthCtl);
-        attrFlag(e, "plan", panels.plan);
-        attrFlag(e, "info", panels.info);
-        attrFlag(e, "layernames", panels.layerNames);
-        attrFlag(e, "volume", panels.volume);
-        attrFlag(e, "legend", panels.legend);
-    }
-    if (own) {
-        if (const TiXmlElement* e = root->FirstChildElement("current")) {
-            ++records;
-            attrJob(e, t.settings.currentJob);
-        }
-        if (const TiXmlElement* e = root->FirstChildElement("reference")) {
-            ++records;
-            attrJob(e, t.settings.referenceJob);
-        }
-    }
+    records += readOptions(root, own, t);
     traceLogf("%d records read\nclosing %s\n", records,
               own ? "All job parameters" : "only global values used from library file");
     return true;
@@ -527,8 +627,6 @@ bool writePainterParameters(const std::string& name, ParameterTargets t, Painter
     if (m.volumesChanged) computeVolumes(r, m);
 
     const RangeTable& ranges = t.ranges;
-    const DisplayOptions& o = t.view.options;
-    const PanelFlags& p = t.settings.panels;
     std::string date, time;
     dateTimeTexts(date, time);
 
@@ -551,18 +649,15 @@ bool writePainterParameters(const std::string& name, ParameterTargets t, Painter
                     row.colour[set], boolText(row.flag[set] != 0), row.from[set], row.to[set]);
         }
     };
-    out += "    <rangedepth>\n";
-    rows(RANGE_DEPTH, "depth");
-    out += "    </rangedepth>\n";
-    appendf(out, "    <rangelevel increment=\"%.4f\" >\n", ranges.levelIncrement);
-    rows(RANGE_LEVEL, "level");
-    out += "    </rangelevel>\n";
-    appendf(out, "    <rangeslope increment=\"%.4f\" >\n", ranges.slopeIncrement);
-    rows(RANGE_SLOPE, "slope");
-    out += "    </rangeslope>\n";
-    appendf(out, "    <rangeaspect increment=\"%.4f\" >\n", ranges.aspectIncrement);
-    rows(RANGE_ASPECT, "aspect");
-    out += "    </rangeaspect>\n";
+    // the sets in the reader's order; every set but the depth set has an increment
+    for (const RangeElement& re : RANGE_ELEMENTS) {
+        if (const double* increment = incrementOf(t.ranges, re.set))
+            appendf(out, "    <%s increment=\"%.4f\" >\n", re.group, *increment);
+        else
+            appendf(out, "    <%s>\n", re.group);
+        rows(re.set, re.row);
+        appendf(out, "    </%s>\n", re.group);
+    }
 
     appendf(out, "  <volumes increment=\"%.4f\" extraheight=\"%.4f\">\n", r.volumeIncrement, r.extraHeight);
     for (int L = 0; L < 256; ++L) {
@@ -581,34 +676,7 @@ bool writePainterParameters(const std::string& name, ParameterTargets t, Painter
     }
     out += "   </volumes>\n";
 
-    appendf(out, "   <shade shading=\"%s\"     backpaint=\"%s\"\n          backpoly=\"%s\" />\n",
-            boolText(o.shading), boolText(o.paintBackFaces), boolText(o.fillBackFaces));
-    appendf(out,
-            "   <show points=\"%s\"       poly=\"%s\"\n         blobs=\"%s\"        tids=\"%s\"\n"
-            "         layerID=\"%s\"      breaklines=\"%s\" />\n",
-            boolText(o.allPoints), boolText(!o.triangleEdges), boolText(o.blobs), boolText(o.triangleNumbers),
-            boolText(o.layerNumbers), boolText(o.breaklines));
-    appendf(out, "   <map poly=\"%s\"          breaklines=\"%s\"\n        shading=\"%s\"  />\n",
-            boolText(!o.overviewEdges), boolText(o.overviewBreaklines), boolText(o.overviewShading));
-    appendf(out, "   <drain catchment=\"%s\"   streams=\"%s\"\n          ridges=\"%s\"      direction=\"%s\" />\n",
-            boolText(o.catchment), boolText(o.streams), boolText(o.ridges), boolText(o.flowDirection));
-    appendf(out,
-            "   <axis draw=\"%s\" axis3d=\"%s\"\n         tidy=\"%s\" rotate=\"%s\"\n         generate=\"%s\" />\n",
-            boolText(o.axis), boolText(p.axis3d), boolText(r.tidy), boolText(o.overviewFollowsRotation),
-            boolText(r.generate));
-    appendf(out, "   <eye north=\"%.5f\"  east=\"%.5f\"  level=\"%.5f\"\n        bear=\"%.4f\"   tilt=\"%.4f\" />\n",
-            t.view.cy, t.view.cx, t.settings.eyeLevel, t.view.bearing, t.view.tilt);
-    appendf(out, "   <model north=\"%.5f\"  east=\"%.5f\"  level=\"%.5f\"  />\n", t.view.py, t.view.px, t.view.pz);
-    appendf(out, "   <panel view=\"%s\"         area=\"%s\"\n", boolText(p.view), boolText(p.area));
-    appendf(out, "          check=\"%s\"\n", boolText(p.check));
-    appendf(out, "          depthtable=\"%s\"   depthctl=\"%s\"\n", boolText(p.depthTable), boolText(p.depthCtl));
-    appendf(out, "          plan=\"%s\"         info=\"%s\"\n", boolText(p.plan), boolText(p.info));
-    appendf(out, "          layernames=\"%s\"   volume=\"%s\"\n", boolText(p.layerNames), boolText(p.volume));
-    appendf(out, "          legend=\"%s\" />\n", boolText(p.legend));
-    appendf(out, "   <current    job=\"%s\"   run=\"%s\" />\n", escapeXml(t.settings.currentJob.job).c_str(),
-            escapeXml(runText(t.settings.currentJob.run)).c_str());
-    appendf(out, "   <reference  job=\"%s\"   run=\"%s\" />\n", escapeXml(t.settings.referenceJob.job).c_str(),
-            escapeXml(runText(t.settings.referenceJob.run)).c_str());
+    writeOptions(out, t);
     out += "</orvel_corvanis_param>\n";
 
     bool ok = writeWholeFile(name, out);
