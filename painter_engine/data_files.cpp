@@ -309,21 +309,20 @@ bool readOption(const TiXmlElement* e, const OptionKey& k, ParameterTargets& t)
     return true;
 }
 
-// The option elements of the file in table order; returns the number of elements found.
-int readOptions(const TiXmlElement* root, bool own, ParameterTargets& t)
+// The option elements of the file in table order, each element found counted in `records`.
+bool readOptions(const TiXmlElement* root, bool own, ParameterTargets& t, int& records)
 {
-    int found = 0;
     const TiXmlElement* e = nullptr;
     const char* current = nullptr;
     for (const OptionKey& k : OPTION_KEYS) {
         if (!current || std::strcmp(current, k.element) != 0) {
             current = k.element;
             e = own || !k.ownFileOnly ? root->FirstChildElement(k.element) : nullptr;
-            if (e) ++found;
+            if (e) ++records;
         }
         if (e) readOption(e, k, t);
     }
-    return found;
+    return true;
 }
 
 std::string runText(char run) { return run ? std::string(1, run) : std::string(); }
@@ -599,7 +598,7 @@ bool readPainterParameters(const std::string& requested, const std::string& libr
             }
         }
 
-    records += readOptions(root, own, t);
+    readOptions(root, own, t, records);
     traceLogf("%d records read\nclosing %s\n", records,
               own ? "All job parameters" : "only global values used from library file");
     return true;

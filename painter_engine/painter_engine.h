@@ -28,12 +28,18 @@ struct LayerHistoryEntry {
 
 constexpr int SLOT_COUNT = 8;
 
+// One triangle of the flood's depth-first walk and the next of its edges to look across.
+struct FloodFrame {
+    int32_t triangle;
+    int nextEdge;
+};
+
 struct PainterTools {
     int toolMode = TOOL_PICK;
     std::vector<UndoEntry> undoStack;  // top at the back
     int32_t undoGroup = 0;
     std::vector<LayerHistoryEntry> layerHistory;  // top at the back
-    std::vector<int32_t> floodStack;
+    std::vector<FloodFrame> floodStack;  // empty between fills; its room is kept for the next
     int selectedSlot = 0;
     int slotLayer[SLOT_COUNT] = {128, 31, 8, 12, 15, 18, 21, 24};
 

@@ -138,6 +138,20 @@ TEST(PainterFlood, LargeFillNeedsNoRecursion)
     EXPECT_EQ(floodAt(L.e, p.x, p.y), 199 * 199 * 2);
 }
 
+TEST(PainterFlood, StackIsEmptyBetweenFillsAndKeepsItsRoom)
+{
+    Loaded L(strip());
+    ASSERT_TRUE(L.ok);
+    L.e.view.options.breaklines = false;
+    EXPECT_EQ(floodFromCell0(L, 12), 10);
+    EXPECT_TRUE(L.e.tools.floodStack.empty());
+    ASSERT_GT(L.e.tools.floodStack.capacity(), 0u);
+    const FloodFrame* room = L.e.tools.floodStack.data();
+    EXPECT_EQ(floodFromCell0(L, 13), 10);  // the same walk again, on the room of the first
+    EXPECT_TRUE(L.e.tools.floodStack.empty());
+    EXPECT_EQ(L.e.tools.floodStack.data(), room);
+}
+
 TEST(PainterBrush, StrokeCrossingTwiceRecordsOnce)
 {
     Mesh mesh = strip();
