@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-#include "model/viewer_messages.h"
+#include "platform/core/messages.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/feature_lines.h"
 #include "engine/parallel.h"
 #include "engine/store_access.h"
-#include "model/viewer_messages.h"
+#include "platform/core/messages.h"
 #include "platform/core/trace.h"
 
 Colour colourFromSetting(unsigned c) { return rgb(c & 255, (c >> 8) & 255, (c >> 16) & 255); }

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "painter_engine/painter_messages.h"
+#include "platform/core/messages.h"
 #include "platform/core/settings.h"
 
 const char* const kPainterKey = "Software\\Orvel Software\\Corvanis";

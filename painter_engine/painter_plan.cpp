@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "painter_engine/painter_messages.h"
+#include "platform/core/messages.h"
 #include "painter_engine/painter_strings.h"
 #include "platform/core/strings.h"
 #include "platform/core/trace.h"

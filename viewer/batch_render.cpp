@@ -13,8 +13,9 @@
 #include "engine/palette.h"
 #include "engine/perspective.h"
 #include "model/model_store.h"
-#include "model/viewer_messages.h"
+#include "platform/core/messages.h"
 #include "viewer/view_file.h"
+#include "viewer/viewer_messages.h"
 
 namespace {
 
@@ -137,6 +138,7 @@ double median(std::vector<double> v)
 
 int runRenderBatch(int argc, char** argv)
 {
+    useViewerMessages();
     RenderOptions o;
     if (!parseOptions(argc, argv, o)) return 2;
 

@@ -1,6 +1,6 @@
 #include "viewer/startup.h"
 
-#include "model/viewer_messages.h"
+#include "platform/core/messages.h"
 #include "platform/core/env.h"
 #include "platform/core/settings.h"
 #include "platform/core/strings.h"
