@@ -123,7 +123,7 @@ void drawAll(benchmark::State& state, bool low)
     Camera c = cameraFor(s, low);
     MakeView(s.store, c, s.view);
     for (auto _ : state) {
-        fillSurface(s.ps.perspBitmap, s.pal.entry[kBackgroundEntry]);
+        fillSurface(s.ps.perspBitmap, s.pal.entry[BACKGROUND_INDEX]);
         DrawAll(s.ps.perspBitmap, s.store, s.view, s.settings, s.pal, nullptr, 0, &s.ps.scratch);
         benchmark::ClobberMemory();
     }

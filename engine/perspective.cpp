@@ -392,7 +392,7 @@ bool ensurePicture(PerspectiveState& ps)
 
 void drawPicture(PerspectiveState& ps, ModelStore& store, ViewSettings& settings, ViewState& view, const Palette& pal)
 {
-    fillSurface(ps.perspBitmap, pal.entry[kBackgroundEntry]);
+    fillSurface(ps.perspBitmap, pal.entry[BACKGROUND_INDEX]);
     traceLog("\nstart perspective redraw");
     auto t0 = Clock::now();
     if (ps.readyToDraw)
@@ -410,7 +410,7 @@ bool RedrawPerspective(PerspectiveState& ps, ModelStore& store, ViewSettings& se
     if (storeViewTriangleCount(store) < 1) {
         if (ps.clientWidth < 1 || ps.clientHeight < 1) return true;
         if (!ensurePicture(ps)) return false;
-        fillSurface(ps.perspBitmap, pal.entry[kBackgroundEntry]);
+        fillSurface(ps.perspBitmap, pal.entry[BACKGROUND_INDEX]);
         if (ps.copyToWindow) ps.copyToWindow(ps.perspBitmap);
         return true;
     }
