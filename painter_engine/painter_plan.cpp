@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "painter_engine/drainage.h"
-#include "painter_engine/painter_messages.h"
 #include "painter_engine/painter_strings.h"
+#include "platform/core/messages.h"
 #include "platform/core/strings.h"
 #include "platform/core/trace.h"
 
@@ -222,7 +222,7 @@ void drawPlan(PainterEngine& e)
     realisePalette(e.palette);
 
     // 1: background
-    fillSurface(s, layerColourRef(e.palette, BACKGROUND_LAYER));
+    fillSurface(s, layerColourRef(e.palette, BACKGROUND_INDEX));
 
     e.planScreen.resize(m.viewPoints.size());
     for (size_t i = 3; i < m.viewPoints.size(); ++i) e.planScreen[i] = screenOf(v, m.viewPoints[i]);
@@ -434,7 +434,7 @@ void drawOverview(PainterEngine& e)
     }
     realisePalette(e.palette);
     computeOverviewClipCodes(e);
-    fillSurface(s, layerColourRef(e.palette, BACKGROUND_LAYER));
+    fillSurface(s, layerColourRef(e.palette, BACKGROUND_INDEX));
     if (o.overviewShading) {
         for (int32_t i = 0; i < m.drawCount; ++i) {
             int32_t t = m.drawList[size_t(i)].triangle;
