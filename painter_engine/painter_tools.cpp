@@ -53,6 +53,7 @@ bool undo(PainterEngine& e)
     PainterTools& t = e.tools;
     if (t.undoStack.empty()) {
         t.undoGroup = 0;
+        requestRedraw(e.view);  // the command redraws whether or not there was anything to undo
         return false;
     }
     do {

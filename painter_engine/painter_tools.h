@@ -15,7 +15,8 @@ bool changeLayer(PainterModel& m, PainterTools& tools, const LayerPalette& p, in
 bool forceLayer(PainterModel& m, PainterTools& tools, int32_t triangle, int layer);
 // `changeLayer` to the current layer, and the triangle filled into the plan bitmap at once.
 bool setLayer(PainterEngine& e, int32_t triangle);
-// Undoes the last operation (down to its group-0 entry); false when the stack was empty.
+// Undoes the last operation (down to its group-0 entry) and requests a redraw; false when the
+// stack was empty (the redraw is requested all the same).
 bool undo(PainterEngine& e);
 // A new model: the undo stack is emptied without applying it.
 void clearUndo(PainterTools& tools);

@@ -127,6 +127,19 @@ TEST(PainterFlood, SpreadsAcrossLayersAndOneUndoReversesIt)
     EXPECT_FALSE(undo(L.e));
 }
 
+TEST(PainterUndo, EmptyStackStillRedraws)
+{
+    PainterEngine e;
+    int requests = 0;
+    e.view.onRequestRedraw = [&] { ++requests; };
+    e.view.repaintPending = false;
+    e.tools.undoGroup = 7;
+    EXPECT_FALSE(undo(e));
+    EXPECT_EQ(e.tools.undoGroup, 0);
+    EXPECT_TRUE(e.view.repaintPending);
+    EXPECT_EQ(requests, 1);
+}
+
 TEST(PainterFlood, LargeFillNeedsNoRecursion)
 {
     Mesh mesh = gridOf(200, 200, 1);
