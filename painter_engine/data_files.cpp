@@ -15,6 +15,7 @@
 #include <ctime>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "painter_engine/areas_volumes.h"
 #include "painter_engine/classes.h"
@@ -22,6 +23,8 @@
 #include "painter_engine/painter_palette.h"
 #include "painter_engine/painter_view.h"
 #include "platform/core/decimal.h"
+#include "platform/core/messages.h"
+#include "platform/core/temp_file.h"
 #include "platform/core/trace.h"
 
 namespace {
@@ -67,20 +70,21 @@ void appendf(std::string& out, const char* format, ...)
     out.append(big.data(), size_t(n));
 }
 
-// The whole text goes to a temporary file beside `name` that then replaces it, so a failed
-// write never leaves a half-written file; where no file can be made beside it, in place.
+// The whole text goes to a temporary file of its own beside `name` that then replaces it, so a
+// failed write never leaves a half-written file; where no file can be made beside it, in place.
 bool writeWholeFile(const std::string& name, const std::string& text)
 {
-    std::string temp = name + ".new";
-    FILE* f = fopen(temp.c_str(), "wb");
-    if (f) {
-        bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
-        ok = (fclose(f) == 0) && ok;
+    std::string temp;
+    int fd = createFileBeside(name, temp);
+    if (fd >= 0) {
+        FILE* f = fdopen(fd, "wb");
+        bool ok = f && fwrite(text.data(), 1, text.size(), f) == text.size();
+        ok = (f ? fclose(f) == 0 : close(fd) == 0) && ok;
         if (ok && rename(temp.c_str(), name.c_str()) == 0) return true;
         remove(temp.c_str());
         if (!ok) return false;
     }
-    f = fopen(name.c_str(), "wb");
+    FILE* f = fopen(name.c_str(), "wb");
     if (!f) return false;
     bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
     return (fclose(f) == 0) && ok;
@@ -95,6 +99,67 @@ bool canRead(const std::string& name)
     if (!f) return false;
     fclose(f);
     return true;
+}
+
+// A regular file of some length is there: what a reader could not read would be lost.
+bool holdsData(const std::string& name)
+{
+    struct stat st;
+    return stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+}
+
+// The file loads as an XML document with this root element, as its reader takes it.
+bool readsAs(const std::string& name, const char* root)
+{
+    TiXmlDocument doc(name.c_str());
+    return canRead(name) && doc.LoadFile() && doc.FirstChildElement(root);
+}
+
+constexpr const char* LAYER_ROOT = "orvel_triangle_lay";
+constexpr const char* PARAMETER_ROOT = "orvel_corvanis_param";
+constexpr const char* LAYER_FILE = "layer file";
+constexpr const char* PARAMETER_FILE = "parameter file";
+
+std::string keptName(const std::string& name) { return name + "~"; }
+
+// Copies the bytes of `from` to `to` through a temporary beside `to`.
+bool copyWholeFile(const std::string& from, const std::string& to)
+{
+    FILE* in = fopen(from.c_str(), "rb");
+    if (!in) return false;
+    std::string temp;
+    int fd = createFileBeside(to, temp);
+    FILE* out = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (fd >= 0 && !out) close(fd);
+    bool ok = out != nullptr;
+    char buf[65536];
+    size_t n;
+    while (ok && (n = fread(buf, 1, sizeof buf, in)) > 0) ok = fwrite(buf, 1, n, out) == n;
+    ok = ok && !ferror(in);
+    fclose(in);
+    if (out) ok = (fclose(out) == 0) && ok;
+    if (ok && rename(temp.c_str(), to.c_str()) == 0) return true;
+    if (fd >= 0) remove(temp.c_str());
+    return false;
+}
+
+// Before `name` is written over: a file there that its reader cannot take is kept as NAME~.
+// False after the message when it cannot be kept (the file must then not be written over).
+bool keepUnreadable(const std::string& name, const char* root)
+{
+    if (!holdsData(name) || readsAs(name, root)) return true;
+    std::string kept = keptName(name);
+    if (copyWholeFile(name, kept)) return true;
+    showError("Cannot keep the unreadable file <%s> as <%s>; it is not written over", name.c_str(), kept.c_str());
+    return false;
+}
+
+// The job's own file is there but cannot be read: say so, as it would be lost at the next write.
+void reportUnreadable(const std::string& name, const char* what)
+{
+    if (!holdsData(name)) return;
+    showWarning("Cannot read the %s <%s>; it is kept as <%s> when it is next written", what, name.c_str(),
+                keptName(name).c_str());
 }
 
 const char* boolText(bool b) { return b ? "true" : "false"; }
@@ -452,7 +517,7 @@ bool writeLayerFile(const std::string& name, const RegionTable& regions, Painter
                 escapeXml(regions.layers[L].name).c_str(), regions.layers[L].texture);
     out += "   </name_of_layer>\n";
     out += "</orvel_triangle_lay>\n";
-    bool ok = writeWholeFile(name, out);
+    bool ok = keepUnreadable(name, LAYER_ROOT) && writeWholeFile(name, out);
     settings.layerNamesChanged = false;
     return ok;
 }
@@ -464,6 +529,7 @@ bool readLayerFile(const std::string& requested, const std::string& libraryPath,
     traceLog(name.c_str());
     traceLog("> ");
     if (!canRead(name)) {
+        reportUnreadable(name, LAYER_FILE);
         name = libraryFile(libraryPath, LIBRARY_LAYER_FILE);
         traceLog("\n not found trying <");
         traceLog(name.c_str());
@@ -474,9 +540,10 @@ bool readLayerFile(const std::string& requested, const std::string& libraryPath,
     const TiXmlElement* root = nullptr;
     if (canRead(name) && doc.LoadFile()) {
         traceLog("loaded\n");
-        root = doc.FirstChildElement("orvel_triangle_lay");
+        root = doc.FirstChildElement(LAYER_ROOT);
     }
     if (!root) {
+        if (name == requested) reportUnreadable(name, LAYER_FILE);
         traceLog("file failed to open ignored\n");
         return false;
     }
@@ -516,6 +583,7 @@ bool readPainterParameters(const std::string& requested, const std::string& libr
     traceLog(name.c_str());
     traceLog("> ");
     if (!canRead(name)) {
+        reportUnreadable(name, PARAMETER_FILE);
         name = libraryFile(libraryPath, LIBRARY_PARAMETER_FILE);
         own = false;
         traceLog("\n not found trying <");
@@ -526,8 +594,9 @@ bool readPainterParameters(const std::string& requested, const std::string& libr
 
     TiXmlDocument doc(name.c_str());
     const TiXmlElement* root = nullptr;
-    if (canRead(name) && doc.LoadFile()) root = doc.FirstChildElement("orvel_corvanis_param");
+    if (canRead(name) && doc.LoadFile()) root = doc.FirstChildElement(PARAMETER_ROOT);
     if (!root) {
+        if (own) reportUnreadable(name, PARAMETER_FILE);
         installDefaultRanges(ranges);
         traceLog("filing failed.\nparameters unchanged.\n");
         return false;
@@ -612,13 +681,12 @@ bool writePainterParameters(const std::string& name, ParameterTargets t, Painter
     traceLog("Save Corvanis parameter file <");
     traceLog(name.c_str());
     traceLog("> \n");
-    // fail before any work, as an unwritable file writes nothing
-    FILE* probe = fopen(name.c_str(), "ab");
-    if (!probe) {
+    // fail before any work, as an unwritable file writes nothing; the check creates nothing, so
+    // an interrupted write leaves the previous file as it was
+    if (!canReplaceFile(name)) {
         t.settings.parametersChanged = false;
         return false;
     }
-    fclose(probe);
 
     RegionTable& r = t.regions;
     r.generateRequest = r.generate;
@@ -678,7 +746,7 @@ bool writePainterParameters(const std::string& name, ParameterTargets t, Painter
     writeOptions(out, t);
     out += "</orvel_corvanis_param>\n";
 
-    bool ok = writeWholeFile(name, out);
+    bool ok = keepUnreadable(name, PARAMETER_ROOT) && writeWholeFile(name, out);
     t.settings.parametersChanged = false;
     return ok;
 }
