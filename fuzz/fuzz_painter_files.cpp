@@ -1,5 +1,5 @@
 // Fuzzes the painter's layer file and parameter file readers: the bytes as either file, then
-// the parameter file written from what was read and read once more.
+// the parameter file written from what was read and read once more. Seeds: fuzz/seeds/painter_files.
 #include "painter/painter_messages.h"
 #include "painter_engine/areas_volumes.h"
 #include "painter_engine/classes.h"
