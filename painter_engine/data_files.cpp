@@ -75,8 +75,8 @@ void appendf(std::string& out, const char* format, ...)
 bool writeWholeFile(const std::string& name, const std::string& text)
 {
     std::string temp;
-    int fd = createFileBeside(name, temp);
-    if (fd >= 0) {
+    int fd = -1;
+    if (createFileBeside(name, temp, fd)) {
         FILE* f = fdopen(fd, "wb");
         bool ok = f && fwrite(text.data(), 1, text.size(), f) == text.size();
         ok = (f ? fclose(f) == 0 : close(fd) == 0) && ok;
@@ -128,7 +128,8 @@ bool copyWholeFile(const std::string& from, const std::string& to)
     FILE* in = fopen(from.c_str(), "rb");
     if (!in) return false;
     std::string temp;
-    int fd = createFileBeside(to, temp);
+    int fd = -1;
+    createFileBeside(to, temp, fd);
     FILE* out = fd >= 0 ? fdopen(fd, "wb") : nullptr;
     if (fd >= 0 && !out) close(fd);
     bool ok = out != nullptr;
@@ -155,11 +156,13 @@ bool keepUnreadable(const std::string& name, const char* root)
 }
 
 // The job's own file is there but cannot be read: say so, as it would be lost at the next write.
-void reportUnreadable(const std::string& name, const char* what)
+// True when it was reported.
+bool reportUnreadable(const std::string& name, const char* what)
 {
-    if (!holdsData(name)) return;
+    if (!holdsData(name)) return false;
     showWarning("Cannot read the %s <%s>; it is kept as <%s> when it is next written", what, name.c_str(),
                 keptName(name).c_str());
+    return true;
 }
 
 const char* boolText(bool b) { return b ? "true" : "false"; }

@@ -66,8 +66,8 @@ bool writeAll(int fd, const void* data, size_t size)
 bool writeCopy(const std::string& target, std::string& temp, const void* data, size_t size, const char* openMessage,
                const char* makeMessage)
 {
-    int fd = createFileBeside(target, temp);
-    if (fd < 0) {
+    int fd = -1;
+    if (!createFileBeside(target, temp, fd)) {
         showError(openMessage, target.c_str());
         return false;
     }

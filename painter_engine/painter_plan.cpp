@@ -211,14 +211,14 @@ Pen edgePen(uint8_t f)
 // ---------------------------------------------------------------------------------------------
 // The plan passes
 
-void drawPlan(PainterEngine& e)
+bool drawPlan(PainterEngine& e)
 {
     auto start = std::chrono::steady_clock::now();
     PainterModel& m = e.model;
     PainterView& v = e.view;
     const DisplayOptions& o = v.options;
     Surface& s = e.plan;
-    if (!bitmapMatchesView(e)) return;
+    if (!bitmapMatchesView(e)) return false;
     realisePalette(e.palette);
 
     // 1: background
@@ -269,6 +269,7 @@ void drawPlan(PainterEngine& e)
     releaseLayerBrushes(e.palette);
     v.repaintPending = false;
     v.drawSeconds = secondsSince(start);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

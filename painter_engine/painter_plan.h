@@ -27,7 +27,8 @@ bool createPlanBitmap(PainterEngine& e);
 // The window's paint: creates the bitmap when needed and draws it when a repaint is pending.
 // False when there is no bitmap (after the trace line and "bitmap failed (2)").
 bool paintPlanWindow(PainterEngine& e);
-void drawPlan(PainterEngine& e);
+// The whole plan into the bitmap; false (nothing drawn) when the bitmap is not the view's size.
+bool drawPlan(PainterEngine& e);
 
 // The pen of a feature edge by its flags.
 Pen edgePen(uint8_t flags);

@@ -38,19 +38,20 @@ std::string uniqueSuffix()
 
 }  // namespace
 
-int createFileBeside(const std::string& name, std::string& tempName)
+bool createFileBeside(const std::string& name, std::string& tempName, int& fd)
 {
     for (int i = 0; i < NAME_TRIES; ++i) {
         std::string candidate = name + "." + uniqueSuffix();
-        int fd = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
+        int opened = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (opened >= 0) {
             tempName = candidate;
-            return fd;
+            fd = opened;
+            return true;
         }
-        if (errno != EEXIST) return -1;
+        if (errno != EEXIST) return false;
     }
     errno = EEXIST;
-    return -1;
+    return false;
 }
 
 bool canReplaceFile(const std::string& name)

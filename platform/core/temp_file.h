@@ -6,9 +6,9 @@
 #include <string>
 
 // Creates a new file beside `name` under a name no other file has ("NAME.XXXXXX", made with
-// O_EXCL, mode 0666 less the umask as any new file) and opens it for writing: the descriptor
-// and its name, or -1 with errno set when none can be made in that folder.
-int createFileBeside(const std::string& name, std::string& tempName);
+// O_EXCL, mode 0666 less the umask as any new file) and opens it for writing: its descriptor
+// and name; false (errno set, both left alone) when none can be made in that folder.
+bool createFileBeside(const std::string& name, std::string& tempName, int& fd);
 // Whether `name` could be written by replacing it: its folder takes new files, or the file
 // itself is writable in place. Creates nothing.
 bool canReplaceFile(const std::string& name);

@@ -17,7 +17,8 @@ TEST(TempFile, EveryWriterGetsANameOfItsOwnBesideTheTarget)
     std::set<std::string> names;
     for (int i = 0; i < 20; ++i) {
         std::string temp;
-        int fd = createFileBeside(target, temp);
+        int fd = -1;
+        ASSERT_TRUE(createFileBeside(target, temp, fd));
         ASSERT_GE(fd, 0);
         close(fd);
         EXPECT_EQ(temp.rfind(target + ".", 0), 0u) << temp;
@@ -29,8 +30,10 @@ TEST(TempFile, EveryWriterGetsANameOfItsOwnBesideTheTarget)
     EXPECT_FALSE(std::filesystem::exists(target));  // the target itself is never made
 
     std::string temp = "unchanged";
-    EXPECT_EQ(createFileBeside(dir.file("no-such-folder/hill.ot1"), temp), -1);
+    int fd = -7;
+    EXPECT_FALSE(createFileBeside(dir.file("no-such-folder/hill.ot1"), temp, fd));
     EXPECT_EQ(temp, "unchanged");
+    EXPECT_EQ(fd, -7);
 }
 
 TEST(TempFile, ReplaceableCreatesNothing)
