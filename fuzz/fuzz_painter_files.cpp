@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return std::string(d ? d : "/tmp");
     }();
     setMessageEcho(false);
+    clearRecordedMessages();  // unreadable inputs are reported: the record must not grow run after run
     std::string input = dir + "/input.ot1", output = dir + "/output.ot1";
     FILE* f = fopen(input.c_str(), "wb");
     if (!f) return 0;
