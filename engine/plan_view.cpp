@@ -1,15 +1,18 @@
 // Plan view.
 //
 //   plan transform ......... ComputePlanScale, PlanPixel
-//   the picture ............ DrawPlanPicture (fill pass, line pass), ResizePlan, RedrawPlan
+//   the picture ............ DrawPlanPicture (gathered in parts, drawn in bands), ResizePlan,
+//                            RedrawPlan
 //   eye marker ............. UpdateEyeMarker, EyeMoved, BearingFromPlanPoint
 //   trail .................. AddTrailPosition, ClearTrail
 #include "engine/plan_view.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
+#include "engine/parallel.h"
 #include "engine/store_access.h"
 #include "model/viewer_messages.h"
 #include "platform/core/trace.h"
@@ -92,27 +95,6 @@ const FurnitureDrawOptions* objectOf(const PlanInputs& in, const ViewTriangle& v
     return &in.furniture[v.furnitureIndex];
 }
 
-void fillPass(Surface& s, const PlanTransform& t, const PlanInputs& in, const Brush brushes[256])
-{
-    const ModelStore& store = in.store;
-    const ViewTriangle* vt = storeViewTriangles(store);
-    const int32_t n = storeViewTriangleCount(store);
-    const StorePoint* pts = storePoints(store);
-    const int32_t used = storePointsUsed(store);
-    const bool shadeModel = in.settings.show.Shade;
-    for (int32_t i = 0; i < n; ++i) {
-        const ViewTriangle& v = vt[i];
-        if (v.isFurniture) {
-            const FurnitureDrawOptions* o = objectOf(in, v);
-            if (!o || !o->show || !o->shade) continue;
-        } else if (!shadeModel) {
-            continue;
-        }
-        IPoint c[3];
-        if (planCorners(t, pts, used, v, c)) fillPolygon(s, c, 3, brushes[v.colour], nullPen);
-    }
-}
-
 bool anyObjectLines(const PlanInputs& in)
 {
     if (!in.furniture) return false;
@@ -121,42 +103,97 @@ bool anyObjectLines(const PlanInputs& in)
     return false;
 }
 
-void linePass(Surface& s, const PlanTransform& t, const PlanInputs& in)
+// The four line pens, in the order PlanShapes::Line::pen counts them.
+enum PlanPen : uint8_t { PEN_RIDGE, PEN_STREAM, PEN_BREAKLINE, PEN_EDGE };
+
+// Fewer view triangles than this a part are gathered and drawn on one thread.
+constexpr int kTrianglesPerPart = 32768;
+// Rows a line of the widest plan pen may reach beyond its ends.
+constexpr int kLineReach = 2;
+
+// What one pass reads besides the triangles.
+struct PassSetup {
+    PlanTransform t;
+    bool shadeModel, modelEdge, lines;
+    EdgeMasks modelMasks;
+    int width, height;
+};
+
+// A fill whose corners share a pixel column or row covers no pixel centre: most of a fine mesh
+// seen whole, so it is dropped here rather than passed to the raster.
+bool fillCovers(const IPoint c[3], int width, int height)
 {
+    const int x0 = std::min({c[0].x, c[1].x, c[2].x}), x1 = std::max({c[0].x, c[1].x, c[2].x});
+    const int y0 = std::min({c[0].y, c[1].y, c[2].y}), y1 = std::max({c[0].y, c[1].y, c[2].y});
+    return x0 != x1 && y0 != y1 && x1 > 0 && y1 > 0 && x0 < width && y0 < height;
+}
+
+bool lineShows(IPoint a, IPoint b, int width, int height)
+{
+    if (a.x == b.x && a.y == b.y) return false;  // a plain line draws nothing between equal ends
+    return std::max(a.x, b.x) + kLineReach >= 0 && std::max(a.y, b.y) + kLineReach >= 0 &&
+           std::min(a.x, b.x) - kLineReach < width && std::min(a.y, b.y) - kLineReach < height;
+}
+
+// Both passes of view triangles first .. last - 1, as shapes in vTriangles order.
+void gatherPart(PlanShapes& out, const PassSetup& p, const PlanInputs& in, int32_t first, int32_t last)
+{
+    out.fills.clear();
+    out.lines.clear();
     const ModelStore& store = in.store;
     const ViewTriangle* vt = storeViewTriangles(store);
-    const int32_t n = storeViewTriangleCount(store);
     const StorePoint* pts = storePoints(store);
     const int32_t used = storePointsUsed(store);
-    const PerspectivePens pens = MakePens(in.settings.pens);
-    const EdgeMasks modelMasks = ModelEdgeMasks(in.settings.show);
-    const bool modelEdge = in.settings.show.edge;
     static constexpr int kEdgeOrder[3][3] = {{2, 0, 1}, {0, 1, 2}, {1, 2, 0}};  // edge, from, to
-    for (int32_t i = 0; i < n; ++i) {
+    for (int32_t i = first; i < last; ++i) {
         const ViewTriangle& v = vt[i];
-        EdgeMasks masks = modelMasks;
-        bool every = modelEdge;
+        if (!v.source) continue;
+        bool fill = p.shadeModel, every = p.modelEdge;
+        EdgeMasks masks = p.modelMasks;
         if (v.isFurniture) {
             const FurnitureDrawOptions* o = objectOf(in, v);
             if (!o || !o->show) continue;
-            masks = planFurnitureMasks(*o);
+            fill = o->shade;
             every = o->edge;
+            masks = planFurnitureMasks(*o);
         }
-        const uint8_t* flags = v.source ? v.source->edgeFlags : nullptr;
-        if (!flags) continue;
-        if (!every && !((flags[0] | flags[1] | flags[2]) & masks.draw)) continue;  // most triangles
+        const uint8_t* flags = v.source->edgeFlags;
+        const bool lines = p.lines && (every || ((flags[0] | flags[1] | flags[2]) & masks.draw));
+        if (!fill && !lines) continue;
         IPoint c[3];
-        if (!planCorners(t, pts, used, v, c)) continue;
+        if (!planCorners(p.t, pts, used, v, c)) continue;
+        if (fill && fillCovers(c, p.width, p.height)) out.fills.push_back({{c[0], c[1], c[2]}, v.colour});
+        if (!lines) continue;
         for (const auto& e : kEdgeOrder) {
             const uint8_t f = flags[e[0]];
             if (!every && !(f & masks.draw)) continue;
-            const Pen& pen = (f & masks.ridge)       ? pens.ridge
-                             : (f & masks.stream)    ? pens.stream
-                             : (f & masks.breakline) ? pens.breakline
-                                                     : pens.edge;
-            drawLine(s, c[e[1]].x, c[e[1]].y, c[e[2]].x, c[e[2]].y, pen);
+            const uint8_t pen = (f & masks.ridge)       ? PEN_RIDGE
+                                : (f & masks.stream)    ? PEN_STREAM
+                                : (f & masks.breakline) ? PEN_BREAKLINE
+                                                        : PEN_EDGE;
+            if (lineShows(c[e[1]], c[e[2]], p.width, p.height)) out.lines.push_back({c[e[1]], c[e[2]], pen});
         }
     }
+}
+
+// Every gathered shape that reaches rows [top, bottom), fills of all parts before any line.
+void drawBand(Surface& s, const std::vector<PlanShapes>& parts, int nParts, int top, int bottom,
+              const Brush brushes[256], const Pen pens[4])
+{
+    setDrawingBand(top, bottom);
+    for (int k = 0; k < nParts; ++k)
+        for (const PlanShapes::Fill& f : parts[size_t(k)].fills) {
+            const int y0 = std::min({f.corner[0].y, f.corner[1].y, f.corner[2].y});
+            const int y1 = std::max({f.corner[0].y, f.corner[1].y, f.corner[2].y});
+            if (y1 > top && y0 < bottom) fillPolygon(s, f.corner, 3, brushes[f.colour], nullPen);
+        }
+    for (int k = 0; k < nParts; ++k)
+        for (const PlanShapes::Line& l : parts[size_t(k)].lines) {
+            if (std::max(l.from.y, l.to.y) + kLineReach < top || std::min(l.from.y, l.to.y) - kLineReach >= bottom)
+                continue;
+            drawLine(s, l.from.x, l.from.y, l.to.x, l.to.y, pens[l.pen]);
+        }
+    setDrawingBand(0, INT_MAX);
 }
 
 // ---- rectangles of pixels, in 64 bits until clipped
@@ -299,14 +336,33 @@ void DrawPlanPicture(PlanView& pv, const PlanInputs& in)
 {
     Surface& s = pv.planBitmap;
     fillSurface(s, in.palette.entry[kBackgroundEntry]);
-    if (storeViewTriangleCount(in.store) < 1) return;
+    const int32_t n = storeViewTriangleCount(in.store);
+    if (n < 1 || s.width < 1 || s.height < 1) return;
     ComputePlanScale(pv, in.store, in.view);
-    const PlanTransform t = transformOf(pv, in.store);
 
+    PassSetup p;
+    p.t = transformOf(pv, in.store);
+    p.shadeModel = in.settings.show.Shade;
+    p.modelEdge = in.settings.show.edge;
+    p.modelMasks = ModelEdgeMasks(in.settings.show);
+    p.lines = p.modelMasks.anyLines || anyObjectLines(in);
+    p.width = s.width;
+    p.height = s.height;
     Brush brushes[256];
     MakeBrushes(in.palette, brushes);
-    fillPass(s, t, in, brushes);
-    if (ModelEdgeMasks(in.settings.show).anyLines || anyObjectLines(in)) linePass(s, t, in);
+    const PerspectivePens made = MakePens(in.settings.pens);
+    const Pen pens[4] = {made.ridge, made.stream, made.breakline, made.edge};
+
+    // gather in parts of the list, then draw in bands of rows: every band sees the shapes in
+    // list order, so the picture does not depend on how many threads drew it
+    const int parts = std::clamp(n / kTrianglesPerPart, 1, EngineThreads());
+    if (pv.parts.size() < size_t(parts)) pv.parts.resize(size_t(parts));
+    ParallelFor(parts, [&](int k) {
+        gatherPart(pv.parts[size_t(k)], p, in, int32_t(int64_t(n) * k / parts), int32_t(int64_t(n) * (k + 1) / parts));
+    });
+    ParallelFor(parts, [&](int k) {
+        drawBand(s, pv.parts, parts, s.height * k / parts, s.height * (k + 1) / parts, brushes, pens);
+    });
 }
 
 bool ResizePlan(PlanView& pv, int width, int height, const PlanInputs& in)

@@ -25,6 +25,21 @@ struct PlanTrail {                // up to 1000 eye positions, store coordinates
 constexpr int kTrailLimit = 999;  // one more position keeps only the newest kTrailKept
 constexpr int kTrailKept = 500;
 
+// Work lists of one plan pass, kept between passes so a redraw allocates nothing once they have
+// grown: the shapes each part of the triangle list gathered, in list order.
+struct PlanShapes {
+    struct Fill {
+        IPoint corner[3];
+        uint8_t colour;
+    };
+    struct Line {
+        IPoint from, to;
+        uint8_t pen;  // index into the pass's pens
+    };
+    std::vector<Fill> fills;
+    std::vector<Line> lines;
+};
+
 struct PlanView {
     Surface planBitmap;                     // the plan at the window's client size
     int width = 0, height = 0;              // client size
@@ -34,6 +49,7 @@ struct PlanView {
     bool markerDrawn = false;
     bool showTrail = true;
     PlanTrail trail;
+    std::vector<PlanShapes> parts;  // scratch of the drawing pass
 };
 
 // Everything a plan pass reads; the caller binds it from the viewer's state.
@@ -63,7 +79,8 @@ void ComputePlanScale(PlanView& pv, const ModelStore& store, const ViewState& vi
 // A store position through the plan transform (kept far inside int for any input).
 IPoint PlanPixel(const PlanView& pv, const ModelStore& store, double east, double north);
 // Fills planBitmap with the background and draws every view triangle and its lines into it;
-// planBitmap must already have the client size.
+// planBitmap must already have the client size. Large models are drawn on several threads, the
+// picture the same pixel for pixel as one drawn on one thread.
 void DrawPlanPicture(PlanView& pv, const PlanInputs& in);
 
 // [SECTION] The eye marker
