@@ -90,7 +90,7 @@ void moveMarker(benchmark::State& state)
         cam.eyeY = y0 + 2 * (step % 50);
         cam.bear = 7.0 * step;
         ++step;
-        PlanRect r;
+        WindowRect r;
         EyeMoved(s.pv, s.screen, s.in(), s.settings, false, r);
         area += long(r.right - r.left) * (r.bottom - r.top);
         benchmark::ClobberMemory();

@@ -14,7 +14,7 @@
 
 #include "engine/parallel.h"
 #include "engine/store_access.h"
-#include "model/viewer_messages.h"
+#include "platform/core/messages.h"
 #include "platform/core/trace.h"
 
 namespace {
@@ -335,7 +335,7 @@ IPoint PlanPixel(const PlanView& pv, const ModelStore& store, double east, doubl
 void DrawPlanPicture(PlanView& pv, const PlanInputs& in)
 {
     Surface& s = pv.planBitmap;
-    fillSurface(s, in.palette.entry[kBackgroundEntry]);
+    fillSurface(s, in.palette.entry[BACKGROUND_INDEX]);
     const int32_t n = storeViewTriangleCount(in.store);
     if (n < 1 || s.width < 1 || s.height < 1) return;
     ComputePlanScale(pv, in.store, in.view);
@@ -388,7 +388,7 @@ bool RedrawPlan(PlanView& pv, Surface& screen, const PlanInputs& in)
         pv.height = screen.height;
     }
     if (storeViewTriangleCount(in.store) < 1) {
-        if (!screen.pixels.empty()) fillSurface(screen, in.palette.entry[kBackgroundEntry]);
+        if (!screen.pixels.empty()) fillSurface(screen, in.palette.entry[BACKGROUND_INDEX]);
         pv.markerDrawn = false;
         return true;
     }
@@ -403,7 +403,7 @@ bool RedrawPlan(PlanView& pv, Surface& screen, const PlanInputs& in)
 
 // ---- eye marker
 
-bool UpdateEyeMarker(PlanView& pv, Surface& screen, const PlanInputs& in, PlanRect& changed)
+bool UpdateEyeMarker(PlanView& pv, Surface& screen, const PlanInputs& in, WindowRect& changed)
 {
     changed = {};
     if (pv.planBitmap.pixels.empty() || screen.pixels.empty()) return false;
@@ -420,7 +420,7 @@ bool UpdateEyeMarker(PlanView& pv, Surface& screen, const PlanInputs& in, PlanRe
 }
 
 bool EyeMoved(PlanView& pv, Surface& screen, const PlanInputs& in, ViewSettings& settings, bool travelling,
-              PlanRect& changed)
+              WindowRect& changed)
 {
     if (!travelling) settings.bTravel = settings.camera.bear;
     const PlanInputs bound{in.store, settings, in.view, in.palette, in.furniture, in.nFurniture};

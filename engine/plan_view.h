@@ -11,13 +11,9 @@
 #include "engine/view_geometry.h"
 #include "model/model_store.h"
 #include "platform/core/surface.h"
+#include "platform/core/window_rect.h"
 
 // [SECTION] State
-// A rectangle of window pixels, [left, right) x [top, bottom); empty when right <= left.
-struct PlanRect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-};
-
 struct PlanTrail {                // up to 1000 eye positions, store coordinates
     std::vector<Vec3> positions;  // grows, never shrinks
     int count = 0;
@@ -87,11 +83,11 @@ void DrawPlanPicture(PlanView& pv, const PlanInputs& in);
 // Erases the last marker from planBitmap onto `screen` and draws it afresh; returns the screen
 // rectangle that changed (union of old and new marker squares and trail), so the caller
 // presents only that. Nothing to do (no picture): false.
-bool UpdateEyeMarker(PlanView& pv, Surface& screen, const PlanInputs& in, PlanRect& changed);
+bool UpdateEyeMarker(PlanView& pv, Surface& screen, const PlanInputs& in, WindowRect& changed);
 // When not travelling bTravel follows bear; then UpdateEyeMarker. `settings` is the record
 // that in.settings reads.
 bool EyeMoved(PlanView& pv, Surface& screen, const PlanInputs& in, ViewSettings& settings, bool travelling,
-              PlanRect& changed);
+              WindowRect& changed);
 // bear from a pixel of the plan window; within 2 mm of the eye bear goes back to bearAtStart.
 void BearingFromPlanPoint(const PlanView& pv, const ViewState& view, int px, int py, double bearAtStart,
                           ViewSettings& settings);

@@ -124,9 +124,9 @@ TEST_F(Plan, NoViewTrianglesClearTheScreenToTheBackground)
     resizeSurface(screen, 30, 20);
     fillSurface(screen, rgb(1, 2, 3));
     EXPECT_TRUE(RedrawPlan(pv, screen, in()));
-    EXPECT_EQ(countColour(screen, pal.entry[kBackgroundEntry]), 600u);
+    EXPECT_EQ(countColour(screen, pal.entry[BACKGROUND_INDEX]), 600u);
     EXPECT_FALSE(pv.markerDrawn);
-    PlanRect changed;
+    WindowRect changed;
     EXPECT_FALSE(UpdateEyeMarker(pv, screen, in(), changed));  // no plan picture yet
 }
 
@@ -307,7 +307,7 @@ TEST_F(Plan, MarkerUpdateTouchesOnlyTheRectangleItReturns)
         s.camera.eyeX += 17;
         s.camera.eyeY += 9;
         s.camera.bear += 70;
-        PlanRect r;
+        WindowRect r;
         ASSERT_TRUE(EyeMoved(pv, screen, in(), s, false, r));
         EXPECT_LT(r.left, r.right);
         size_t changedInside = 0;
@@ -333,7 +333,7 @@ TEST_F(Plan, AMovedMarkerLeavesThePictureAFullRedrawWouldGive)
     s.camera.eyeX = 20, s.camera.eyeY = 30;
     ASSERT_TRUE(redraw(160, 140));
     s.camera.eyeX = 70, s.camera.eyeY = 60, s.camera.bear = 200;
-    PlanRect r;
+    WindowRect r;
     ASSERT_TRUE(EyeMoved(pv, screen, in(), s, false, r));
     Surface fresh;
     resizeSurface(fresh, 160, 140);
@@ -356,7 +356,7 @@ TEST_F(Plan, TravellingKeepsTheTravelBearing)
     ASSERT_TRUE(redraw(160, 140));
     s.bTravel = 10;
     s.camera.bear = 100;
-    PlanRect r;
+    WindowRect r;
     ASSERT_TRUE(EyeMoved(pv, screen, in(), s, true, r));
     EXPECT_EQ(s.bTravel, 10);
     // the travel line goes north-north-east, the view line east
@@ -409,7 +409,7 @@ TEST_F(Plan, EveryMarkerDrawingRecordsTheEyeWhileTheTrailIsOn)
     rectangleModel(100, 100);
     ASSERT_TRUE(redraw(160, 140));
     EXPECT_EQ(pv.trail.count, 1);
-    PlanRect r;
+    WindowRect r;
     s.camera.eyeX = 10, s.camera.eyeY = 20, s.camera.eyeZ = 7;
     ASSERT_TRUE(UpdateEyeMarker(pv, screen, in(), r));
     ASSERT_EQ(pv.trail.count, 2);
