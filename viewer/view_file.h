@@ -17,7 +17,8 @@ struct ViewFileTarget {
     double offsetEast = 0, offsetNorth = 0;
 };
 
-// Reads the file line by line; a file that cannot be opened changes nothing and reports nothing.
+// Reads the file line by line, each line whole however long; a file that cannot be opened
+// changes nothing and reports nothing.
 // Returns whether the file was read (false, errno set, when it could not be opened or read).
 // "shade"/"Shade", "furniture"/"Furniture" and "flightFileName"/"Flightfile" are each
 // accepted, so a file this program wrote reads back whole.
