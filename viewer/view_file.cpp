@@ -136,6 +136,16 @@ bool applyViewFileLine(const char* line, ViewFileTarget& target)
     return false;
 }
 
+ViewValueKind viewFileKeyKind(const char* key)
+{
+    for (const Key& k : kKeys) {
+        if (strcmp(k.name, key) != 0) continue;
+        if (k.kind == Kind::Flag) return ViewValueKind::Flag;
+        return k.kind == Kind::Text ? ViewValueKind::Text : ViewValueKind::Real;
+    }
+    return ViewValueKind::None;
+}
+
 bool readViewFile(const std::string& path, ViewFileTarget& target)
 {
     FILE* f = fopen(path.c_str(), "r");

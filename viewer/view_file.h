@@ -25,6 +25,9 @@ struct ViewFileTarget {
 bool readViewFile(const std::string& path, ViewFileTarget& target);
 // One line as the reader takes it (the key and value words); false when it is not a view key.
 bool applyViewFileLine(const char* line, ViewFileTarget& target);
+// What a key's value is: a flag (0 or 1), a decimal number, a text; None for no view key.
+enum class ViewValueKind { None, Flag, Real, Text };
+ViewValueKind viewFileKeyKind(const char* key);
 // Writes every line of the single-view file to an open text stream.
 void writeViewFile(FILE* out, const ViewFileTarget& target);
 
