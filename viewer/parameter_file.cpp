@@ -30,12 +30,12 @@ constexpr size_t kMaxValue = 511;  // longer attribute values are cut before the
 constexpr size_t kNameMax = FURNITURE_NAME_BYTES - 1;
 constexpr size_t kPathMax = FURNITURE_PATH_BYTES - 1;
 
-// Length of the UTF-8 character starting at text[i] as the XML reader will take it, or 0 when
-// the byte starts no complete character (it then stands alone).
+// Length of the whole UTF-8 character (lead byte and its continuation bytes) at text[i], or 0
+// when the byte starts none; such a byte is then a character of its own.
 size_t utf8Length(const std::string& text, size_t i)
 {
     unsigned char b = (unsigned char)text[i];
-    size_t n = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    size_t n = b < 0x80 ? 1 : b < 0xC2 ? 0 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : b < 0xF5 ? 4 : 0;
     if (n <= 1) return n;
     if (i + n > text.size()) return 0;
     for (size_t k = 1; k < n; ++k)
@@ -172,11 +172,26 @@ struct SettingAttr {
     bool PrintFlags::*print;
 };
 
-constexpr SettingAttr panelAttr(const char* n, bool PanelFlags::*m) { return {n, "=", Kind::Flag, m, nullptr, nullptr, nullptr, nullptr}; }
-constexpr SettingAttr penAttr(const char* n, unsigned SystemPens::*m, const char* eq = "=") { return {n, eq, Kind::Colour, nullptr, m, nullptr, nullptr, nullptr}; }
-constexpr SettingAttr paletteAttr(const char* n, bool PaletteChoice::*m) { return {n, "=", Kind::Flag, nullptr, nullptr, m, nullptr, nullptr}; }
-constexpr SettingAttr showAttr(const char* n, bool DisplaySwitches::*m) { return {n, "=", Kind::Flag, nullptr, nullptr, nullptr, m, nullptr}; }
-constexpr SettingAttr printAttr(const char* n, bool PrintFlags::*m) { return {n, "=", Kind::Flag, nullptr, nullptr, nullptr, nullptr, m}; }
+constexpr SettingAttr panelAttr(const char* n, bool PanelFlags::*m)
+{
+    return {n, "=", Kind::Flag, m, nullptr, nullptr, nullptr, nullptr};
+}
+constexpr SettingAttr penAttr(const char* n, unsigned SystemPens::*m, const char* eq = "=")
+{
+    return {n, eq, Kind::Colour, nullptr, m, nullptr, nullptr, nullptr};
+}
+constexpr SettingAttr paletteAttr(const char* n, bool PaletteChoice::*m)
+{
+    return {n, "=", Kind::Flag, nullptr, nullptr, m, nullptr, nullptr};
+}
+constexpr SettingAttr showAttr(const char* n, bool DisplaySwitches::*m)
+{
+    return {n, "=", Kind::Flag, nullptr, nullptr, nullptr, m, nullptr};
+}
+constexpr SettingAttr printAttr(const char* n, bool PrintFlags::*m)
+{
+    return {n, "=", Kind::Flag, nullptr, nullptr, nullptr, nullptr, m};
+}
 
 const SettingAttr kPanelAttrs[] = {
     panelAttr("plan", &PanelFlags::planShown),           panelAttr("parameters", &PanelFlags::parametersShown),
@@ -254,10 +269,22 @@ struct ObjectAttr {
 };
 
 constexpr const char* kObjectLead = "\n     ";
-constexpr ObjectAttr realAttr(const char* lead, const char* n, double FurnitureObject::*m, Kind k) { return {lead, n, k, m, nullptr, nullptr, nullptr, 0}; }
-constexpr ObjectAttr placeAttr(const char* lead, const char* n, double FurniturePlace::*m, Kind k = Kind::Real3) { return {lead, n, k, nullptr, m, nullptr, nullptr, 0}; }
-constexpr ObjectAttr optionAttr(const char* n, bool FurnitureOptions::*m) { return {kObjectLead, n, Kind::Flag, nullptr, nullptr, m, nullptr, 0}; }
-constexpr ObjectAttr textAttr(const char* n, std::string FurnitureObject::*m, size_t max) { return {kObjectLead, n, Kind::Text, nullptr, nullptr, nullptr, m, max}; }
+constexpr ObjectAttr realAttr(const char* lead, const char* n, double FurnitureObject::*m, Kind k)
+{
+    return {lead, n, k, m, nullptr, nullptr, nullptr, 0};
+}
+constexpr ObjectAttr placeAttr(const char* lead, const char* n, double FurniturePlace::*m, Kind k = Kind::Real3)
+{
+    return {lead, n, k, nullptr, m, nullptr, nullptr, 0};
+}
+constexpr ObjectAttr optionAttr(const char* n, bool FurnitureOptions::*m)
+{
+    return {kObjectLead, n, Kind::Flag, nullptr, nullptr, m, nullptr, 0};
+}
+constexpr ObjectAttr textAttr(const char* n, std::string FurnitureObject::*m, size_t max)
+{
+    return {kObjectLead, n, Kind::Text, nullptr, nullptr, nullptr, m, max};
+}
 
 const ObjectAttr kObjectAttrs[] = {
     realAttr(kObjectLead, "east", &FurnitureObject::east, Kind::Real3),
