@@ -347,6 +347,62 @@ bool canRead(const std::string& name)
     return true;
 }
 
+// The XML reader descends one call per nested element and has no limit of its own, so a file of
+// many thousand nested elements would overflow the stack. This file nests three deep; a file
+// nesting deeper than kMaxDepth is no parameter file. Counted as the reader will see the tags:
+// comments, declarations and CDATA skipped, quoted values only right after '='.
+constexpr int kMaxDepth = 64;
+
+bool nestsTooDeep(const std::string& text)
+{
+    int depth = 0;
+    size_t i = 0, n = text.size();
+    auto skipPast = [&](const char* end) {
+        size_t at = text.find(end, i);
+        i = at == std::string::npos ? n : at + strlen(end);
+    };
+    while ((i = text.find('<', i)) != std::string::npos) {
+        if (text.compare(i, 4, "<!--") == 0) {
+            skipPast("-->");
+        } else if (text.compare(i, 9, "<![CDATA[") == 0) {
+            skipPast("]]>");
+        } else if (i + 1 < n && (text[i + 1] == '?' || text[i + 1] == '!')) {
+            skipPast(">");
+        } else if (i + 1 < n && text[i + 1] == '/') {
+            if (depth > 0) --depth;
+            skipPast(">");
+        } else {
+            // a start tag: to its '>', past quoted values; "/>" closes it at once
+            for (++i; i < n && text[i] != '>'; ++i) {
+                if (text[i] == '=') {
+                    size_t q = i + 1;
+                    while (q < n && isspace((unsigned char)text[q])) ++q;
+                    if (q < n && (text[q] == '"' || text[q] == '\'')) {
+                        size_t end = text.find(text[q], q + 1);
+                        i = end == std::string::npos ? n - 1 : end;
+                    }
+                }
+            }
+            bool closed = i < n && text[i - 1] == '/';
+            if (!closed && ++depth > kMaxDepth) return true;
+        }
+    }
+    return false;
+}
+
+// The whole file, for the nesting check; false when it cannot be read.
+bool fileText(const std::string& path, std::string& text)
+{
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char buf[65536];
+    size_t got;
+    while ((got = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, got);
+    bool ok = !ferror(f);
+    fclose(f);
+    return ok;
+}
+
 std::string libraryFile(const std::string& libraryPath)
 {
     if (libraryPath.back() == '/') return libraryPath + LIBRARY_PARAMETER_FILE;
@@ -537,7 +593,9 @@ bool readParameterFile(const std::string& requested, const std::string& libraryP
     }
     TiXmlDocument doc;
     const TiXmlElement* root = nullptr;
-    if (found && doc.LoadFile(path.c_str())) root = doc.FirstChildElement("orvel_scenor_parameter");
+    std::string text;
+    if (found && fileText(path, text) && !nestsTooDeep(text) && doc.LoadFile(path.c_str()))
+        root = doc.FirstChildElement("orvel_scenor_parameter");
     if (!root) {
         traceLog("file failed to open ignored\n");
         return false;

@@ -306,6 +306,25 @@ TEST_F(ParameterFileTest, UnusableFilesChangeNothing)
     EXPECT_FALSE(readParameterFile(work.path, "", x.t));  // a directory is no file
 }
 
+// The XML reader recurses once per nested element: a deep file used to overflow the stack.
+TEST_F(ParameterFileTest, DeeplyNestedFilesAreRefused)
+{
+    struct Row {
+        int depth;
+        bool read;
+    };
+    const Row rows[] = {{60, true}, {1000, false}, {300000, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.depth);
+        std::string open, close;
+        for (int i = 0; i < r.depth; ++i) open += "<a x=\"/>\"><!-- <b> --><c />", close += "</a>";
+        work.write("deep.uh1", wrap("<palette grey=\"true\" />\n" + open + close));
+        Target x;
+        EXPECT_EQ(readParameterFile(work.file("deep.uh1"), "", x.t), r.read);
+        EXPECT_EQ(x.settings.palette.grey, r.read);
+    }
+}
+
 TEST_F(ParameterFileTest, FurnitureNumberGrowsTheTable)
 {
     struct Row {
