@@ -26,6 +26,7 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Value rules
 
+constexpr const char* kLibraryFile = "scenor.uh";  // in the library: read when the job has none
 constexpr size_t kMaxValue = 511;  // longer attribute values are cut before they are read
 constexpr size_t kNameMax = FURNITURE_NAME_BYTES - 1;
 constexpr size_t kPathMax = FURNITURE_PATH_BYTES - 1;
@@ -405,8 +406,8 @@ bool fileText(const std::string& path, std::string& text)
 
 std::string libraryFile(const std::string& libraryPath)
 {
-    if (libraryPath.back() == '/') return libraryPath + LIBRARY_PARAMETER_FILE;
-    return libraryPath + "/" + LIBRARY_PARAMETER_FILE;
+    if (libraryPath.back() == '/') return libraryPath + kLibraryFile;
+    return libraryPath + "/" + kLibraryFile;
 }
 
 // The settings elements; returns the number of attributes taken.

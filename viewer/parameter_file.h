@@ -27,9 +27,6 @@ struct ParameterFileTarget {
     FurnitureTable& furniture;
 };
 
-// The library's parameter file, read when the job's own cannot be opened.
-constexpr const char* LIBRARY_PARAMETER_FILE = "scenor.uh";
-
 // Reads PATH, else libraryPath + "/scenor.uh" (no fallback when libraryPath is empty); traces
 // each step in the trace log. Missing elements and attributes leave their settings unchanged.
 // False when neither file could be loaded as a parameter file (settings unchanged).
