@@ -82,6 +82,12 @@ check "scenorw --render of the installed demo model" \
 "$BIN/scenorw" --render "$BUILD/demo/demo.ut1" --out built.png --size 320x240 >/dev/null 2>&1 ||
   fail "the built scenorw cannot render the demo model"
 check "the installed viewer draws the demo as the built one does" cmp -s installed.png built.png
+# the shipped viewer parameters are the display start values: the same picture with them
+if "$BIN/scenorw" --help | grep -q -e '--params'; then
+  check "scenorw --render with the shipped scenor.uh" "${clean_env[@]}" "$usr/bin/scenorw" --render \
+    "$share/demo/demo.ut1" --params "$share/library/scenor.uh" --out params.png --size 320x240
+  check "the shipped scenor.uh changes nothing in the picture" cmp -s installed.png params.png
+fi
 
 if "${clean_env[@]}" "$usr/bin/tramb" --info "$share/demo/demo.ut1" >installed-info.txt; then
   grep -q '^triangles: [1-9]' installed-info.txt || fail "tramb --info printed no triangles"
