@@ -39,7 +39,7 @@ if(ts_programs OR ts_modules)
     LIBRARY DESTINATION ${TS_PROGRAM_DIR})
 endif()
 
-# launchers: tiny scripts, as a symlink would not give the painter its library defaults
+# launchers: tiny scripts, as a symlink could not start in the model's folder nor name the library
 set(PROGRAM_DIR ${TS_PROGRAM_DIR})
 set(SHARE_DIR ${TS_SHARE_DIR})
 foreach(PROGRAM ${ts_programs})
