@@ -114,6 +114,13 @@ sed -i 's/name="try/name="mark/' "$WORK/marked/usr/share/terrain-suite/library/t
 check "the launcher gives the painter the library beside it" grep -q '^"mark000",0,' "$WORK/job/marked.csv"
 check "the shipped viewer parameter file is XML" xmllint --noout "$share/library/scenor.uh"
 
+echo "== cmake --install to another prefix"
+cmake --install "$BUILD" --prefix "$WORK/prefix" >"$WORK/install.log" 2>&1 || fail "cmake --install --prefix"
+check "cmake --install puts the files the package holds" \
+  cmp -s <(cd "$WORK/prefix" && find . ! -type d | sort) <(cd "$usr" && find . ! -type d | sort)
+version="$("${clean_env[@]}" "$WORK/prefix/bin/tramb" --version)" || fail "tramb --version from the prefix"
+[ "$version" = "tramb 3.1.0" ] || fail "tramb --version from the prefix printed '$version'"
+
 echo "== launchers"
 # the installed launcher in front of a stand-in program that shows what it was given
 fake="$WORK/fake"
