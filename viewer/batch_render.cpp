@@ -3,6 +3,7 @@
 #include "viewer/batch_render.h"
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "model/model_store.h"
 #include "model/viewer_messages.h"
 #include "viewer/view_file.h"
+#include "viewer/viewer_state.h"
 
 namespace {
 
@@ -141,14 +143,14 @@ int runRenderBatch(int argc, char** argv)
     if (!parseOptions(argc, argv, o)) return 2;
 
     // start-up order with the default view on load: display defaults, load, default view
-    ModelStore store;
-    ViewSettings s;
-    std::string logoFile, bitMapFile;
+    auto state = std::make_unique<ViewerState>();
+    ModelStore& store = state->store;
+    ViewSettings& s = state->settings;
     applyDisplayDefaults(s, store);
-    if (!LoadModel(store, s, o.model)) return 2;
+    if (!loadViewerModel(*state, o.model)) return 2;
     ResetView(s, store);
 
-    ViewFileTarget target{s, logoFile, bitMapFile, store.offsetEast, store.offsetNorth};
+    ViewFileTarget target{s, state->job.logoFile, state->job.bitMapFile, store.offsetEast, store.offsetNorth};
     if (!o.view.empty() && !readViewFile(o.view, target)) {
         showFileError(o.view.c_str());
         return 2;
@@ -165,14 +167,14 @@ int runRenderBatch(int argc, char** argv)
 
     CheckReload(store, s);
     if (store.nViewTriangles < 1) BuildViewTriangles(store, s);
-    Palette pal;
+    Palette& pal = state->palette;
     BuildPalette(s, pal);
     ComputeBaseColours(store, s);
     ComputeShading(store, s, pal);
 
-    ViewState view;
+    ViewState& view = state->view;
     view.metresPerPixelX = view.metresPerPixelY = 25.4e-3 / o.dpi;
-    PerspectiveState ps;
+    PerspectiveState& ps = state->persp;
     // the indexed files are drawn at the exported width, as the viewer's export redraws before saving
     int rounded = exportWidth(o.width);
     ps.clientWidth = o.format != ImageFormat::Png && rounded > 0 ? rounded : o.width;

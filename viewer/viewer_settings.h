@@ -6,9 +6,8 @@
 #include <optional>
 #include <string>
 
-struct WindowRect {
-    int32_t left = 0, top = 0, right = 0, bottom = 0;
-};
+// the platform's rectangle (a plain struct; the header pulls in no toolkit)
+#include "platform/gui/window.h"
 
 // "Language" ("%ld"): replaces `languageIndex` when present and numeric; true when it did.
 bool readLanguageSetting(int& languageIndex);
