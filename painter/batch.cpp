@@ -2,10 +2,11 @@
 
 #include <cstring>
 
+#include "painter/painter_messages.h"
 #include "painter_engine/drainage.h"
-#include "painter_engine/painter_messages.h"
 #include "painter_engine/painter_model.h"
 #include "painter_engine/painter_strings.h"
+#include "platform/core/messages.h"
 #include "platform/core/env.h"
 #include "platform/core/settings.h"
 
@@ -37,6 +38,7 @@ constexpr ModeName MODE_NAMES[] = {
 
 bool loadBatchModel(BatchPainter& p, const std::string& modelPath, const std::string& parameterFile)
 {
+    usePainterMessages();
     registerPainterStrings();
     resetRegions(p.regions);
     p.triangleFileName = lastComponent(modelPath);
@@ -129,6 +131,7 @@ int runPainterVolumes(const std::string& csvPath, const std::string& modelPath, 
 
 int runPainterClassify(const std::string& modeName, const std::string& modelPath, const ClassifyOptions& o)
 {
+    usePainterMessages();
     int mode = -1;
     for (const ModeName& n : MODE_NAMES)
         if (modeName == n.name) mode = n.mode;

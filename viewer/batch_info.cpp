@@ -2,10 +2,12 @@
 
 #include <memory>
 
+#include "viewer/viewer_messages.h"
 #include "viewer/viewer_state.h"
 
 int runInfoBatch(const char* modelPath, FILE* out)
 {
+    useViewerMessages();
     auto state = std::make_unique<ViewerState>();
     ModelStore& store = state->store;
     ViewSettings& settings = state->settings;

@@ -16,7 +16,7 @@
 #include "engine/view_geometry.h"
 #include "model/model_store.h"
 #include "model/view_settings.h"
-#include "platform/gui/window.h"
+#include "platform/core/window_rect.h"
 #include "viewer/language.h"
 #include "viewer/startup.h"
 #include "viewer/windows/parameter_file_stub.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <iterator>
 
-#include "model/viewer_messages.h"
+#include "platform/core/messages.h"
 #include "platform/core/env.h"
 #include "platform/core/messages.h"
 #include "platform/core/strings.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "model/viewer_messages.h"
+#include "platform/core/messages.h"
 #include "platform/core/env.h"
 #include "platform/core/strings.h"
 #include "platform/core/trace.h"

@@ -35,7 +35,7 @@ IPoint planPixel(const PlanView& pv, const ModelStore& store, double x, double y
 
 void drawPlanPicture(PlanView& pv, const PlanInputs& in)
 {
-    fillSurface(pv.planBitmap, in.palette.entry[kBackgroundEntry]);
+    fillSurface(pv.planBitmap, in.palette.entry[BACKGROUND_INDEX]);
     int n = storeViewTriangleCount(in.store);
     if (n < 1) return;
     planScale(pv, in.store, in.view);

@@ -9,7 +9,7 @@
 #include "engine/view_geometry.h"
 #include "model/model_store.h"
 #include "platform/core/surface.h"
-#include "platform/gui/window.h"
+#include "platform/core/window_rect.h"
 
 struct PlanTrail {
     std::vector<Vec3> positions;

@@ -71,7 +71,7 @@ bool createPlanWindow(ViewerState& v)
     style.minimiseBox = false;
     style.eraseBackground = false;
     style.cursor = CursorShape::Cross;
-    style.background = v.palette.entry[kBackgroundEntry];
+    style.background = v.palette.entry[BACKGROUND_INDEX];
     ViewerState* s = &v;
     WindowEvents ev;
     ev.paint = [s] { paintPlan(*s); };

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "model/viewer_messages.h"
+#include "platform/core/messages.h"
 #include "model/viewer_strings.h"
 #include "platform/core/strings.h"
 #include "platform/core/trace.h"
