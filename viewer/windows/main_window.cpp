@@ -168,6 +168,7 @@ void resizePerspectiveNow(ViewerState& v)
     if (!v.mainWindow) return;
     int w = 0, h = 0;
     clientSize(v.mainWindow, w, h);
+    traceLogf("\nperspective client %d x %d", w, h);
     v.persp.readyToDraw = v.language.readyToDraw;
     ResizePerspective(v.persp, w, h, v.store, v.settings, v.view, v.palette);
     setTitle(v, v.job.triangleFileName);

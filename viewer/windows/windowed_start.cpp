@@ -68,6 +68,8 @@ bool displayMetrics(ViewerState& v)
     if (px < 1 || py < 1 || mmx < 1 || mmy < 1) return false;
     v.view.metresPerPixelX = mmx * 0.001 / px;
     v.view.metresPerPixelY = mmy * 0.001 / py;
+    // the pixel size in the trace lets a batch render reproduce the window's picture
+    traceLogf("\ndisplay %d x %d pixels, %d x %d mm", px, py, mmx, mmy);
     return true;
 }
 
