@@ -204,3 +204,22 @@ TEST_F(ViewerWindows, ResetExtentLooksStraightDownBeyondTheSteepestExaggeration)
         EXPECT_TRUE(std::isfinite(v->settings.camera.eyeZ));
     }
 }
+
+TEST_F(ViewerWindows, EveryCommandRunsWithAndWithoutAModel)
+{
+    makeModel();
+    for (const char* commandLine : {"", "hill.ut1"}) {
+        ASSERT_TRUE(start(commandLine)) << commandLine;
+        // dialogs answer Cancel, message boxes OK; Exit last
+        for (int i = 0; i < kCommandCount; ++i) {
+            int id = kCommandTable[i].id;
+            if (id == 1040) continue;
+            command(id);
+            ASSERT_NE(v->mainWindow, nullptr) << id;
+        }
+        command(1040);
+        EXPECT_EQ(v->mainWindow, nullptr);
+        EXPECT_EQ(v->planWindow, nullptr);
+        v.reset();
+    }
+}
