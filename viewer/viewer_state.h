@@ -39,7 +39,7 @@ struct MotionFlags {
 struct ViewerState {
     // model, view and drawing
     ModelStore store;
-    ViewSettings settings;
+    ViewSettings settings;  // flightFile: the flight file name (flightFileName)
     ViewState view;  // metresPerPixelX/Y: the display's pixel size in metres
     Palette palette;
     PerspectiveState persp;  // clientWidth/Height, perspBitmap, redrawSeconds, viewChanged
@@ -48,7 +48,6 @@ struct ViewerState {
     // where the job lies and what start-up chose
     JobLocation job;
     StartChoice start;
-    std::string flightFileName;
 
     // language: the module in use, its index, titles and accelerators
     ViewerLanguageState& language = viewerLanguage();

@@ -121,7 +121,7 @@ TEST_F(ViewerWindows, TwoDroppedFilesAreRefusedAndAFlightFileIsNoModel)
     EXPECT_EQ(messages()[0], "Scenor: Error: Too many dropped files.");
     EXPECT_EQ(v->store.nPoints, points);
     simulateFileDrop(v->mainWindow, {work.file("hill.hf1")});
-    EXPECT_EQ(v->flightFileName, work.file("hill.hf1"));
+    EXPECT_EQ(v->settings.flightFile, work.file("hill.hf1"));
     EXPECT_EQ(v->store.nPoints, points);
     EXPECT_EQ(messages().size(), 1u);
 }

@@ -31,12 +31,17 @@ ParameterFileTarget parameterTarget(ViewerState& v)
     return ParameterFileTarget{v.settings, v.panels, v.print, v.furniture};
 }
 
+// "%s/%s.uv%s" and the like; without a job the dialog starts with no name rather than "/.uv"
 std::string jobFile(const ViewerState& v, const char* letters)
 {
+    if (v.job.jobName.empty()) return std::string();
     return joinPath(v.job.jobPath, v.job.jobName + "." + letters + v.job.runName);
 }
 
-std::string libraryFile(const ViewerState& v) { return joinPath(v.job.libraryPath, "scenor.uh"); }
+std::string libraryFile(const ViewerState& v)
+{
+    return v.job.libraryPath.empty() ? std::string("scenor.uh") : joinPath(v.job.libraryPath, "scenor.uh");
+}
 
 // The file-chooser record: read (file must exist) or write (overwrite prompt, path must exist).
 bool chooseToRead(ViewerState& v, const std::string& initial, const FileFilter& filter, int titleId,

@@ -50,7 +50,7 @@ void destroyMainWindowSteps(ViewerState& v)
     savePlacement("Pos_Window", v.mainWindow);
     writeTextSetting("UserLogo", v.job.logoFile.c_str());
     writeTextSetting("BMPfile", v.job.bitMapFile.c_str());
-    writeTextSetting("flightFileName", v.flightFileName.c_str());
+    writeTextSetting("flightFileName", v.settings.flightFile.c_str());
     acceptFileDrops(v.mainWindow, false);
     v.persp.perspBitmap = Surface{};
     TopWindow* plan = v.planWindow;
@@ -317,7 +317,6 @@ void dropFiles(ViewerState& v, const std::vector<std::string>& files)
     } else if (files.empty() || files[0].empty() || files[0].size() > 259) {
         showError("%s", moduleString(2003).c_str());
     } else if (endsWithRun(files[0], "hf")) {
-        v.flightFileName = files[0];
         v.settings.flightFile = files[0];
         startFlightFromFile(v);
         v.settings.bTravel = v.settings.camera.bear;
@@ -389,7 +388,7 @@ void updateMenuState(ViewerState& v, int position)
         checkMenuItem(w, 1150, m.repeatFlight);
         enableMenuItem(w, 1136, !v.flightRecords.empty());
         enableMenuItem(w, 1156, m.resumeFrame > 0);
-        enableMenuItem(w, 1157, !v.flightFileName.empty());
+        enableMenuItem(w, 1157, !v.settings.flightFile.empty());
         enableMenuItem(w, 1154, playing);
         break;
     case 4: enableMenuItem(w, 1155, playing); break;

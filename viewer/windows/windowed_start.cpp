@@ -108,7 +108,7 @@ bool runStartSteps(ViewerState& v, const char* commandLine)
     v.settings.ltbear = 135;
     v.settings.ltpitch = -60;
     v.settings.aboveGround = 5;
-    v.flightFileName.clear();
+    v.settings.flightFile.clear();
     settleStartFiles(commandLine, v.job, v.start);
     v.mainRectFound = readPlacement("Pos_Window", v.mainWindowRect);
     if (!displayMetrics(v)) {
