@@ -190,3 +190,23 @@ TEST_F(ViewerWindows, ALeftClickInThePlanPutsTheEyeThere)
     EXPECT_EQ(v->plan.eyePixelX, x);
     EXPECT_EQ(v->plan.eyePixelY, y);
 }
+
+TEST_F(ViewerWindows, ADroppedFileThatIsNoModelSaysSoAndLeavesAnEmptyView)
+{
+    makeModel();
+    work.write("junk.ut1", std::string(40, '\xff'));
+    ASSERT_TRUE(start("hill.ut1"));
+    simulateFileDrop(v->mainWindow, {work.file("junk.ut1")});
+    settle();
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(windowTitle(v->mainWindow), "Scenor V2.10");
+    EXPECT_EQ(v->store.nViewTriangles, 0);
+    // the picture is the background alone, and commands still run
+    Surface shot;
+    ASSERT_TRUE(grabWindow(v->mainWindow, shot));
+    ASSERT_GT(shot.width, 10);
+    EXPECT_EQ(pixelAt(shot, shot.width / 2, shot.height / 2), v->palette.entry[BACKGROUND_INDEX]);
+    command(1007);
+    command(1161);
+    EXPECT_NE(v->mainWindow, nullptr);
+}
