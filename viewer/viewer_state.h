@@ -19,7 +19,7 @@
 #include "platform/core/window_rect.h"
 #include "viewer/language.h"
 #include "viewer/startup.h"
-#include "viewer/windows/parameter_file_stub.h"
+#include "viewer/parameter_file.h"
 #include "viewer/windows/plan_view_stub.h"
 
 struct TopWindow;

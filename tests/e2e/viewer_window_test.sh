@@ -2,7 +2,6 @@
 # The viewer as a person uses it: it opens on a job's model with the counts in its title, its
 # picture is the batch picture of the same view, T T moves the eye and Save View keeps it, a
 # wrong extension is refused, a right click in the plan aims the bearing, Q ends it cleanly.
-# e2e screen: 1440x960x24 -dpi 96
 source "$(dirname "$0")/lib.sh"
 e2e_init
 
@@ -47,11 +46,8 @@ display="$(sed -n 's/.*display \([0-9]*\) x \([0-9]*\) pixels, \([0-9]*\) x \([0
 mpp="$(awk '{ printf "%.17g,%.17g", $3 * 0.001 / $1, $4 * 0.001 / $2 }' <<<"$display")"
 [ -n "$cw" ] && [ -n "$mpp" ] || e2e_fail "no client size or display size in Snr.txt"
 
-# the batch picture of the same view needs the screen's metres per pixel: --mpp, or on this
-# 96 dpi screen (381 x 254 mm for 1440 x 960 pixels) --dpi 96 gives the same picture
-scale=(--dpi 96)
-"$BIN/scenorw" --help | grep -q -- '--mpp' && scale=(--mpp "$mpp")
-[ "${scale[0]}" = --mpp ] || [ "$display" = "1440 960 381 254" ] || e2e_fail "display $display is not 96 dpi"
+# the batch picture of the same view at the screen's metres per pixel (across and down differ)
+scale=(--mpp "$mpp")
 compare_window() {  # compare_window VIEW-ARGS...: the window's picture against --render
     e2e_capture "$main" "$E2E_TMP/shot.png"
     e2e_client "$E2E_TMP/window.png" "$E2E_TMP/shot.png" "$cw" "$ch"

@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr int kFurnitureRoom = 6;
-
 void traceTime(ViewerState& v, const char* format)
 {
     traceLogf(format, secondsSinceStart(v), v.store.nPoints);
@@ -93,7 +91,7 @@ bool runStartSteps(ViewerState& v, const char* commandLine)
 
     // language from the locale or the stored setting; without a module nothing can be shown
     v.language.languageIndex = startLanguageIndex();
-    if (!loadLanguageModule(v.language.languageIndex, LanguageLoad::Command)) {
+    if (!loadViewerLanguage(v.language.languageIndex, LanguageLoad::Command)) {
         v.exitStatus = 1;
         return false;
     }
@@ -102,9 +100,7 @@ bool runStartSteps(ViewerState& v, const char* commandLine)
     v.startSeconds = processSeconds();
     v.persp.redrawSeconds = 0;
     v.store.reloadPending = false;
-    v.furniture.objects.assign(kFurnitureRoom, FurnitureObject{});
-    v.furniture.capacity = kFurnitureRoom;
-    v.furniture.count = 0;
+    v.furniture = FurnitureTable{};  // room for six objects, none in use
     v.settings.ltbear = 135;
     v.settings.ltpitch = -60;
     v.settings.aboveGround = 5;
@@ -162,7 +158,7 @@ bool runStartSteps(ViewerState& v, const char* commandLine)
 
     traceTime(v, "\nTime dummy plot %.2f startup (3) points %d");
     traceLog("\nWindows opened NOW CALL NEW LANGUAGE");
-    loadLanguageModule(v.language.languageIndex, LanguageLoad::StartUp);
+    loadViewerLanguage(v.language.languageIndex, LanguageLoad::StartUp);
     traceLog("\nWindows opened NOW CALL NEW dIALOG");
     createPanels(v);
     traceLog("\n\nNew dialog set up at this point\n\n");
@@ -180,7 +176,10 @@ bool runStartSteps(ViewerState& v, const char* commandLine)
     traceLog("\n\n startup (5)\n");
     traceTime(v, "\nTime dummy plot %.2f startup (6) points %d");
     traceLog("\nWindows opened with furniture");
-    for (int k = 0; k < v.furniture.count; ++k) traceLogf("\nFurn %d Points %d Triangles %d Fly %d", k, 0, 0, 0);
+    for (int k = 0; k < v.furniture.count && k < int(v.furniture.objects.size()); ++k) {
+        const FurnitureObject& f = v.furniture.objects[size_t(k)];
+        traceLogf("\nFurn %d Points %d Triangles %d Fly %d", k, f.nObjPoints, f.nObjTriangles, f.flightCount);
+    }
     markViewChanged(v);
     traceTime(v, "\nTime dummy plot %.2f startup (7) points %d");
 
