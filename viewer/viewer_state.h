@@ -50,7 +50,7 @@ struct ViewerState {
     StartChoice start;
 
     // language: the module in use, its index, titles and accelerators
-    ViewerLanguageState& language = viewerLanguage();
+    ViewerLanguageState language;
 
     // what the parameter file keeps
     PanelFlags panels;

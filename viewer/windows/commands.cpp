@@ -351,7 +351,7 @@ void rebuildFurniture(ViewerState& v, int)
 void languageCommand(ViewerState& v, int id)
 {
     int index = viewerLanguageOfCommand(id);
-    if (index < 0 || !loadViewerLanguage(index, LanguageLoad::Command)) return;
+    if (index < 0 || !loadViewerLanguage(v.language, index, LanguageLoad::Command)) return;
     createPanels(v);
     applyViewDefaults(v.settings, v.store);
     recomputeColours(v);

@@ -148,7 +148,7 @@ bool createMainWindow(ViewerState& v)
     v.store.baseColoursComputed = v.store.shadingComputed = v.store.statisticsComputed = false;
     v.motion.driving = v.motion.furnitureFlying = false;
     v.flightRecords.clear();
-    loadViewerLanguage(v.language.languageIndex, LanguageLoad::StartUp);
+    loadViewerLanguage(v.language, v.language.languageIndex, LanguageLoad::StartUp);
     createPanels(v);
     acceptFileDrops(w, true);
     return true;

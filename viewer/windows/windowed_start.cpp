@@ -55,7 +55,7 @@ void installLanguageHooks(ViewerState& v)
         setTitle(*s, s->job.triangleFileName);
     };
     h.exitProcess = [](int status) { std::exit(status); };
-    setViewerLanguageHooks(std::move(h));
+    v.language.hooks = std::move(h);
 }
 
 bool displayMetrics(ViewerState& v)
@@ -91,7 +91,7 @@ bool runStartSteps(ViewerState& v, const char* commandLine)
 
     // language from the locale or the stored setting; without a module nothing can be shown
     v.language.languageIndex = startLanguageIndex();
-    if (!loadViewerLanguage(v.language.languageIndex, LanguageLoad::Command)) {
+    if (!loadViewerLanguage(v.language, v.language.languageIndex, LanguageLoad::Command)) {
         v.exitStatus = 1;
         return false;
     }
@@ -158,7 +158,7 @@ bool runStartSteps(ViewerState& v, const char* commandLine)
 
     traceTime(v, "\nTime dummy plot %.2f startup (3) points %d");
     traceLog("\nWindows opened NOW CALL NEW LANGUAGE");
-    loadViewerLanguage(v.language.languageIndex, LanguageLoad::StartUp);
+    loadViewerLanguage(v.language, v.language.languageIndex, LanguageLoad::StartUp);
     traceLog("\nWindows opened NOW CALL NEW dIALOG");
     createPanels(v);
     traceLog("\n\nNew dialog set up at this point\n\n");
@@ -226,6 +226,5 @@ int startViewer(int argc, char** argv)
     else
         status = v.exitStatus;
     traceClose("End \n");
-    setViewerLanguageHooks({});
     return status;
 }
