@@ -223,3 +223,54 @@ TEST_F(ViewerWindows, EveryCommandRunsWithAndWithoutAModel)
         v.reset();
     }
 }
+
+TEST_F(ViewerWindows, SavedAndReadBackViewAndParameterFilesRestoreTheirSettings)
+{
+    makeModel();
+    ASSERT_TRUE(start("hill.ut1"));
+    // a view saved, the view changed, the saved one got back
+    command(1007);
+    Camera saved = v->settings.camera;
+    scriptDialogAnswers({DialogAnswer{true, work.file("keep.uv1")}});
+    command(1111);
+    command(1003);
+    command(1003);
+    EXPECT_NE(v->settings.camera.eyeZ, saved.eyeZ);
+    scriptDialogAnswers({DialogAnswer{true, work.file("keep.uv1")}});
+    command(1112);
+    EXPECT_NEAR(v->settings.camera.eyeZ, saved.eyeZ, 1e-4);
+    EXPECT_NEAR(v->settings.camera.eyeX, saved.eyeX, 1e-4);
+    EXPECT_EQ(v->job.viewFileName, work.file("keep.uv1"));
+
+    // the parameters saved with edges on, edges switched off, the file read back
+    command(1083);
+    ASSERT_TRUE(v->settings.show.edge);
+    scriptDialogAnswers({DialogAnswer{true, work.file("keep.uh1")}});
+    command(1044);
+    EXPECT_NE(work.read("keep.uh1").find("edges=\"true\""), std::string::npos);
+    command(1083);
+    ASSERT_FALSE(v->settings.show.edge);
+    scriptDialogAnswers({DialogAnswer{true, work.file("keep.uh1")}});
+    command(1043);
+    EXPECT_TRUE(v->settings.show.edge);
+    // the loaded model is still the one the job names
+    EXPECT_EQ(v->job.triangleFileName, "hill.ut1");
+    EXPECT_GT(v->store.nViewTriangles, 0);
+}
+
+TEST_F(ViewerWindows, WithoutTheDefaultViewOnLoadTheModelsViewFileIsRead)
+{
+    makeModel();
+    ASSERT_TRUE(start("hill.ut1"));
+    command(1007);
+    scriptDialogAnswers({DialogAnswer{true, work.file("hill.uv1")}});
+    command(1111);
+    Camera saved = v->settings.camera;
+    command(1025);
+    ASSERT_FALSE(v->settings.defaultViewOnLoad);
+    command(1161);
+    scriptDialogAnswers({DialogAnswer{true, work.file("hill.ut1")}});
+    command(1152);
+    EXPECT_NEAR(v->settings.camera.eyeX, saved.eyeX, 1e-4);
+    EXPECT_NEAR(v->settings.camera.eyeZ, saved.eyeZ, 1e-4);
+}
