@@ -99,4 +99,8 @@ status="$(e2e_wait_exit viewer)"
 [ -s "$job/hill.uh1" ] || e2e_fail "no hill.uh1 in the job folder"
 head -c 7 Snr.txt | grep -q '^start $' || e2e_fail "Snr.txt does not start with 'start '"
 [ "$(tail -c 5 Snr.txt)" = "$(printf 'End \n')" ] || e2e_fail "Snr.txt does not end with 'End '"
+# both windows' places are kept for the next start
+ini="$XDG_CONFIG_HOME/Orvel Software/registry.ini"
+grep -q 'Scenor\\Pos_Window="0,0,640,480"' "$ini" || e2e_fail "Pos_Window: $(grep Pos_Window "$ini")"
+grep -q 'Scenor\\Pos_PlanWindow="700,0,1020,240"' "$ini" || e2e_fail "Pos_PlanWindow: $(grep Pos_Plan "$ini")"
 echo "ok"
