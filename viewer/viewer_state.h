@@ -20,7 +20,7 @@
 #include "viewer/language.h"
 #include "viewer/startup.h"
 #include "viewer/parameter_file.h"
-#include "viewer/windows/plan_view_stub.h"
+#include "engine/plan_view.h"
 
 struct TopWindow;
 struct Panel;

@@ -60,10 +60,19 @@ compare_window() {  # compare_window VIEW-ARGS...: the window's picture against 
 compare_window
 
 save_view() {  # File menu, Save View: the dialog takes the next scripted answer
-    e2e_keys "$main" alt+f
-    sleep 0.5
-    xdotool key v
-    sleep 0.7
+    local before tries
+    before="$(grep -c '^dialog save' "$E2E_TMP/viewer.err" || true)"
+    for tries in 1 2 3; do
+        e2e_keys "$main" alt+f
+        sleep 0.8
+        xdotool key v
+        for _ in $(seq 30); do
+            [ "$(grep -c '^dialog save' "$E2E_TMP/viewer.err" || true)" -gt "$before" ] && { sleep 0.5; return 0; }
+            sleep 0.1
+        done
+        xdotool key Escape  # a busy machine may have opened the menu late: start again
+    done
+    e2e_fail "Save View did not open its dialog"
 }
 
 # T T: two steps towards; Save View (File menu, V) keeps the view, and renders as the window shows it

@@ -103,9 +103,9 @@ TEST_F(ViewerWindows, OpenLoadsTheChosenTextModelItselfAndClearsTheTrail)
     EXPECT_EQ(v->job.jobName, "dale");
     // the old model's positions are gone: what is left is where the eye now stands
     ASSERT_GT(v->plan.trail.count, 0);
-    for (const Vec3& p : v->plan.trail.positions) {
-        EXPECT_EQ(p.x, v->settings.camera.eyeX);
-        EXPECT_EQ(p.y, v->settings.camera.eyeY);
+    for (int i = 0; i < v->plan.trail.count; ++i) {
+        EXPECT_EQ(v->plan.trail.positions[size_t(i)].x, v->settings.camera.eyeX) << i;
+        EXPECT_EQ(v->plan.trail.positions[size_t(i)].y, v->settings.camera.eyeY) << i;
     }
     EXPECT_NE(windowTitle(v->mainWindow).find("- dale.cm1 [108 points"), std::string::npos);
     // the old job's parameters were written before the new one came
