@@ -85,3 +85,20 @@ TEST_F(ViewerWindows, SavedPlacementsTooSmallOrOffTheScreenAreIgnored)
     r = windowRect(v->planWindow);
     EXPECT_GT(r.right, 0);
 }
+
+TEST_F(ViewerWindows, WithoutAJobTheLibrarysParameterFileIsRead)
+{
+    TempDir library;
+    library.write("scenor.uh",
+                  "<?xml version=\"1.0\" ?>\n<orvel_scenor_parameter file=\"x\">\n"
+                  "  <draw edges=\"true\" contours=\"true\" />\n</orvel_scenor_parameter>\n");
+    writeSetting(SettingsRoot::CurrentUser, "Software\\Orvel Software", "Current Library", library.path.c_str());
+    ASSERT_TRUE(start("-j"));
+    EXPECT_EQ(v->job.libraryPath, library.path);
+    EXPECT_TRUE(v->settings.show.edge);
+    EXPECT_TRUE(v->settings.show.cont);
+    EXPECT_TRUE(messages().empty()) << messages()[0];
+    // and closing writes nothing, there or anywhere
+    closeViewer();
+    EXPECT_EQ(trace().find("Save Scenor parameter file"), std::string::npos);
+}

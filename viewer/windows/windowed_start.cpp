@@ -164,11 +164,9 @@ bool runStartSteps(ViewerState& v, const char* commandLine)
     traceLog("\n\nNew dialog set up at this point\n\n");
     traceLog("\n\nNow get parameter file \n\n");
 
-    std::string params = parameterFilePath(v.job);
-    if (!params.empty()) {
-        ParameterFileTarget t{v.settings, v.panels, v.print, v.furniture};
-        readParameterFile(params, v.job.libraryPath, t);
-    }
+    // without a job only the library's file can answer (its name is the reader's to make)
+    ParameterFileTarget params{v.settings, v.panels, v.print, v.furniture};
+    readParameterFile(parameterFilePath(v.job), v.job.libraryPath, params);
     traceLog("\n\n startup (4)\n");
 
     v.store.viewTrianglesStale = true;
