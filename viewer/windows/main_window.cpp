@@ -28,21 +28,13 @@ constexpr int kDragThreshold = 7;  // pixels in x or y before a press becomes a 
 constexpr int kDefaultWidth = 640, kDefaultHeight = 480;
 constexpr double kArrowDegrees = 5;
 
-bool endsWithRun(const std::string& name, const char* letters)
+// Driving is suspended while the mouse aims: saved and cleared, put back at the end.
+bool pauseDriving(ViewerState& v)
 {
-    // ".hf" and one more character, in any case
-    size_t n = name.size();
-    if (n < 4 || name[n - 4] != '.') return false;
-    return tolower((unsigned char)name[n - 3]) == letters[0] && tolower((unsigned char)name[n - 2]) == letters[1];
+    bool saved = v.motion.driving;
+    v.motion.driving = false;
+    return saved;
 }
-
-// Driving is suspended while the mouse aims: saved, cleared and put back.
-struct DrivingPause {
-    ViewerState& v;
-    bool saved;
-    explicit DrivingPause(ViewerState& s) : v(s), saved(s.motion.driving) { v.motion.driving = false; }
-    ~DrivingPause() { v.motion.driving = saved; }
-};
 
 void destroyMainWindowSteps(ViewerState& v)
 {
@@ -257,20 +249,21 @@ void arrowKey(ViewerState& v, int virtualKey)
 void mouseAimDown(ViewerState& v, int x, int y)
 {
     if (v.store.nViewTriangles < 1 || v.mouseCaptured) return;
-    DrivingPause pause(v);
+    bool driving = pauseDriving(v);
     v.pressX = x;
     v.pressY = y;
     captureMouse(v.mainWindow);
     v.mouseCaptured = true;
     v.dragStarted = false;
     pixelAngles(v, v.settings.camera.pitch, v.settings.camera.bear, x, y, v.pressPitch, v.pressBearing);
+    v.motion.driving = driving;
 }
 
 void mouseAimMove(ViewerState& v, int x, int y)
 {
     if (v.store.nViewTriangles < 1 || !v.mouseCaptured) return;
     if (!v.dragStarted && std::abs(x - v.pressX) < kDragThreshold && std::abs(y - v.pressY) < kDragThreshold) return;
-    DrivingPause pause(v);
+    bool driving = pauseDriving(v);
     v.dragStarted = true;
     // twice: the second pass corrects what the first one's new view makes of the pixel
     for (int i = 0; i < 2; ++i) {
@@ -279,12 +272,13 @@ void mouseAimMove(ViewerState& v, int x, int y)
         applyAngles(v, p, b);
     }
     redrawPerspectiveNow(v, true);
+    v.motion.driving = driving;
 }
 
 void mouseAimUp(ViewerState& v, int, int)
 {
     if (v.store.nViewTriangles < 1 || !v.mouseCaptured) return;
-    DrivingPause pause(v);
+    bool driving = pauseDriving(v);
     releaseMouse();
     v.mouseCaptured = false;
     if (!v.dragStarted) {
@@ -293,6 +287,7 @@ void mouseAimUp(ViewerState& v, int, int)
         markViewChanged(v);
         requestRedraw(v);
     }
+    v.motion.driving = driving;
 }
 
 void wheelStep(ViewerState& v, int delta)
@@ -316,7 +311,7 @@ void dropFiles(ViewerState& v, const std::vector<std::string>& files)
         showError("%s", moduleString(2004).c_str());
     } else if (files.empty() || files[0].empty() || files[0].size() > 259) {
         showError("%s", moduleString(2003).c_str());
-    } else if (endsWithRun(files[0], "hf")) {
+    } else if (hasRunExtension(files[0], "hf")) {
         v.settings.flightFile = files[0];
         startFlightFromFile(v);
         v.settings.bTravel = v.settings.camera.bear;
