@@ -7,20 +7,19 @@
 //   Colours  recomputeColours
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/palette.h"
 #include "engine/perspective.h"
+#include "engine/plan_view.h"
 #include "engine/view_geometry.h"
 #include "model/model_store.h"
 #include "model/view_settings.h"
 #include "platform/core/window_rect.h"
 #include "viewer/language.h"
-#include "viewer/startup.h"
 #include "viewer/parameter_file.h"
-#include "engine/plan_view.h"
+#include "viewer/startup.h"
 
 struct TopWindow;
 struct Panel;
@@ -71,7 +70,7 @@ struct ViewerState {
     WindowRect mainWindowRect;     // Pos_Window at start, then Pos_PlanWindow for the plan window
     bool mainRectFound = false;
     bool hasFocus = false, paletteChanged = false, firstPaint = true;
-    bool mouseCaptured = false, dragStarted = false, dragRedraw = false;
+    bool mouseCaptured = false, dragStarted = false;
     int pressX = 0, pressY = 0;
     double pressPitch = 0, pressBearing = 0;
     bool planButtonHeld = false;

@@ -33,7 +33,10 @@ TEST_F(ViewerFixture, JobFieldsComeFromTheTriangleFileThatLoaded)
         deriveJobFromTriangleFile(job, r.file);
         EXPECT_EQ(job.jobName, r.name) << r.file;
         EXPECT_EQ(job.runName, r.run) << r.file;
-        if (r.name[0]) EXPECT_EQ(job.jobPath, r.path[0] ? std::string(r.path) : work.path) << r.file;
+        std::string path = r.path[0] ? std::string(r.path) : work.path;
+        if (r.name[0]) {
+            EXPECT_EQ(job.jobPath, path) << r.file;
+        }
     }
 }
 
