@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # The viewer's Language menu as a person uses it: German from the menu bar renames the plan
 # window, is kept as Language=5, and the viewer still ends with Q.
-# e2e screen: 1440x960x24 -dpi 96
 source "$(dirname "$0")/lib.sh"
 e2e_init
 
