@@ -210,3 +210,32 @@ TEST_F(ViewerWindows, ADroppedFileThatIsNoModelSaysSoAndLeavesAnEmptyView)
     command(1161);
     EXPECT_NE(v->mainWindow, nullptr);
 }
+
+TEST_F(ViewerWindows, MovingTheEyeMovesOnlyTheMarkerInThePlan)
+{
+    makeModel();
+    ASSERT_TRUE(start("hill.ut1"));
+    settle();
+    std::vector<Colour> plan = v->plan.planBitmap.pixels;
+    ASSERT_FALSE(plan.empty());
+    int ex = v->plan.eyePixelX, ey = v->plan.eyePixelY;
+    // a click in the plan puts the eye 20 pixels east and 20 north of where it was
+    simulateMouseDown(v->planWindow, MouseButton::Left, ex + 20, ey - 20);
+    simulateMouseUp(v->planWindow, MouseButton::Left, ex + 20, ey - 20);
+    settle();
+    EXPECT_EQ(v->plan.eyePixelX, ex + 20);
+    EXPECT_EQ(v->plan.eyePixelY, ey - 20);
+    // the plan picture was not drawn again; the window shows the marker at its new place
+    EXPECT_EQ(v->plan.planBitmap.pixels, plan);
+    Surface shot;
+    ASSERT_TRUE(grabWindow(v->planWindow, shot));
+    size_t differ = 0;
+    for (size_t i = 0; i < plan.size() && i < shot.pixels.size(); ++i) differ += shot.pixels[i] != plan[i];
+    EXPECT_GT(differ, 0u);
+    int markerPixels = 0;
+    Colour marker = colourFromSetting(v->settings.pens.marker);
+    for (int y = ey - 30; y <= ey - 10; ++y)
+        for (int x = ex + 10; x <= ex + 30; ++x)
+            if (x >= 0 && y >= 0 && x < shot.width && y < shot.height) markerPixels += pixelAt(shot, x, y) == marker;
+    EXPECT_GT(markerPixels, 10);
+}
