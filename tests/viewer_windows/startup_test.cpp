@@ -102,3 +102,23 @@ TEST_F(ViewerWindows, WithoutAJobTheLibrarysParameterFileIsRead)
     closeViewer();
     EXPECT_EQ(trace().find("Save Scenor parameter file"), std::string::npos);
 }
+
+TEST_F(ViewerWindows, OptionLLoadsTheLastJobAndNamesItsFiles)
+{
+    makeModel("hillside.ut1");
+    work.write("oldjob.dat", "hillside1\n");
+    ASSERT_TRUE(start("-l"));
+    settle();
+    EXPECT_TRUE(messages().empty()) << messages()[0];
+    EXPECT_GT(v->store.nViewTriangles, 0);
+    EXPECT_NE(windowTitle(v->mainWindow).find(" - hillside.ut1 ["), std::string::npos) << windowTitle(v->mainWindow);
+    EXPECT_EQ(parameterFilePath(v->job), work.file("hillside.uh1"));
+}
+
+TEST_F(ViewerWindows, OptionLWithoutALastJobSaysSoAndOpensEmpty)
+{
+    ASSERT_TRUE(start("-l"));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], "Scenor: Error: Cannot get current job name");
+    EXPECT_EQ(windowTitle(v->mainWindow), "Scenor V2.10");
+}
