@@ -145,8 +145,9 @@ TEST(TrambBatch, VolumesAgreeWithClippedTriangles)
               0);
 
     // the same run in this process, for the full-precision values
-    BatchPainter p;
-    ASSERT_TRUE(loadBatchModel(p, dir.file("hill.ut1"), ""));
+    PainterState p;
+    resetPainterState(p);
+    ASSERT_TRUE(openModel(p, dir.file("hill.ut1")));
     p.regions.volumeIncrement = 2.5;
     p.regions.generateRequest = true;
     computeVolumes(p.regions, p.engine.model);
