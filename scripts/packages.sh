@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libtinyxml-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-  xvfb xauth imagemagick fonts-dejavu-core fonts-noto-cjk
+  xvfb xauth xdotool imagemagick fonts-dejavu-core fonts-noto-cjk
 )
 
 missing=()
