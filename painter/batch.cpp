@@ -2,10 +2,11 @@
 
 #include <cstring>
 
+#include "painter/painter_messages.h"
 #include "painter_engine/drainage.h"
-#include "painter_engine/painter_messages.h"
 #include "painter_engine/painter_model.h"
 #include "painter_engine/painter_strings.h"
+#include "platform/core/messages.h"
 #include "platform/core/env.h"
 #include "platform/core/settings.h"
 
@@ -66,6 +67,7 @@ int runPainterVolumes(const std::string& csvPath, const std::string& modelPath, 
 
 int runPainterClassify(const std::string& modeName, const std::string& modelPath, const ClassifyOptions& o)
 {
+    usePainterMessages();
     int mode = -1;
     for (const ModeName& n : MODE_NAMES)
         if (modeName == n.name) mode = n.mode;

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "painter/batch.h"
+#include "painter/painter_messages.h"
 #include "painter/windows/painter_windows.h"
-#include "painter_engine/painter_messages.h"
+#include "platform/core/messages.h"
 #include "painter_engine/painter_strings.h"
 
 namespace {
@@ -89,6 +90,7 @@ bool parseSize(const char* text, int& w, int& h)
 
 int main(int argc, char** argv)
 {
+    usePainterMessages();
     registerPainterStrings();
     // long options are taken out first; they never reach the suite's option parser
     std::string command;

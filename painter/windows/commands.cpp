@@ -7,7 +7,7 @@
 #include "painter/painter_settings.h"
 #include "painter/startup.h"
 #include "painter/windows/painter_windows.h"
-#include "painter_engine/painter_messages.h"
+#include "platform/core/messages.h"
 #include "painter_engine/painter_model.h"
 #include "painter_engine/painter_plan.h"
 #include "painter_engine/painter_strings.h"
@@ -124,12 +124,12 @@ void openTableCommand(PainterState& p, int) { openWrittenTable(p); }
 
 void resetPositionsCommand(PainterState& p, int)
 {
-    writeWindowPosition("AxisPos", PanelRect{0, 0, 0, 0});
+    writeWindowPosition("AxisPos", WindowRect{0, 0, 0, 0});
     static const char* const names[] = {"DepthCtlPos", "DepthTablePos", "AreaTablePos", "VolumeTablePos",
                                         "LayerNamesPos", "SmallPlanPos"};
     long corner = 10;
     for (const char* n : names) {
-        writeWindowPosition(n, PanelRect{corner, corner + 10, 0, 0});
+        writeWindowPosition(n, WindowRect{int(corner), int(corner + 10), 0, 0});
         corner += 20;
     }
     resetPanelPositions(p);

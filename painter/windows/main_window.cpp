@@ -6,7 +6,7 @@
 
 #include "painter/language.h"
 #include "painter/windows/painter_windows.h"
-#include "painter_engine/painter_messages.h"
+#include "platform/core/messages.h"
 #include "painter_engine/painter_plan.h"
 #include "painter_engine/painter_strings.h"
 #include "platform/core/strings.h"
@@ -180,7 +180,7 @@ void paintMain(PainterState& p)
         p.firstPaint = false;
         e.palette.currentLayer = e.tools.slotLayer[e.tools.selectedSlot];
         p.panelShown[PANEL_PALETTE_STRIP] = p.panelShown[PANEL_FLOAT_TOOL] = true;
-        fillClient(p, layerColourRef(e.palette, BACKGROUND_LAYER));
+        fillClient(p, layerColourRef(e.palette, BACKGROUND_INDEX));
     } else if (p.modelLoaded && e.model.nTriangles > 0) {
         bool haveBitmap = drawable && (planBitmapReady(p) || makePlanBitmap(p));
         // the plan is drawn once per expiry of timer 600; other paints copy the bitmap
@@ -198,13 +198,13 @@ void paintMain(PainterState& p)
         if (haveBitmap)
             paintSurface(p.mainWindow, e.plan);
         else
-            fillClient(p, layerColourRef(e.palette, BACKGROUND_LAYER));
+            fillClient(p, layerColourRef(e.palette, BACKGROUND_INDEX));
         if (p.zoomBandShown) drawZoomBand(p, p.zoomBandX, p.zoomBandY);
         p.copyPending = false;
         ++p.paintCount;
         setWindowTitle(p.mainWindow, mainWindowTitle(p));
     } else {
-        fillClient(p, layerColourRef(e.palette, BACKGROUND_LAYER));
+        fillClient(p, layerColourRef(e.palette, BACKGROUND_INDEX));
     }
     p.ready = true;
     v.busy = wasBusy;  // a stroke under way stays busy through an exposure

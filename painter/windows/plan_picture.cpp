@@ -2,10 +2,10 @@
 #include <cstdlib>
 
 #include "painter/windows/painter_windows.h"
-#include "painter_engine/painter_messages.h"
+#include "platform/core/messages.h"
 #include "painter_engine/painter_plan.h"
 #include "platform/gui/loop.h"
-#include "platform/gui/picture.h"
+#include "platform/core/picture_file.h"
 
 int runPainterPlan(int argc, char** argv, const PlanPictureOptions& o)
 {
@@ -28,7 +28,7 @@ int runPainterPlan(int argc, char** argv, const PlanPictureOptions& o)
     if (ok) drawPlan(e);
     releaseOpenModel(p);
     if (!ok) return 2;
-    if (!saveSurfacePng(e.plan, o.outPath)) {
+    if (!writePng(e.plan, o.outPath)) {
         showError("Cannot write the picture <%s>", o.outPath.c_str());
         return 2;
     }

@@ -3,10 +3,11 @@
 #include <cstdlib>
 
 #include "painter/language.h"
+#include "painter/painter_messages.h"
 #include "painter/painter_settings.h"
 #include "painter/startup.h"
 #include "painter/windows/painter_windows.h"
-#include "painter_engine/painter_messages.h"
+#include "platform/core/messages.h"
 #include "painter_engine/painter_strings.h"
 #include "platform/core/modules.h"
 #include "platform/core/trace.h"
@@ -83,6 +84,7 @@ int startPainter(int argc, char** argv)
     PainterState& p = painterState();
     // 1, 2: the trace and the start values
     traceOpen("Corvanis.txt", "Corvanis log file\n");
+    usePainterMessages();
     registerPainterStrings();
     resetPainterState(p);
     std::string scriptError;
@@ -107,10 +109,9 @@ int startPainter(int argc, char** argv)
     selectColourScheme(p.engine.palette);
 
     // 9..11: the main window where it was last
-    PanelRect stored;
+    WindowRect stored;
     if (readWindowPosition("MainPos", stored))
-        p.mainLeft = int(stored.left), p.mainTop = int(stored.top), p.mainRight = int(stored.right),
-        p.mainBottom = int(stored.bottom);
+        p.mainLeft = stored.left, p.mainTop = stored.top, p.mainRight = stored.right, p.mainBottom = stored.bottom;
     TopWindow* w = createMainWindow(p);
     setProgramIcon(programIcon());
     installMessageBoxes(w);
@@ -163,7 +164,7 @@ void saveWindowPositions(PainterState& p)
 {
     WindowRect r;
     if (p.mainWindow && windowPlacement(p.mainWindow, r))
-        writeWindowPosition("MainPos", PanelRect{r.left, r.top, r.right, r.bottom});
+        writeWindowPosition("MainPos", r);
     savePanelPositions(p);
     if (p.smallPlanShown) saveSmallPlanPosition(p);
 }
