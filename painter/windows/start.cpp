@@ -78,10 +78,10 @@ void askDisplayResolution(PainterView& v)
     if (!displayMillimetresPerPixel(v.mmPerPixelX, v.mmPerPixelY)) v.mmPerPixelX = v.mmPerPixelY = 1.0;
 }
 
-int startPainter(int argc, char** argv)
+bool openPainterWindows(PainterState& p, int argc, char** argv, int& status)
 {
     startGuiApplication(argc, argv);
-    PainterState& p = painterState();
+    status = 0;
     // 1, 2: the trace and the start values
     traceOpen("Corvanis.txt", "Corvanis log file\n");
     usePainterMessages();
@@ -129,8 +129,10 @@ int startPainter(int argc, char** argv)
     onTerminationRequest([&p] { systemClose(p, false); });
 
     // 15..18: the model and its files
-    if (painter::findTriangleFileName(p, fileArgument.c_str()) != 0) return 1;
-    if (!openModel(p, p.triangleFileName)) return 1;
+    if (painter::findTriangleFileName(p, fileArgument.c_str()) != 0 || !openModel(p, p.triangleFileName)) {
+        status = 1;
+        return false;
+    }
     traceLog("files loaded \n\n");
     p.settings.currentJob = p.settings.referenceJob;
 
@@ -155,8 +157,14 @@ int startPainter(int argc, char** argv)
     traceLogf("Check again %.2f since startup.  Refresh model.\n", p.seconds());
     focusWindow(w);
 
-    // 25
-    if (p.cleanupDone) return 0;
+    return !p.cleanupDone;
+}
+
+int startPainter(int argc, char** argv)
+{
+    PainterState& p = painterState();
+    int status = 0;
+    if (!openPainterWindows(p, argc, argv, status)) return status;
     return runMessageLoop();
 }
 
