@@ -30,7 +30,7 @@ win="$(e2e_wait_window '^Corvanis Version')"
 paint_rectangle "$win"
 cmp -s hill.ut1 "$E2E_TMP/before.ut1" && e2e_fail "painting changed nothing"
 e2e_keys "$win" alt+f c
-status="$(e2e_wait_exit close)"
+painter_wait_exit close; status=$PAINTER_STATUS
 [ "$status" = 0 ] || e2e_fail "Close: exit status $status"
 cmp -s hill.ut1 hill.uu1 || e2e_fail "the triangle backup is not the painted model"
 cmp -s hill.up1 hill.uo1 || e2e_fail "the points backup is not the model's points"
@@ -49,7 +49,7 @@ win="$(e2e_wait_window '^Corvanis Version')"
 paint_rectangle "$win" n
 cmp -s hill.ut1 "$E2E_TMP/before.ut1" && e2e_fail "painting changed nothing"
 e2e_keys "$win" alt+f Up Up Return
-status="$(e2e_wait_exit abandon)"
+painter_wait_exit abandon; status=$PAINTER_STATUS
 [ "$status" = 0 ] || e2e_fail "Abandon: exit status $status"
 grep -q 'Aborting: Are you sure?' "$E2E_TMP/abandon.err" || e2e_fail "no abandon question"
 cmp -s hill.ut1 "$E2E_TMP/before.ut1" || e2e_fail "Abandon left the triangle file changed"

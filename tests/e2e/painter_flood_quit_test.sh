@@ -20,7 +20,7 @@ sleep 0.4
 e2e_title "$win" | grep -q "(Flood $layer)" || e2e_fail "the title does not show the flood tool: $(e2e_title "$win")"
 e2e_click_client "$win" "$client_h" $((width / 2)) $((client_h / 2))
 e2e_keys "$win" q
-status="$(e2e_wait_exit tramb)"
+painter_wait_exit tramb; status=$PAINTER_STATUS
 [ "$status" = 0 ] || e2e_fail "exit status $status"
 
 cmp -s "$E2E_TMP/before.ut1" hill.ut1 && e2e_fail "the flood changed nothing"

@@ -6,6 +6,7 @@
 #                                 background margin, so column 0 is background up to the menu bar
 #   painter_only_layers A B LAYER true when the triangle files differ only in layer bytes, each LAYER
 #   painter_title_layer WINDOW    the current layer the title shows
+#   painter_wait_exit NAME [S]    waits for the program; its status in PAINTER_STATUS
 
 painter_job() {
     mkdir -p "$1"
@@ -39,4 +40,18 @@ painter_only_layers() {
 
 painter_title_layer() {
     e2e_title "$1" | sed -n 's/.*(\S* \([0-9]*\)).*/\1/p'
+}
+
+# painter_wait_exit NAME [SECONDS]: waits in this shell (a command substitution cannot wait for
+# this shell's children) and leaves the exit status in PAINTER_STATUS.
+painter_wait_exit() {
+    local name="$1" seconds="${2:-20}" pid="${E2E_PIDS[$1]}"
+    local deadline=$((SECONDS + seconds))
+    while kill -0 "$pid" 2>/dev/null; do
+        [ $SECONDS -lt $deadline ] || e2e_fail "$name still running after ${seconds}s"
+        sleep 0.1
+    done
+    PAINTER_STATUS=0
+    wait "$pid" || PAINTER_STATUS=$?
+    E2E_PIDS[$name]=""
 }

@@ -21,7 +21,7 @@ read -r width _ < <(e2e_size "$win")
 e2e_keys "$win" y
 e2e_click_client "$win" "$client_h" $((width / 2)) $((client_h / 2))
 e2e_keys "$win" q
-status="$(e2e_wait_exit first)"
+painter_wait_exit first; status=$PAINTER_STATUS
 [ "$status" = 0 ] || e2e_fail "the first painter: exit status $status"
 cmp -s hill.ut1 "$E2E_TMP/before.ut1" && e2e_fail "the first painter could not paint"
 echo "second painter refused; the first painted on"

@@ -26,6 +26,6 @@ diff="$(e2e_diff "$E2E_TMP/client.png" "$E2E_TMP/plan.png")"
 [ "$diff" = 0 ] || { cp "$E2E_TMP"/*.png /tmp/ 2>/dev/null || true; e2e_fail "window and plan differ in $diff pixels"; }
 
 e2e_keys "$win" q
-status="$(e2e_wait_exit tramb)"
+painter_wait_exit tramb; status=$PAINTER_STATUS
 [ "$status" = 0 ] || e2e_fail "exit status $status"
 echo "plan in the window equals tramb --plan at ${width}x${client_h}"

@@ -334,3 +334,17 @@ TEST_F(PainterWindow, ThePlanEqualsThePictureOfTheBatchRun)
     ASSERT_EQ(picture.height, window.height);
     EXPECT_EQ(picture.pixels, window.pixels);
 }
+
+TEST_F(PainterWindow, TheCloseBoxWritesTheLayerFileInTheJobFolder)
+{
+    p.settings.layerNamesChanged = true;
+    p.regions.layers[7].name = "pond";
+    // a file dialog may have left the working directory anywhere
+    std::string elsewhere = dir.file("elsewhere");
+    std::filesystem::create_directory(elsewhere);
+    changeDirectory(elsewhere);
+    requestClose(w);
+    EXPECT_TRUE(p.cleanupDone);
+    EXPECT_NE(dir.read("hill.ol1").find("name=\"pond\""), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(elsewhere + "/hill.ol1"));
+}
