@@ -192,6 +192,7 @@ void paintMain(PainterState& p)
             }
             drawPlan(e);
             ++p.drawPlanCount;
+            focusWindow(p.mainWindow);
             if (p.smallPlanShown && !timerArmed(p.smallPlanWindow, TIMER_SMALL_PLAN)) armSmallPlanTimer(p, 500);
             restoreCursor();
         }
