@@ -371,7 +371,7 @@ void onKeyDown(PainterState& p, const KeyStroke& k)
         quitKeys(p);
         return;
     }
-    if (!p.modelLoaded || p.engine.tools.dragging) return;
+    if (!p.modelLoaded || p.engine.tools.dragging || p.zoomDragging) return;
     PainterView& v = p.engine.view;
     PainterModel& m = p.engine.model;
     switch (k.virtualKey) {
@@ -403,7 +403,8 @@ void onCharacter(PainterState& p, char32_t c)
         quitKeys(p);
         return;
     }
-    if (!p.modelLoaded) return;
+    // the view and the options stay as they are until the stroke's release
+    if (!p.modelLoaded || p.engine.tools.dragging || p.zoomDragging) return;
     PainterEngine& e = p.engine;
     PainterView& v = e.view;
     PainterModel& m = e.model;

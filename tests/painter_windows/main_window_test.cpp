@@ -348,3 +348,22 @@ TEST_F(PainterWindow, TheCloseBoxWritesTheLayerFileInTheJobFolder)
     EXPECT_NE(dir.read("hill.ol1").find("name=\"pond\""), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(elsewhere + "/hill.ol1"));
 }
+
+TEST_F(PainterWindow, KeysAndCommandsDuringAStrokeLeaveTheViewAlone)
+{
+    key('d');
+    simulateMouseDown(w, MouseButton::Left, 30, 30);
+    simulateMouseMove(w, 60, 50, MouseLeftHeld);
+    double width = p.engine.view.w;
+    key('o');
+    virtualKey(VkPageDown);
+    EXPECT_DOUBLE_EQ(p.engine.view.w, width);
+    EXPECT_TRUE(p.engine.tools.dragging);
+    // a command ends the stroke first, as its release would
+    sendCommand(w, 203);
+    EXPECT_FALSE(p.engine.tools.dragging);
+    EXPECT_FALSE(p.engine.view.busy);
+    EXPECT_DOUBLE_EQ(p.engine.view.w, width * 2);
+    simulateMouseUp(w, MouseButton::Left, 70, 60);
+    EXPECT_FALSE(p.engine.tools.dragging);
+}
