@@ -25,6 +25,18 @@ e2e_client "$E2E_TMP/client.png" "$E2E_TMP/window.png" "$width" "$client_h"
 diff="$(e2e_diff "$E2E_TMP/client.png" "$E2E_TMP/plan.png")"
 [ "$diff" = 0 ] || { cp "$E2E_TMP"/*.png /tmp/ 2>/dev/null || true; e2e_fail "window and plan differ in $diff pixels"; }
 
+# ten zoom-ins in one burst and ten steps back give the first picture again
+e2e_focus "$win"
+xdotool type --delay 5 iiiiiiiiii
+sleep 0.6
+e2e_capture "$win" "$E2E_TMP/zoomed.png"
+[ "$(e2e_diff "$E2E_TMP/zoomed.png" "$E2E_TMP/window.png")" != 0 ] || e2e_fail "the zoom keys changed nothing"
+xdotool type --delay 5 -- ----------
+sleep 0.6
+e2e_capture "$win" "$E2E_TMP/back.png"
+diff="$(e2e_diff "$E2E_TMP/back.png" "$E2E_TMP/window.png")"
+[ "$diff" = 0 ] || e2e_fail "ten steps back differ from the first picture in $diff pixels"
+
 e2e_keys "$win" q
 painter_wait_exit tramb; status=$PAINTER_STATUS
 [ "$status" = 0 ] || e2e_fail "exit status $status"
