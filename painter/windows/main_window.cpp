@@ -457,7 +457,8 @@ void installRedrawHooks(PainterState& p)
         refreshTablePanels(p);
     };
     e.view.onInvalidate = [&p] {
-        if (!p.mainWindow || p.cleanupDone) return;
+        // a refresh inside the paint itself draws in this paint, not at another expiry
+        if (!p.mainWindow || p.cleanupDone || !p.ready) return;
         // a burst of changes arms the timer once and costs one drawing when it expires
         if (p.engine.view.repaintPending) {
             if (!p.repaintTimerRunning && !p.engine.tools.dragging) armRepaintTimer(p);
