@@ -133,6 +133,12 @@ TEST_F(PainterWindow, KeysChooseToolsAndTheMenuTicksThem)
     openMenuPopup(w, 5);
     EXPECT_TRUE(menuItemChecked(w, 3003));
     EXPECT_FALSE(menuItemChecked(w, 3001));
+    // the key 3 flips the Axis3d panel and its tick
+    for (bool shown : {true, false}) {
+        key('3');
+        openMenuPopup(w, 2);
+        EXPECT_EQ(menuItemChecked(w, 699), shown);
+    }
     // the written-table item is greyed until a table is written
     openMenuPopup(w, 4);
     EXPECT_FALSE(menuItemEnabled(w, 238));
