@@ -192,7 +192,6 @@ void paintMain(PainterState& p)
             }
             drawPlan(e);
             ++p.drawPlanCount;
-            focusWindow(p.mainWindow);
             if (p.smallPlanShown && !timerArmed(p.smallPlanWindow, TIMER_SMALL_PLAN)) armSmallPlanTimer(p, 500);
             restoreCursor();
         }
