@@ -180,4 +180,26 @@ void BM_FloodClick_memcpy(benchmark::State& state)
 }
 BENCHMARK(BM_FloodClick_memcpy)->Unit(benchmark::kMillisecond);
 
+// Start-up on the model to the first plan on the window, the 250 ms of timer 600 included;
+// run last, as each iteration closes the painter and starts it again.
+void BM_StartToPlan(benchmark::State& state)
+{
+    PainterState* p = painter();
+    if (!p) return state.SkipWithError("the painter did not start");
+    static char a0[] = "tramb", a1[] = "-k", a2[] = "paint.ut1";
+    static char* argv[] = {a0, a1, a2, nullptr};
+    for (auto _ : state) {
+        state.PauseTiming();
+        finalCleanup(*p);
+        destroyWindow(p->mainWindow);
+        p->mainWindow = nullptr;
+        processEvents();
+        state.ResumeTiming();
+        int status = 0;
+        if (!openPainterWindows(*p, 3, argv, status)) return state.SkipWithError("the painter did not start again");
+        while (p->drawPlanCount == 0) processEventsFor(2);
+    }
+}
+BENCHMARK(BM_StartToPlan)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
