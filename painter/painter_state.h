@@ -15,6 +15,7 @@
 #include "painter_engine/classes.h"
 #include "painter_engine/data_files.h"
 #include "painter_engine/painter_tools.h"
+#include "painter/painter_settings.h"
 #include "platform/core/file_lock.h"
 
 // Owned by the window side (painter/windows); the headless core only carries them.
@@ -66,6 +67,15 @@ struct PainterState {
     bool panelShown[PANEL_COUNT] = {};
     bool smallPlanShown = false;
     bool pointerInfoShown = false;
+
+    // Panel placement, the small plan and the pointer information (painter/windows/panels.h)
+    PanelRect panelRemembered[PANEL_COUNT] = {};  // screen rectangles kept in the settings
+    bool savedPanelShown[PANEL_COUNT] = {};       // the flags over a language swap
+    bool savedSmallPlanShown = false, savedPointerInfoShown = false;
+    PanelRect smallPlanRemembered = {};
+    int smallPlanWidth = 128, smallPlanHeight = 128;  // window size, at least 32 x 32
+    int pointerLastX = 0, pointerLastY = 0;            // 0, 0: no position yet
+    std::string pointerInfoText;
 
     // Redraw flags of the main window
     bool copyPending = false;
