@@ -4,6 +4,7 @@
 #include "model/model_files.h"
 #include "model/model_store.h"
 #include "platform/core/messages.h"
+#include "viewer/viewer_messages.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +25,7 @@ void loadModel(benchmark::State& state, const char* format, bool withViewTriangl
 {
     std::string path = benchModel(format);
     setMessageEcho(true);
+    useViewerMessages();
     ModelStore kept;
     ViewSettings view;
     for (auto _ : state) {

@@ -2,6 +2,7 @@
 // and tilted, the plan drawing at 1280 x 800, a flood over the whole model and 100 000 location
 // walks along a random path; each beside a memcpy of the bytes it passes over.
 #include "bench/bench_models.h"
+#include "painter/painter_messages.h"
 #include "painter_engine/painter_model.h"
 #include "painter_engine/painter_plan.h"
 #include "painter_engine/painter_tools.h"
@@ -40,6 +41,7 @@ struct BenchEngine {
     BenchEngine(int width = 1280, int height = 800)
     {
         setMessageEcho(true);
+        usePainterMessages();
         ok = loadModelFiles(e.model, paintModel().c_str()) == 0 && prepareModel(e.model) == 0;
         if (!ok) return;
         selectColourScheme(e.palette);

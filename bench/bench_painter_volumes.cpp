@@ -2,6 +2,7 @@
 // slices each: classifyDrainage, computeLayerAreas, computeVolumes (items: triangle-slice
 // evaluations) and every classification mode; each beside a memcpy of the bytes it reads.
 #include "bench/bench_models.h"
+#include "painter/painter_messages.h"
 #include "painter_engine/areas_volumes.h"
 #include "painter_engine/classes.h"
 #include "painter_engine/drainage.h"
@@ -54,6 +55,7 @@ struct BenchVolumes {
     BenchVolumes()
     {
         setMessageEcho(true);
+        usePainterMessages();
         ok = loadModelFiles(m, volumeModel().model.c_str()) == 0 && prepareModel(m) == 0;
         if (!ok) return;
         // ten layers in bands of triangle index, twenty levels across each layer's range

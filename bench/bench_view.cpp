@@ -8,6 +8,7 @@
 #include "model/model_store.h"
 #include "platform/core/messages.h"
 #include "viewer/view_file.h"
+#include "viewer/viewer_messages.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,6 +49,7 @@ Scene& scene()
     static Scene* sc = [] {
         auto* s = new Scene;
         setMessageEcho(true);
+        useViewerMessages();
         applyDisplayDefaults(s->settings, s->store);
         if (!LoadModel(s->store, s->settings, benchModel("ut1"))) return s;
         ResetView(s->settings, s->store);
@@ -121,7 +123,7 @@ void drawAll(benchmark::State& state, bool low)
     Camera c = cameraFor(s, low);
     MakeView(s.store, c, s.view);
     for (auto _ : state) {
-        fillSurface(s.ps.perspBitmap, s.pal.entry[kBackgroundEntry]);
+        fillSurface(s.ps.perspBitmap, s.pal.entry[BACKGROUND_INDEX]);
         DrawAll(s.ps.perspBitmap, s.store, s.view, s.settings, s.pal, nullptr, 0, &s.ps.scratch);
         benchmark::ClobberMemory();
     }

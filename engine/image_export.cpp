@@ -3,12 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <QImage>
-#include <QString>
-
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 
-#include "model/viewer_messages.h"
+#include "platform/core/messages.h"
 
 namespace {
 
@@ -135,20 +134,5 @@ bool exportImage(const Surface& picture, const Colour palette[256], const std::s
         return false;
     }
     showInfo("File  %s  saved", path.c_str());
-    return true;
-}
-
-bool writePng(const Surface& picture, const std::string& path)
-{
-    if (picture.width <= 0 || picture.height <= 0) {
-        showError("%s: the picture is empty", path.c_str());
-        return false;
-    }
-    QImage img(reinterpret_cast<const uchar*>(picture.pixels.data()), picture.width, picture.height,
-               qsizetype(picture.width) * 4, QImage::Format_RGB32);
-    if (!img.save(QString::fromLocal8Bit(path.c_str()), "PNG")) {
-        showError("%s: cannot write the PNG file", path.c_str());
-        return false;
-    }
     return true;
 }

@@ -1,5 +1,5 @@
 // Image export of the perspective picture: 8-bit indexed BMP or Sun raster files with the
-// 256-entry palette as their colour table, and a true-colour PNG for batch rendering.
+// 256-entry palette as their colour table. PNG files are written by the platform (picture_file.h).
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,3 @@ std::vector<uint8_t> sunRasterFileBytes(const std::vector<uint8_t>& indices, int
 // file: an error message, returns false, no saved message.
 bool exportImage(const Surface& picture, const Colour palette[256], const std::string& path, bool sunRaster,
                  bool bmpFormat);
-
-// PNG of the picture at its full width in true colour; false (with an error message) on failure.
-bool writePng(const Surface& picture, const std::string& path);

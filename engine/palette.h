@@ -2,12 +2,12 @@
 // base colours of each view triangle (by aspect, height, layer) and its shade from the light.
 #pragma once
 
+#include "model/model_types.h"
 #include "model/view_settings.h"
 #include "platform/core/surface.h"
 
 struct ModelStore;
 
-constexpr int kBackgroundEntry = 9;   // perspective background
 constexpr int kGroupFirst = 64;       // first entry of the twelve shade groups
 constexpr int kGreyGroupFirst = 48;   // fixed grey group 48..63
 constexpr int kFixedTopFirst = 244;   // fixed entries 244..255

@@ -7,7 +7,7 @@
 #include "engine/feature_lines.h"
 #include "engine/parallel.h"
 #include "engine/store_access.h"
-#include "model/viewer_messages.h"
+#include "platform/core/messages.h"
 #include "platform/core/trace.h"
 
 Colour colourFromSetting(unsigned c) { return rgb(c & 255, (c >> 8) & 255, (c >> 16) & 255); }
@@ -392,7 +392,7 @@ bool ensurePicture(PerspectiveState& ps)
 
 void drawPicture(PerspectiveState& ps, ModelStore& store, ViewSettings& settings, ViewState& view, const Palette& pal)
 {
-    fillSurface(ps.perspBitmap, pal.entry[kBackgroundEntry]);
+    fillSurface(ps.perspBitmap, pal.entry[BACKGROUND_INDEX]);
     traceLog("\nstart perspective redraw");
     auto t0 = Clock::now();
     if (ps.readyToDraw)
@@ -410,7 +410,7 @@ bool RedrawPerspective(PerspectiveState& ps, ModelStore& store, ViewSettings& se
     if (storeViewTriangleCount(store) < 1) {
         if (ps.clientWidth < 1 || ps.clientHeight < 1) return true;
         if (!ensurePicture(ps)) return false;
-        fillSurface(ps.perspBitmap, pal.entry[kBackgroundEntry]);
+        fillSurface(ps.perspBitmap, pal.entry[BACKGROUND_INDEX]);
         if (ps.copyToWindow) ps.copyToWindow(ps.perspBitmap);
         return true;
     }

@@ -4,7 +4,7 @@
 #include "engine/palette.h"
 #include "engine/store_access.h"
 #include "engine/view_geometry.h"
-#include "model/viewer_messages.h"
+#include "platform/core/messages.h"
 #include "platform/core/strings.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // Fuzzes the readers of the job control files ("oldjob.dat", "curjob") and the first-line read
 // under both programs' line capacities.
+#include "model/job_files.h"
 #include "platform/core/env.h"
 #include "viewer/startup.h"
 

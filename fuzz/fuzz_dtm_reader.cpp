@@ -3,6 +3,14 @@
 // Seeds: fuzz/seeds/dtm.
 #include "model/model_store.h"
 #include "platform/core/messages.h"
+#include "viewer/viewer_messages.h"
+
+// the readers' messages read as the viewer's
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    useViewerMessages();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

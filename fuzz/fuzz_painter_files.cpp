@@ -1,5 +1,6 @@
 // Fuzzes the painter's layer file and parameter file readers: the bytes as either file, then
 // the parameter file written from what was read and read once more.
+#include "painter/painter_messages.h"
 #include "painter_engine/areas_volumes.h"
 #include "painter_engine/classes.h"
 #include "painter_engine/data_files.h"
@@ -15,6 +16,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+// the readers' messages read as the painter's
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    usePainterMessages();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

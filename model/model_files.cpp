@@ -1,7 +1,7 @@
 // Index: names; fields; CM reader; DTM reader (pass 1, pass 2); binary checks.
 #include "model/model_files.h"
 
-#include "model/viewer_messages.h"
+#include "platform/core/messages.h"
 #include "model/viewer_strings.h"
 #include "platform/core/strings.h"
 

@@ -1,7 +1,7 @@
 // Index: helpers; sizing and the binary steps; view triangles and reload; the three loads; LoadModel.
 #include "model/model_store.h"
 
-#include "model/viewer_messages.h"
+#include "platform/core/messages.h"
 #include "model/viewer_strings.h"
 #include "platform/core/file_map.h"
 #include "platform/core/strings.h"

@@ -30,6 +30,9 @@ struct TriangleRecord {
 };
 static_assert(sizeof(TriangleRecord) == 32);
 
+// Palette entry 9 (viewer) and layer colour 9 (painter): the background of both programs' pictures.
+constexpr int BACKGROUND_INDEX = 9;
+
 inline bool triangleActive(const TriangleRecord& t) { return t.flags & 1; }
 
 // A neighbour usable by a walk: in range with a valid back edge. Anything else is no neighbour,

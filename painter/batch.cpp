@@ -1,9 +1,10 @@
 #include "painter/batch.h"
+#include "painter/painter_messages.h"
 
 #include <cstring>
 
 #include "painter_engine/drainage.h"
-#include "painter_engine/painter_messages.h"
+#include "platform/core/messages.h"
 #include "painter_engine/painter_model.h"
 #include "painter_engine/painter_strings.h"
 #include "platform/core/env.h"
@@ -24,6 +25,7 @@ constexpr ModeName MODE_NAMES[] = {
 
 int runPainterInfo(const std::string& modelPath, FILE* out)
 {
+    usePainterMessages();
     PainterState p;
     resetPainterState(p);
     if (!openModel(p, modelPath)) return 2;
@@ -48,6 +50,7 @@ int runPainterInfo(const std::string& modelPath, FILE* out)
 
 int runPainterVolumes(const std::string& csvPath, const std::string& modelPath, const VolumeOptions& o)
 {
+    usePainterMessages();
     PainterState p;
     resetPainterState(p);
     if (!openModel(p, modelPath, {o.parameterFile})) return 2;
@@ -66,6 +69,7 @@ int runPainterVolumes(const std::string& csvPath, const std::string& modelPath, 
 
 int runPainterClassify(const std::string& modeName, const std::string& modelPath, const ClassifyOptions& o)
 {
+    usePainterMessages();
     int mode = -1;
     for (const ModeName& n : MODE_NAMES)
         if (modeName == n.name) mode = n.mode;

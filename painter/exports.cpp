@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "painter/painter_state.h"
-#include "painter_engine/painter_messages.h"
+#include "platform/core/messages.h"
 #include "platform/core/env.h"
 #include "platform/core/process.h"
 #include "platform/core/trace.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "painter_engine/painter_messages.h"
+#include "platform/core/messages.h"
 #include "platform/core/strings.h"
 #include "platform/core/trace.h"
 

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "painter/batch.h"
-#include "painter_engine/painter_messages.h"
+#include "painter/painter_messages.h"
+#include "platform/core/messages.h"
 #include "painter_engine/painter_strings.h"
 
 namespace {
@@ -55,6 +56,7 @@ bool parseNumber(const char* s, double& out)
 
 int main(int argc, char** argv)
 {
+    usePainterMessages();
     registerPainterStrings();
     // long options are taken out first; they never reach the suite's option parser
     std::string command;

@@ -1,9 +1,10 @@
 #include "painter/painter_settings.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
-#include "painter_engine/painter_messages.h"
+#include "platform/core/messages.h"
 #include "platform/core/settings.h"
 
 const char* const kPainterKey = "Software\\Orvel Software\\Corvanis";
@@ -12,12 +13,10 @@ namespace {
 
 // The painter reads its values into a 1024-byte buffer.
 constexpr size_t kPainterValueCapacity = 1024;
-constexpr long kMin32 = -2147483647L - 1;
-constexpr long kMax32 = 2147483647L;
 
 struct FirstRunPosition {
     const char* name;
-    long left, top;
+    int left, top;
 };
 const FirstRunPosition kFirstRunPositions[] = {
     {"MainPos", 60, 60},        {"SmallPlanPos", 10, 10},  {"LegendPos", 20, 20},
@@ -26,17 +25,6 @@ const FirstRunPosition kFirstRunPositions[] = {
 };
 
 }  // namespace
-
-bool parsePanelRect(const char* text, PanelRect& rect)
-{
-    long v[4];
-    if (std::sscanf(text, "%ld,%ld,%ld,%ld", &v[0], &v[1], &v[2], &v[3]) != 4) return false;
-    // the stored numbers are 32-bit; wider ones would overflow the width and height checks
-    for (long n : v)
-        if (n < kMin32 || n > kMax32) return false;
-    rect = {v[0], v[1], v[2], v[3]};
-    return true;
-}
 
 bool settingsKeyExists() { return settingKeyExists(SettingsRoot::CurrentUser, kPainterKey); }
 
@@ -49,20 +37,19 @@ bool readWindowPosition(const char* name, PanelRect& rect)
     std::string text;
     bool read = readSetting(SettingsRoot::CurrentUser, kPainterKey, name, kPainterValueCapacity, text);
     PanelRect r;
-    if (!read || !parsePanelRect(text.c_str(), r)) {
+    if (!read || !parseRectText(text.c_str(), r)) {
         showInfo("values in registry changed < %s > keep going", read ? text.c_str() : "no values");
         return false;
     }
-    if (r.right - r.left < 1 || r.bottom - r.top < 1) return false;
+    // in 64 bits: the difference of two 32-bit numbers may not fit in one
+    if (int64_t(r.right) - r.left < 1 || int64_t(r.bottom) - r.top < 1) return false;
     rect = r;
     return true;
 }
 
 bool writeWindowPosition(const char* name, const PanelRect& rect)
 {
-    char text[96];
-    std::snprintf(text, sizeof text, "%ld,%ld,%ld,%ld", rect.left, rect.top, rect.right, rect.bottom);
-    if (!writeSetting(SettingsRoot::CurrentUser, kPainterKey, name, text)) {
+    if (!writeSetting(SettingsRoot::CurrentUser, kPainterKey, name, rectText(rect).c_str())) {
         showInfo("cannot write registry entry Corvanis maybe fatal... keep going");
         return false;
     }
@@ -78,9 +65,8 @@ bool readLanguage(int& index)
     std::string text;
     if (!readSetting(SettingsRoot::CurrentUser, kPainterKey, "Language", kPainterValueCapacity, text))
         return false;
-    long v;
-    if (std::sscanf(text.c_str(), "%ld", &v) != 1 || v < kMin32 || v > kMax32)
-        return false;
+    int32_t v;
+    if (!parseLong32(text.c_str(), v)) return false;
     // a stored index without a module would end every start; it is ignored like an unreadable one
     if (v < 0 || v > 11) return false;
     index = int(v);

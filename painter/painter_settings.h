@@ -3,11 +3,12 @@
 // reported with showInfo and the painter keeps its built-in values.
 #pragma once
 
+#include "platform/core/window_rect.h"
+
 extern const char* const kPainterKey;  // "Software\Orvel Software\Corvanis"
 
-struct PanelRect {
-    long left = 0, top = 0, right = 0, bottom = 0;
-};
+// The main window's and the panels' rectangles, as the platform's windows take them.
+using PanelRect = WindowRect;
 
 // True when the key exists (holds a value).
 bool settingsKeyExists();
@@ -22,7 +23,3 @@ bool readLanguage(int& index);
 bool writeLanguage(int index);
 // First run: the nine rectangles with right and bottom 0, which every reader refuses.
 void writeFirstRunPositions();
-// Text of a rectangle value as stored, and its reading: four "%ld" numbers separated by
-// commas (blanks before each number, anything after the fourth ignored); numbers outside 32
-// bits do not read.
-bool parsePanelRect(const char* text, PanelRect& rect);

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "painter_engine/drainage.h"
-#include "painter_engine/painter_messages.h"
+#include "platform/core/messages.h"
 #include "painter_engine/painter_model.h"
 #include "painter_engine/painter_strings.h"
 #include "platform/core/env.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "painter_engine/painter_messages.h"
+#include "platform/core/messages.h"
 #include "painter_engine/painter_model.h"
 #include "painter_engine/painter_palette.h"
 #include "painter_engine/painter_tools.h"

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "painter_engine/painter_messages.h"
+#include "platform/core/messages.h"
 #include "painter_engine/painter_strings.h"
 #include "platform/core/strings.h"
 #include "platform/core/trace.h"

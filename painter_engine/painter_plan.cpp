@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "painter_engine/painter_messages.h"
+#include "platform/core/messages.h"
 #include "painter_engine/painter_strings.h"
 #include "platform/core/strings.h"
 #include "platform/core/trace.h"
@@ -221,7 +221,7 @@ void drawPlan(PainterEngine& e)
     realisePalette(e.palette);
 
     // 1: background
-    fillSurface(s, layerColourRef(e.palette, BACKGROUND_LAYER));
+    fillSurface(s, layerColourRef(e.palette, BACKGROUND_INDEX));
 
     e.planScreen.resize(m.viewPoints.size());
     for (size_t i = 3; i < m.viewPoints.size(); ++i) e.planScreen[i] = screenOf(v, m.viewPoints[i]);
@@ -461,7 +461,7 @@ void drawOverview(PainterEngine& e)
     }
     realisePalette(e.palette);
     computeOverviewClipCodes(e);
-    fillSurface(s, layerColourRef(e.palette, BACKGROUND_LAYER));
+    fillSurface(s, layerColourRef(e.palette, BACKGROUND_INDEX));
     if (o.overviewShading) {
         for (int32_t i = 0; i < m.drawCount; ++i) {
             int32_t t = m.drawList[size_t(i)].triangle;

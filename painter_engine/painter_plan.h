@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "model/model_types.h"
 #include "painter_engine/painter_tools.h"
 #include "platform/core/surface.h"
 
@@ -18,7 +19,6 @@ constexpr Colour EDGE_FLAG8_16_COLOUR = rgb(0, 0, 0);
 constexpr Colour EDGE_FLAG1_COLOUR = rgb(0, 205, 255);
 constexpr Colour EDGE_OTHER_COLOUR = rgb(0, 255, 0);
 constexpr Colour OVERVIEW_FRAME_COLOUR = rgb(0, 0, 255);
-constexpr int BACKGROUND_LAYER = 9;
 constexpr int LABEL_PIXEL_HEIGHT = 12;
 
 // Plan bitmap at the view's size (and the zero-filled tail of the triangle file cut off);

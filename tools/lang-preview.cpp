@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "platform/core/modules.h"
+#include "platform/core/picture_file.h"
 #include "platform/core/resources.h"
 #include "platform/gui/loop.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/panels.h"
-#include "platform/gui/picture.h"
 
 namespace {
 
@@ -150,7 +150,7 @@ bool drawResource(const Module& m, const std::string& name, Surface& out)
 
 bool writePicture(const Surface& s, const std::string& path)
 {
-    if (saveSurfacePng(s, path)) return true;
+    if (writePng(s, path)) return true;
     fprintf(stderr, "lang-preview: cannot write %s\n", path.c_str());
     return false;
 }

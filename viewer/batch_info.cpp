@@ -2,9 +2,11 @@
 
 #include "model/model_store.h"
 #include "model/view_settings.h"
+#include "viewer/viewer_messages.h"
 
 int runInfoBatch(const char* modelPath, FILE* out)
 {
+    useViewerMessages();
     ModelStore store;
     ViewSettings settings;
     if (!LoadModel(store, settings, modelPath)) return 2;

@@ -13,8 +13,10 @@
 #include "engine/palette.h"
 #include "engine/perspective.h"
 #include "model/model_store.h"
-#include "model/viewer_messages.h"
+#include "platform/core/messages.h"
+#include "platform/core/picture_file.h"
 #include "viewer/view_file.h"
+#include "viewer/viewer_messages.h"
 
 namespace {
 
@@ -133,10 +135,25 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
+// PNG of the picture at its full width in true colour; false (with an error message) on failure.
+bool savePng(const Surface& picture, const std::string& path)
+{
+    if (picture.width <= 0 || picture.height <= 0) {
+        showError("%s: the picture is empty", path.c_str());
+        return false;
+    }
+    if (!writePng(picture, path)) {
+        showError("%s: cannot write the PNG file", path.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int runRenderBatch(int argc, char** argv)
 {
+    useViewerMessages();
     RenderOptions o;
     if (!parseOptions(argc, argv, o)) return 2;
 
@@ -191,7 +208,7 @@ int runRenderBatch(int argc, char** argv)
     }
 
     bool ok = o.format == ImageFormat::Png
-                  ? writePng(ps.perspBitmap, o.out)
+                  ? savePng(ps.perspBitmap, o.out)
                   : exportImage(ps.perspBitmap, pal.entry, o.out, o.format == ImageFormat::Ras,
                                 o.format == ImageFormat::Bmp);
     return ok ? 0 : 2;

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "model/viewer_messages.h"
+#include "platform/core/messages.h"
 #include "platform/core/strings.h"
 #include "platform/core/trace.h"
 #include "viewer/viewer_settings.h"

@@ -4,6 +4,7 @@
 #include "platform/core/messages.h"
 #include "viewer/batch_info.h"
 #include "viewer/batch_render.h"
+#include "viewer/viewer_messages.h"
 
 #include <cstdio>
 #include <cstring>
@@ -32,7 +33,7 @@ const char* const kHelp =
 
 int usageError(const char* text)
 {
-    messageBox(MsgKind::Error, "Scenor: Error", text);
+    showError("%s", text);
     return 2;
 }
 
@@ -40,6 +41,7 @@ int usageError(const char* text)
 
 int main(int argc, char** argv)
 {
+    useViewerMessages();
     installViewerFallbackStrings();
     // long options are taken out first; they never reach the suite's option parser
     for (int i = 1; i < argc; ++i) {

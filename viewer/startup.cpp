@@ -1,6 +1,7 @@
 #include "viewer/startup.h"
 
-#include "model/viewer_messages.h"
+#include "model/job_files.h"
+#include "platform/core/messages.h"
 #include "platform/core/env.h"
 #include "platform/core/settings.h"
 #include "platform/core/strings.h"
@@ -84,12 +85,6 @@ constexpr unsigned kEnglishUs = 0x0409;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string lowerCase(std::string s)
-{
-    for (char& c : s) c = char(tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // "/c" is an option word; "/jobs/hill.ut1" or "/hill.ut1" is the file argument.
 bool isPathWord(const char* p)
 {
@@ -169,71 +164,6 @@ const char* parseOptions(const char* commandLine, StartOptions& options)
         if (*p == '"') break;
     }
     return p;
-}
-
-size_t takeCommandLineFile(const char* rest, std::string& name, size_t capacity)
-{
-    if (!rest) return 0;
-    const char* p = rest;
-    while (isBlank(*p)) ++p;
-    bool quoted = *p == '"';
-    if (quoted) ++p;
-    const char* end = p;
-    while (*end && !isBlank(*end) && !(quoted && *end == '"')) ++end;
-    size_t length = size_t(end - p);
-    if (length < 1 || length > 1023) return 0;
-    std::string argument(p, length);
-    std::string kept = lastComponent(argument);
-    if (kept.empty() || kept.size() > 259 || kept.size() + 1 > capacity) return 0;
-    name = kept;
-    return kept.size();
-}
-
-bool splitCurrentJob(const std::string& value, std::string& jobPath, std::string& jobName,
-                     std::string& runName)
-{
-    size_t dot = value.rfind('.');
-    size_t sep = lastSeparator(value);
-    if (dot == std::string::npos || sep == std::string::npos) return false;
-    if (value.size() <= 6 || value.size() - dot - 1 != 3) return false;
-    if (dot <= sep || dot - sep - 1 <= 2) return false;
-    jobPath = value.substr(0, sep);
-    jobName = value.substr(sep + 1, dot - sep - 1);
-    runName = value.substr(value.size() - 1);
-    return true;
-}
-
-namespace {
-// the curjob line is read into 261 bytes: at most 260 characters with the line feed
-constexpr size_t kCurjobLine = 261;
-// the oldjob.dat line is read with at most 63 characters
-constexpr size_t kOldjobLine = 64;
-
-bool curjobDirectoryOfLine(std::string line, std::string& directory)
-{
-    if (line.size() < 4 || !isAbsolutePath(line) || line.back() != '\n') return false;
-    line.pop_back();
-    directory = line;
-    return true;
-}
-
-// eight characters of job name, the run character and the line feed
-bool oldjobNameOfLine(const std::string& line, std::string& name)
-{
-    if (line.size() != 10 || line.back() != '\n') return false;
-    name = lowerCase(line.substr(0, 8) + ".ut" + line[8]);
-    return true;
-}
-}  // namespace
-
-bool curjobDirectoryOf(const unsigned char* data, size_t size, std::string& directory)
-{
-    return curjobDirectoryOfLine(firstLineOf(data, size, kCurjobLine), directory);
-}
-
-bool oldjobNameOf(const unsigned char* data, size_t size, std::string& name)
-{
-    return oldjobNameOfLine(firstLineOf(data, size, kOldjobLine), name);
 }
 
 void locateCurrentJob(JobLocation& job)

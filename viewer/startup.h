@@ -1,6 +1,7 @@
 // Start-up services of the viewer that need no window: options of the command line, the file
 // named on it, where the current job lies (settings store, "curjob", "oldjob.dat"), the names
-// derived from the triangle file, and the language of the user's locale.
+// derived from the triangle file, and the language of the user's locale. The pure readers of
+// the job's texts that the painter shares are in model/job_files.h.
 #pragma once
 
 #include <cstddef>
@@ -28,9 +29,6 @@ struct StartOptions {
     bool unknownLetter = false;  // shows the usage message; cancels -l
 };
 
-// Capacity of a file name buffer, terminating zero included.
-constexpr size_t kNameCapacity = 260;
-
 // Settings keys and the values the viewer reads at start.
 extern const char* const kSuiteKey;      // "Software\Orvel Software"
 extern const char* const kViewerKey;     // "Software\Orvel Software\Scenor"
@@ -51,20 +49,8 @@ int startLanguageIndex();
 // begins (past the blanks). A word starting with "/" that holds another "/" or a "." is a
 // path, not an option word.
 const char* parseOptions(const char* commandLine, StartOptions& options);
-// Copies the last component of the file argument into `name`; returns its length, 0 when
-// there is none or a length check fails (nothing is copied then).
-size_t takeCommandLineFile(const char* rest, std::string& name, size_t capacity = kNameCapacity);
-
-// Splits a "Current Job" value when it passes the checks (a dot and a separator, longer than 6,
-// three characters after the last dot, more than two between the last separator and the dot).
-bool splitCurrentJob(const std::string& value, std::string& jobPath, std::string& jobName,
-                     std::string& runName);
 // Fills the job location from "Current Job", else from the "curjob" file of the home directory.
 void locateCurrentJob(JobLocation& job);
-// The job directory in the first line of a "curjob" file's bytes; false when the line fails.
-bool curjobDirectoryOf(const unsigned char* data, size_t size, std::string& directory);
-// The triangle file name ("hillside1" -> "hillside.ut1") in an "oldjob.dat" file's bytes.
-bool oldjobNameOf(const unsigned char* data, size_t size, std::string& name);
 // Returns 1 with `name` from `currentJobPath` (changing to its directory) or from "oldjob.dat"
 // in the working directory, 0 with `name` empty when neither gives one.
 int findJobFromControlFiles(JobLocation& job, std::string& name);

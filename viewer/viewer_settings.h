@@ -2,13 +2,10 @@
 // 256-byte buffers. Read failures leave the caller's default; write failures are not reported.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 
-struct WindowRect {
-    int32_t left = 0, top = 0, right = 0, bottom = 0;
-};
+#include "platform/core/window_rect.h"
 
 // "Language" ("%ld"): replaces `languageIndex` when present and numeric; true when it did.
 bool readLanguageSetting(int& languageIndex);
@@ -20,8 +17,3 @@ int writeWindowRect(const char* name, const WindowRect& rect);
 // "UserLogo", "BMPfile", "flightFileName": the text when present and not empty.
 std::optional<std::string> readTextSetting(const char* name);
 void writeTextSetting(const char* name, const char* text);
-
-// Leading numbers as "%ld" and "%ld,%ld,%ld,%ld" read them (blanks before each number, text
-// after the last ignored); numbers outside 32 bits do not read.
-bool parseLong(const char* text, int32_t& value);
-bool parseRect(const char* text, WindowRect& rect);

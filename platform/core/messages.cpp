@@ -1,6 +1,10 @@
 #include "platform/core/messages.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 
 namespace {
@@ -42,3 +46,61 @@ void setMessageEcho(bool on) { echo = on; }
 const std::vector<RecordedMessage>& recordedMessages() { return record; }
 void clearRecordedMessages() { record.clear(); }
 void scriptAnswers(std::vector<bool> a) { answers.assign(a.begin(), a.end()); }
+
+namespace {
+constinit MessageStyle style;  // constant-initialised: safe to use from static initialisers
+// The largest buffer a style may ask for; the viewer's is 2048, the painter's 1024.
+constexpr int MAX_TEXT_CHARS = 4096;
+
+bool showFormatted(MsgKind kind, const char* format, va_list args)
+{
+    char text[MAX_TEXT_CHARS];
+    int chars = std::clamp(style.textChars, 1, MAX_TEXT_CHARS);
+    vsnprintf(text, size_t(chars), format, args);
+    size_t k = size_t(kind);
+    std::string title = style.titleOf ? style.titleOf(kind) : std::string(style.titles[k] ? style.titles[k] : "");
+    return messageBox(kind, style.icons[k], title.c_str(), text);
+}
+}  // namespace
+
+void setMessageStyle(const MessageStyle& s) { style = s; }
+const MessageStyle& messageStyle() { return style; }
+
+void showError(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    showFormatted(MsgKind::Error, format, args);
+    va_end(args);
+}
+
+void showWarning(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    showFormatted(MsgKind::Warning, format, args);
+    va_end(args);
+}
+
+void showInfo(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    showFormatted(MsgKind::Info, format, args);
+    va_end(args);
+}
+
+bool askOkCancel(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    bool ok = showFormatted(MsgKind::Question, format, args);
+    va_end(args);
+    return ok;
+}
+
+void showFileError(const char* name)
+{
+    const char* reason = strerror(errno);
+    showError("%s: %s", name, reason);
+}

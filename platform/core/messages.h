@@ -1,7 +1,10 @@
 // Message boxes without a window system: the GUI installs a handler that shows a real box;
 // batch runs and tests get "TITLE: TEXT" on standard error, a record, and scripted answers.
+// The message functions of both programs (showError, showInfo, ...) live here once; each
+// program sets its titles and icons with setMessageStyle at start.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -35,3 +38,28 @@ const std::vector<RecordedMessage>& recordedMessages();
 void clearRecordedMessages();
 // Answers for the next questions without a handler, taken in order; OK when none is left.
 void scriptAnswers(std::vector<bool> answers);
+
+// ---- Each program's message functions --------------------------------------------------
+// The texts are printf formats; the program registers its titles and icons at start.
+
+// Titles and icons of the four kinds, indexed by MsgKind. When `titleOf` is set it answers
+// instead of `titles` at the time of each message (the painter's come from the language
+// module, which can change while it runs).
+struct MessageStyle {
+    std::array<const char*, 4> titles = {"Error", "Warning", "Info", "Question"};
+    std::string (*titleOf)(MsgKind kind) = nullptr;
+    std::array<MsgIcon, 4> icons = {MsgIcon::Stop, MsgIcon::Exclamation, MsgIcon::Information,
+                                    MsgIcon::Question};
+    int textChars = 1024;  // the formatting buffer, terminating zero included: longer texts are cut
+};
+// Replaces the style; until a program sets one the neutral titles above are used.
+void setMessageStyle(const MessageStyle& style);
+const MessageStyle& messageStyle();
+
+void showError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void showWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void showInfo(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// True when OK was pressed.
+bool askOkCancel(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// "%s: %s" with `name` and the system's text for the current errno, as an error.
+void showFileError(const char* name);

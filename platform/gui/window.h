@@ -16,15 +16,9 @@
 #include <vector>
 
 #include "platform/core/surface.h"
+#include "platform/core/window_rect.h"
 
 struct TopWindow;  // opaque; lives from createWindow to destroyWindow
-
-// left, top, right, bottom in screen pixels (right and bottom exclusive, as the settings store them)
-struct WindowRect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-};
 
 enum class MouseButton { Left, Right, Middle };
 enum MouseButtons : unsigned { MouseLeftHeld = 1, MouseRightHeld = 2, MouseMiddleHeld = 4 };

@@ -36,10 +36,10 @@ struct Picture : testing::Test {
         MakeView(store, s.camera, view);
         for (int i = 0; i < store.nViewTriangles; ++i)
             store.vTriangles[i].colour = uint8_t(fills[std::min(size_t(i), fills.size() - 1)]);
-        fillSurface(surface, pal.entry[kBackgroundEntry]);
+        fillSurface(surface, pal.entry[BACKGROUND_INDEX]);
         DrawAll(surface, store, view, s, pal, furniture.data(), int(furniture.size()));
         PerspectivePens p = MakePens(s.pens);
-        auto rows = pictureText(surface, {{pal.entry[kBackgroundEntry], '.'},
+        auto rows = pictureText(surface, {{pal.entry[BACKGROUND_INDEX], '.'},
                                           {pal.entry[30], '#'},
                                           {pal.entry[35], '@'},
                                           {p.edge.colour, 'e'},

@@ -59,7 +59,7 @@ Result drawWith(BigScene& b, int threads, const Camera& cam)
     MakeView(b.store, cam, v);
     r.order.assign(b.store.triMap.data(), b.store.triMap.data() + v.nVisible);
     resizeSurface(r.picture, 400, 250);
-    fillSurface(r.picture, b.pal.entry[kBackgroundEntry]);
+    fillSurface(r.picture, b.pal.entry[BACKGROUND_INDEX]);
     DrawScratch scratch;
     DrawAll(r.picture, b.store, v, b.s, b.pal, nullptr, 0, &scratch);
     SetEngineThreads(0);

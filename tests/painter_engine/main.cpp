@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
+#include "painter/painter_messages.h"
 #include "platform/core/messages.h"
 
 int main(int argc, char** argv)
@@ -10,5 +11,6 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     setMessageEcho(false);
+    usePainterMessages();
     return RUN_ALL_TESTS();
 }

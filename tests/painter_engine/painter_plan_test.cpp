@@ -37,7 +37,7 @@ TEST(PainterPlan, SharedEdgeIsDrawnExactlyOnce)
     L.e.plan.mode = DrawMode::Xor;
     drawPlan(L.e);
     L.e.plan.mode = DrawMode::Copy;
-    Colour background = L.e.palette.layerColours[BACKGROUND_LAYER];
+    Colour background = L.e.palette.layerColours[BACKGROUND_INDEX];
     int drawn = countColour(L.e.plan, background ^ EDGE_FLAG32_COLOUR);
     EXPECT_GT(drawn, 20);
     EXPECT_EQ(drawn + countColour(L.e.plan, background), 60 * 60);
@@ -65,7 +65,7 @@ TEST(PainterPlan, EdgeOptionAndPens)
         L.e.view.options.triangleEdges = r.triangleEdges;
         ASSERT_TRUE(createPlanBitmap(L.e));
         drawPlan(L.e);
-        Colour background = L.e.palette.layerColours[BACKGROUND_LAYER];
+        Colour background = L.e.palette.layerColours[BACKGROUND_INDEX];
         if (!r.drawn)
             EXPECT_EQ(countColour(L.e.plan, background), 60 * 60);
         else

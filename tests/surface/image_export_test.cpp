@@ -15,6 +15,7 @@
 
 #include "engine/image_export.h"
 #include "platform/core/messages.h"
+#include "platform/core/picture_file.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/messages.h"
+#include "viewer/viewer_messages.h"
 
 int main(int argc, char** argv)
 {
@@ -10,5 +11,6 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     setMessageEcho(false);
+    useViewerMessages();
     return RUN_ALL_TESTS();
 }

@@ -45,45 +45,6 @@ TEST(ParseOptions, LettersPrefixesAndWhereTheFileArgumentBegins)
     }
 }
 
-TEST(TakeCommandLineFile, KeepsTheLastComponentWithinItsLengths)
-{
-    std::string longName(259, 'h'), tooLong(260, 'h'), longPath = "/" + std::string(1022, 'd');
-    struct Case {
-        const char* name;
-        std::string rest;
-        size_t length;
-        std::string kept;
-    } cases[] = {
-        {"plain", "hill.ut1", 8, "hill.ut1"},
-        {"leading blanks", "  hill.ut1", 8, "hill.ut1"},
-        {"ends at a blank", "hill.ut1 more words", 8, "hill.ut1"},
-        {"only the last component", "/data/hill.ut1", 8, "hill.ut1"},
-        {"quoted", "\"hill.ut1\"", 8, "hill.ut1"},
-        {"quoted with a blank is cut at the blank", "\"/my data/hill.ut1\"", 2, "my"},
-        {"unclosed quote", "\"hill.ut1", 8, "hill.ut1"},
-        {"case kept here", "HILL.UT1", 8, "HILL.UT1"},
-        {"empty", "", 0, ""},
-        {"only blanks", "   ", 0, ""},
-        {"empty quotes", "\"\"", 0, ""},
-        {"ends in a separator", "/data/", 0, ""},
-        {"259 characters fit", longName, 259, longName},
-        {"260 characters do not", tooLong, 0, ""},
-        {"argument of 1023 characters", longPath, 0, ""},  // last component of 1022 is too long
-        {"argument of 1024 characters", "/" + std::string(1017, 'd') + "/h.ut1", 0, ""},
-        {"argument of 1023 with short name", std::string(1017, 'd') + "/h.ut1", 5, "h.ut1"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string name = "untouched";
-        size_t n = takeCommandLineFile(c.rest.c_str(), name);
-        EXPECT_EQ(n, c.length);
-        EXPECT_EQ(name, c.length ? c.kept : "untouched");
-    }
-    std::string name;
-    EXPECT_EQ(takeCommandLineFile("hill.ut1", name, 8), 0u);  // room for 7 and the zero
-    EXPECT_EQ(takeCommandLineFile("hill.ut1", name, 9), 8u);
-}
-
 TEST(JoinCommandLine, QuotesWordsWithBlanks)
 {
     char a[] = "-c", b[] = "/my data/hill.ut1", c[] = "x";

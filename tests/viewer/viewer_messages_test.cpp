@@ -1,13 +1,15 @@
-#include "model/viewer_messages.h"
 #include "platform/core/messages.h"
+#include "viewer/viewer_messages.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <string>
 
 // The viewer's boxes: errors with the exclamation mark, information without an icon.
 TEST(ViewerMessages, TitlesAndIcons)
 {
+    useViewerMessages();
     setMessageEcho(false);
     clearRecordedMessages();
     showError("%s: %d", "hill.ut1", 3);
@@ -25,5 +27,19 @@ TEST(ViewerMessages, TitlesAndIcons)
     EXPECT_EQ(r[1].title, "Scenor: Info");
     EXPECT_EQ(r[2].text, "gone.ut1: No such file or directory");
     EXPECT_EQ(r[2].icon, MsgIcon::Exclamation);
+    setMessageEcho(true);
+}
+
+// The viewer formats into 2048 characters: a longer text keeps its first 2047.
+TEST(ViewerMessages, TextsAreCutAtTheBuffer)
+{
+    useViewerMessages();
+    setMessageEcho(false);
+    clearRecordedMessages();
+    std::string longText(3000, 'x');
+    showError("%s", longText.c_str());
+    ASSERT_EQ(recordedMessages().size(), 1u);
+    EXPECT_EQ(recordedMessages()[0].text, std::string(2047, 'x'));
+    clearRecordedMessages();
     setMessageEcho(true);
 }

@@ -1,0 +1,72 @@
+#include "model/job_files.h"
+
+#include "platform/core/env.h"
+
+#include <cctype>
+
+namespace {
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+}  // namespace
+
+std::string lowerCase(std::string s)
+{
+    for (char& c : s) c = char(tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+size_t takeCommandLineFile(const char* rest, std::string& name, size_t capacity)
+{
+    if (!rest) return 0;
+    const char* p = rest;
+    while (isBlank(*p)) ++p;
+    bool quoted = *p == '"';
+    if (quoted) ++p;
+    const char* end = p;
+    while (*end && !isBlank(*end) && !(quoted && *end == '"')) ++end;
+    size_t length = size_t(end - p);
+    if (length < 1 || length > 1023) return 0;
+    std::string argument(p, length);
+    std::string kept = lastComponent(argument);
+    if (kept.empty() || kept.size() > 259 || kept.size() + 1 > capacity) return 0;
+    name = kept;
+    return kept.size();
+}
+
+bool splitCurrentJob(const std::string& value, std::string& jobPath, std::string& jobName,
+                     std::string& runName)
+{
+    size_t dot = value.rfind('.');
+    size_t sep = lastSeparator(value);
+    if (dot == std::string::npos || sep == std::string::npos) return false;
+    if (value.size() <= 6 || value.size() - dot - 1 != 3) return false;
+    if (dot <= sep || dot - sep - 1 <= 2) return false;
+    jobPath = value.substr(0, sep);
+    jobName = value.substr(sep + 1, dot - sep - 1);
+    runName = value.substr(value.size() - 1);
+    return true;
+}
+
+bool curjobDirectoryOfLine(std::string line, std::string& directory)
+{
+    if (line.size() < 4 || !isAbsolutePath(line) || line.back() != '\n') return false;
+    line.pop_back();
+    directory = line;
+    return true;
+}
+
+bool oldjobNameOfLine(const std::string& line, std::string& name)
+{
+    if (line.size() != 10 || line.back() != '\n') return false;
+    name = lowerCase(line.substr(0, 8) + ".ut" + line[8]);
+    return true;
+}
+
+bool curjobDirectoryOf(const unsigned char* data, size_t size, std::string& directory)
+{
+    return curjobDirectoryOfLine(firstLineOf(data, size, kCurjobLine), directory);
+}
+
+bool oldjobNameOf(const unsigned char* data, size_t size, std::string& name)
+{
+    return oldjobNameOfLine(firstLineOf(data, size, kOldjobLine), name);
+}

@@ -1,0 +1,30 @@
+#include "painter/painter_messages.h"
+
+#include "painter_engine/painter_strings.h"
+#include "platform/core/messages.h"
+
+namespace {
+
+constexpr int MESSAGE_CHARS = 1024;
+
+std::string titleOf(MsgKind kind)
+{
+    switch (kind) {
+    case MsgKind::Error:
+    case MsgKind::Warning: return painterString(STR_TITLE_ERROR);
+    case MsgKind::Info: return painterString(STR_TITLE_INFO);
+    case MsgKind::Question: return painterString(STR_TITLE_SAVE_FILE);
+    }
+    return "";
+}
+
+}  // namespace
+
+void usePainterMessages()
+{
+    MessageStyle s;
+    s.titleOf = titleOf;
+    for (int k = 0; k < 4; ++k) s.icons[size_t(k)] = defaultIcon(MsgKind(k));
+    s.textChars = MESSAGE_CHARS;
+    setMessageStyle(s);
+}

@@ -1,0 +1,61 @@
+// The rectangle text of the settings store, shared by both programs' settings code.
+#include "platform/core/window_rect.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+TEST(RectText, ReadsFourNumbersAsTheStoredFormatDoes)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        bool reads;
+        WindowRect rect;
+    };
+    const Case cases[] = {
+        {"plain", "-8,10,632,490", true, {-8, 10, 632, 490}},
+        {"blanks before each number", " 1, 2,\t3,  4", true, {1, 2, 3, 4}},
+        {"signs", "+1,-2,+3,-4", true, {1, -2, 3, -4}},
+        {"text after the fourth", "1,2,3,4,5 and more", true, {1, 2, 3, 4}},
+        {"32-bit extremes", "-2147483648,0,2147483647,1", true, {INT32_MIN, 0, INT32_MAX, 1}},
+        {"one below 32 bits", "-2147483649,0,1,1", false, {}},
+        {"one above 32 bits", "0,0,2147483648,1", false, {}},
+        {"far outside 64 bits", "0,0,1,99999999999999999999999", false, {}},
+        {"three numbers", "1,2,3", false, {}},
+        {"blank before a comma", "1 ,2,3,4", false, {}},
+        {"not a number", "a,2,3,4", false, {}},
+        {"sign alone", "1,2,-,4", false, {}},
+        {"empty", "", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowRect r{7, 7, 7, 7};
+        EXPECT_EQ(parseRectText(c.text, r), c.reads);
+        WindowRect want = c.reads ? c.rect : WindowRect{7, 7, 7, 7};
+        EXPECT_EQ(r.left, want.left);
+        EXPECT_EQ(r.top, want.top);
+        EXPECT_EQ(r.right, want.right);
+        EXPECT_EQ(r.bottom, want.bottom);
+    }
+}
+
+TEST(RectText, WritesWhatItReads)
+{
+    const WindowRect r{INT32_MIN, -1, 0, INT32_MAX};
+    EXPECT_EQ(rectText(r), "-2147483648,-1,0,2147483647");
+    WindowRect back;
+    ASSERT_TRUE(parseRectText(rectText(r).c_str(), back));
+    EXPECT_EQ(back.left, r.left);
+    EXPECT_EQ(back.bottom, r.bottom);
+}
+
+TEST(RectText, OneNumberKeepsItsValueWhenNoneReads)
+{
+    int32_t v = 5;
+    EXPECT_TRUE(parseLong32(" 12 rest", v));
+    EXPECT_EQ(v, 12);
+    EXPECT_FALSE(parseLong32("4294967296", v));
+    EXPECT_FALSE(parseLong32("x", v));
+    EXPECT_EQ(v, 12);
+}
