@@ -71,6 +71,7 @@ struct PainterState {
     // Panel placement, the small plan and the pointer information (painter/windows/panels.h)
     PanelRect panelRemembered[PANEL_COUNT] = {};  // screen rectangles kept in the settings
     bool savedPanelShown[PANEL_COUNT] = {};       // the flags over a language swap
+    bool panelPlacePending[PANEL_COUNT] = {};     // moved to its remembered place when first shown
     bool savedSmallPlanShown = false, savedPointerInfoShown = false;
     PanelRect smallPlanRemembered = {};
     int smallPlanWidth = 128, smallPlanHeight = 128;  // window size, at least 32 x 32

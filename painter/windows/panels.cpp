@@ -72,6 +72,11 @@ void showOne(PainterState& p, PanelId id)
     if (p.panelShown[id]) {
         if (kindOf(id).refresh) kindOf(id).refresh(p);
         showPanel(panel, true);
+        if (p.panelPlacePending[id]) {
+            // only a shown window has its frame, which the remembered rectangle includes
+            p.panelPlacePending[id] = false;
+            setPanelRect(panel, toWindowRect(p.panelRemembered[id]));
+        }
         raisePanel(panel);
         updatePanelNow(panel);
     } else {
@@ -181,6 +186,7 @@ void createPanels(PainterState& p)
     for (const PanelKind& k : PANEL_KINDS) {
         const DialogTemplate* t = findDialog(module, k.templateName);
         if (!t) continue;  // a module without the template has no such panel
+        p.panelPlacePending[k.id] = false;
         PanelEvents ev = k.events ? k.events(p) : commonPanelEvents(p, k.id);
         p.panels[k.id] = createPanel(*t, p.mainWindow, ev);
         if (p.panels[k.id]) showPanel(p.panels[k.id], false);
@@ -201,6 +207,7 @@ void createPanels(PainterState& p)
         if (!usable && k.id != PANEL_AXIS3D) continue;
         writeWindowPosition(k.positionValue, r);
         setPanelRect(p.panels[k.id], toWindowRect(r));
+        p.panelPlacePending[k.id] = true;
     }
     placeSmallPlan(p);
     recordSmallPlanRect(p);
@@ -256,7 +263,9 @@ void placePanels(PainterState& p)
 {
     p.repositionPanels = false;
     if (!p.mainWindow) return;
-    for (Panel* panel : p.panels) showPanel(panel, false);
+    // the panels are shown before they move: a window never shown has no frame yet, so its
+    // size read back would not match the place it is moved to
+    showPanels(p, false);
     WindowRect M = windowRect(p.mainWindow);
     int cw = 0, ch = 0;
     clientSize(p.mainWindow, cw, ch);
@@ -284,7 +293,8 @@ void placePanels(PainterState& p)
     if (p.pointerInfoWindow) {
         WindowRect r = windowRect(p.pointerInfoWindow);
         infoW = r.width(), infoH = r.height();
-        moveWindow(p.pointerInfoWindow, M.right - infoW - 2, M.bottom - infoH - 2);
+        int left = M.right - infoW - 2, top = M.bottom - infoH - 2;
+        setWindowPlacement(p.pointerInfoWindow, {left, top, left + infoW, top + infoH});
     }
     if (Panel* view = p.panels[PANEL_VIEWING]) {
         int w, h;
