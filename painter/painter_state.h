@@ -102,6 +102,11 @@ struct PainterState {
     bool zoomBandShown = false;
     int zoomBandX = 0, zoomBandY = 0;
 
+    // Pointer and cursors
+    int lastMouseX = 0, lastMouseY = 0;
+    int toolCursors[6] = {-1, -1, -1, -1, -1, -1};  // platform cursor numbers by tool
+    int cursorShown = -2;                           // the tool whose cursor is set
+
     // Volume table export
     bool tableWritten = false;
     std::string tableFile;

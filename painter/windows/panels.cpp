@@ -8,6 +8,7 @@
 #include "painter/windows/small_plan.h"
 #include "platform/core/env.h"
 #include "platform/core/strings.h"
+#include "platform/core/trace.h"
 #include "platform/gui/loop.h"
 
 namespace {
@@ -82,19 +83,6 @@ void showOne(PainterState& p, PanelId id)
     } else {
         showPanel(panel, false);
     }
-}
-
-// Start values of the tools and the display options, whatever a parameter file held.
-void resetToolState(PainterState& p)
-{
-    PainterTools& t = p.engine.tools;
-    const int slots[SLOT_COUNT] = {128, 31, 8, 12, 15, 18, 21, 24};
-    for (int i = 0; i < SLOT_COUNT; ++i) t.slotLayer[i] = slots[i];
-    t.selectedSlot = 0;
-    p.engine.view.options = DisplayOptions{};
-    p.engine.view.geometryDirty = true;
-    p.engine.palette.currentLayer = 0;
-    t.toolMode = TOOL_PICK;
 }
 
 }  // namespace
@@ -306,7 +294,7 @@ void placePanels(PainterState& p)
         updateWindowNow(p.smallPlanWindow);
         raiseWindow(p.smallPlanWindow);
         p.engine.view.overviewRedrawWanted = true;
-        armSmallPlanTimer(p, SMALL_PLAN_INTERVAL_MS);
+        if (!timerArmed(p.smallPlanWindow, TIMER_SMALL_PLAN)) armSmallPlanTimer(p, SMALL_PLAN_INTERVAL_MS);
     }
     showPanels(p, true);
 }
@@ -319,7 +307,9 @@ void refreshPanels(PainterState& p)
     p.ready = true;
     if (p.modelLoaded) fitScale(v, p.engine.model);
     if (!p.jobPath.empty()) changeDirectory(p.jobPath);
+    // the display options start again whatever a parameter file held
     resetToolState(p);
+    v.geometryDirty = true;
 
     // the parameter file's panel flags are in force from here
     for (const PanelKind& k : PANEL_KINDS)
@@ -331,10 +321,7 @@ void refreshPanels(PainterState& p)
         showOne(p, id);
         if (id == PANEL_SELECT_COLOUR && p.panelShown[id]) layerChanged(p);
     }
-    if (p.smallPlanShown && p.smallPlanWindow) {
-        fitOverview(p);
-        armSmallPlanTimer(p, SMALL_PLAN_INTERVAL_MS);
-    }
+    if (p.smallPlanShown && p.smallPlanWindow) fitOverview(p);
     showSmallPlan(p, p.smallPlanShown);
     requestRedraw(v);
     for (Panel* panel : p.panels) updatePanelNow(panel);
@@ -349,15 +336,10 @@ void savePanelPositions(PainterState& p)
         p.panelRemembered[k.id] = toPanelRect(panelRect(p.panels[k.id]));
         writeWindowPosition(k.positionValue, p.panelRemembered[k.id]);
     }
-    if (p.smallPlanShown && p.smallPlanWindow) recordSmallPlanRect(p);
 }
 
-void layerChanged(PainterState& p)
+void refreshLayerPanels(PainterState& p)
 {
-    PainterTools& t = p.engine.tools;
-    int& layer = p.engine.palette.currentLayer;
-    if (layer < 0 || layer > 255) layer = 0;
-    if (t.selectedSlot >= 0 && t.selectedSlot < SLOT_COUNT) t.slotLayer[t.selectedSlot] = layer;
     refreshSelectColour(p);
     refreshViewing(p);
     refreshToolButtons(p);
@@ -370,5 +352,46 @@ void layerChanged(PainterState& p)
         if (kindOf(id).refresh) kindOf(id).refresh(p);
         invalidatePanel(p.panels[id]);
     }
-    requestRedraw(p.engine.view);
+}
+
+void refreshTablePanels(PainterState&)
+{
+    // the area and volume tables fill themselves once they have their own files
+}
+
+void panelCommand(PainterState& p, int id)
+{
+    struct PanelCommandRow {
+        int command;
+        PanelId panel;
+    };
+    static constexpr PanelCommandRow PANEL_COMMANDS[] = {
+        {186, PANEL_LEGEND},        {211, PANEL_SELECT_COLOUR}, {212, PANEL_VIEWING},     {220, PANEL_FLOAT_TOOL},
+        {227, PANEL_PALETTE_STRIP}, {228, PANEL_LAYER_NAMES},   {229, PANEL_DEPTH_TABLE}, {230, PANEL_DEPTH_CTL},
+        {235, PANEL_AREA_TABLE},    {236, PANEL_VOLUME_TABLE},  {699, PANEL_AXIS3D},
+    };
+    for (const PanelCommandRow& r : PANEL_COMMANDS) {
+        if (r.command != id) continue;
+        bool show = !p.panelShown[r.panel];
+        if (show && r.panel == PANEL_AREA_TABLE) p.engine.model.areasChanged = true;
+        if (show && r.panel == PANEL_VOLUME_TABLE) traceLog(" set panel volume start\n");
+        if (!show && r.panel == PANEL_FLOAT_TOOL) dropFreezeHideHistory(p.engine.tools);
+        setPanelShown(p, r.panel, show);
+        showOne(p, r.panel);
+        return;
+    }
+}
+
+void resetPanelPositions(PainterState& p)
+{
+    for (int i = 0; i < PANEL_COUNT; ++i)
+        setPanelShown(p, PanelId(i), i == PANEL_PALETTE_STRIP || i == PANEL_FLOAT_TOOL);
+    showPanels(p);
+}
+
+void setPanelMenus(PainterState& p)
+{
+    const Module& module = painterLanguage().module.resources;
+    setPanelMenu(p.panels[PANEL_LAYER_NAMES], findMenu(module, "LAYERMENU"));
+    setPanelMenu(p.panels[PANEL_VOLUME_TABLE], findMenu(module, "VOLUMEMENU"));
 }

@@ -5,8 +5,8 @@
 // the other panels get the shared behaviour until their own files give them more.
 //
 //   Table         panelTemplateName, panelPositionValue
-//   Framework     createPanels, destroyPanels, showPanels, placePanels, refreshPanels,
-//                 savePanelPositions, restorePanelFlags, setPanelShown, layerChanged
+//   Framework     restorePanelFlags, setPanelShown (the main window's call points, createPanels,
+//                 showPanels, placePanels, refreshPanels, ..., are in painter_windows.h)
 //   SelectColour  refreshSelectColour, readSelectColour, selectColourEvents
 //   Viewing       refreshViewing, readViewing, viewingEvents
 //   FloatTool     refreshToolButtons, floatToolEvents, floatToolSlotAt
@@ -14,6 +14,7 @@
 #pragma once
 
 #include "painter/painter_state.h"
+#include "painter/windows/painter_windows.h"
 #include "platform/gui/panels.h"
 
 // ---- Table -------------------------------------------------------------------------------
@@ -25,31 +26,14 @@ const char* panelPositionValue(PanelId id);
 
 // ---- Framework ---------------------------------------------------------------------------
 
-// (Re)makes every panel, the small plan and the pointer information's title from the current
-// language module. Panels made before are destroyed, not hidden, so none stays alive and
-// routed after a language switch. The flags shown before are kept for restorePanelFlags;
-// places come from the settings, else the template. Templates the module lacks give no panel.
-void createPanels(PainterState& p);
-// Destroys every panel (process end, tests); the flags are left as they are.
-void destroyPanels(PainterState& p);
+// createPanels (re)makes every panel, the small plan and the pointer information's title from
+// the current module. Panels made before are destroyed, not hidden, so none stays alive and
+// routed after a language switch; the flags are kept for restorePanelFlags; places come from
+// the settings, else the template. A template the module lacks gives no panel.
 // After a language swap: the flags createPanels kept.
 void restorePanelFlags(PainterState& p);
-// Shows each panel whose flag is set (refreshed first) and hides the others; with
-// `withRefresh` also the geometry refresh and the small plan.
-void showPanels(PainterState& p, bool withRefresh);
-// Docks the tool panel, palette strip, colour selection panel, pointer information and
-// display options panel to the main window's edges, then showPanels(true).
-void placePanels(PainterState& p);
-// After start-up and after a parameter file is read or saved: tool state back to its start,
-// every panel refreshed and shown by its flag, the small plan refitted, a redraw requested.
-void refreshPanels(PainterState& p);
-// Writes the place of every shown panel with a settings value, and of the small plan.
-void savePanelPositions(PainterState& p);
 // A panel's flag, kept in step with the parameter file's panel flags.
 void setPanelShown(PainterState& p, PanelId id, bool shown);
-// The selected slot takes the current layer; the panels that show layers are refreshed and
-// a redraw is requested.
-void layerChanged(PainterState& p);
 
 // ---- Colour selection (SelectColour) ----------------------------------------------------
 

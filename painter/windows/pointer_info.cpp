@@ -97,6 +97,12 @@ void setPointerInfoShown(PainterState& p, bool shown)
     p.settings.panels.info = shown;
 }
 
+void togglePointerInfo(PainterState& p)
+{
+    setPointerInfoShown(p, !p.pointerInfoShown);
+    showPointerInfo(p, p.pointerInfoShown);
+}
+
 void showPointerInfo(PainterState& p, bool show)
 {
     if (!p.pointerInfoWindow) return;
@@ -175,4 +181,6 @@ void exportVolumeTable(PainterState& p, TopWindow* owner)
     refreshExportMenu(p);
 }
 
-void openExportedTable(PainterState& p) { openTableInEditor(p); }
+void writeVolumeTableText(PainterState& p) { exportVolumeTable(p, p.mainWindow); }
+
+void openWrittenTable(PainterState& p) { openTableInEditor(p); }

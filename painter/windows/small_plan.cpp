@@ -44,7 +44,7 @@ void paintSmallPlan(PainterState& p)
 
 void closeSmallPlan(PainterState& p, bool refresh)
 {
-    killTimer(p.smallPlanWindow, SMALL_PLAN_TIMER);
+    killTimer(p.smallPlanWindow, TIMER_SMALL_PLAN);
     p.planTimerRunning = false;
     if (p.smallPlanWindow) showWindow(p.smallPlanWindow, false);
     setSmallPlanShown(p, false);
@@ -63,7 +63,7 @@ WindowEvents smallPlanEvents(PainterState& p)
             return;
         }
         p.engine.view.overviewRedrawWanted = true;
-        armSmallPlanTimer(p, SMALL_PLAN_INTERVAL_MS);
+        if (!timerArmed(p.smallPlanWindow, TIMER_SMALL_PLAN)) armSmallPlanTimer(p, SMALL_PLAN_INTERVAL_MS);
         p.copyPending = true;
     };
     ev.resized = [&p](int width, int height) {
@@ -87,7 +87,7 @@ WindowEvents smallPlanEvents(PainterState& p)
     };
     ev.closeRequested = [&p] { closeSmallPlan(p, true); };
     ev.destroyed = [&p] {
-        killTimer(p.smallPlanWindow, SMALL_PLAN_TIMER);
+        killTimer(p.smallPlanWindow, TIMER_SMALL_PLAN);
         p.planTimerRunning = false;
     };
     ev.mouseDown = [&p](MouseButton button, int x, int y) {
@@ -126,7 +126,7 @@ void destroySmallPlan(PainterState& p)
 {
     TopWindow* w = p.smallPlanWindow;
     if (!w) return;
-    killTimer(w, SMALL_PLAN_TIMER);
+    killTimer(w, TIMER_SMALL_PLAN);
     p.planTimerRunning = false;
     p.smallPlanWindow = nullptr;
     destroyWindow(w);
@@ -146,7 +146,7 @@ void showSmallPlan(PainterState& p, bool show)
     if (!w) return;
     p.engine.view.overviewShown = show;
     if (!show) {
-        killTimer(w, SMALL_PLAN_TIMER);
+        killTimer(w, TIMER_SMALL_PLAN);
         p.planTimerRunning = false;
         showWindow(w, false);
         return;
@@ -155,8 +155,33 @@ void showSmallPlan(PainterState& p, bool show)
     p.copyPending = true;
     showWindow(w, true);
     raiseWindow(w);
-    armSmallPlanTimer(p, SMALL_PLAN_INTERVAL_MS);
+    if (!timerArmed(w, TIMER_SMALL_PLAN)) armSmallPlanTimer(p, SMALL_PLAN_INTERVAL_MS);
 }
+
+void toggleSmallPlan(PainterState& p)
+{
+    PainterView& v = p.engine.view;
+    bool wasBusy = v.busy;
+    v.busy = true;
+    discardBitmap(p);
+    bool show = !p.smallPlanShown && p.smallPlanWindow;
+    setSmallPlanShown(p, show);
+    if (show) {
+        p.copyPending = true;
+        if (p.modelLoaded) fitOverview(p);
+    }
+    showSmallPlan(p, show);
+    v.busy = wasBusy;
+    refreshGeometryUnlessBusy(p);
+}
+
+void hideSmallPlan(PainterState& p)
+{
+    setSmallPlanShown(p, false);
+    showSmallPlan(p, false);
+}
+
+void saveSmallPlanPosition(PainterState& p) { recordSmallPlanRect(p); }
 
 // ---- Placement -----------------------------------------------------------------------------
 
@@ -256,8 +281,8 @@ void renderOverview(PainterState& p)
 void armSmallPlanTimer(PainterState& p, int ms)
 {
     TopWindow* w = p.smallPlanWindow;
-    if (!w || timerArmed(w, SMALL_PLAN_TIMER)) return;
-    setTimer(w, SMALL_PLAN_TIMER, ms, [&p](int) { smallPlanTimerFired(p); });
+    if (!w) return;
+    setTimer(w, TIMER_SMALL_PLAN, ms, [&p](int) { smallPlanTimerFired(p); });
     p.planTimerRunning = true;
 }
 
@@ -267,11 +292,11 @@ void smallPlanTimerFired(PainterState& p)
     if (!w) return;
     if (p.engine.view.busy) {
         // the main plan first: try again shortly
-        killTimer(w, SMALL_PLAN_TIMER);
-        setTimer(w, SMALL_PLAN_TIMER, SMALL_PLAN_RETRY_MS, [&p](int) { smallPlanTimerFired(p); });
+        killTimer(w, TIMER_SMALL_PLAN);
+        setTimer(w, TIMER_SMALL_PLAN, SMALL_PLAN_RETRY_MS, [&p](int) { smallPlanTimerFired(p); });
         return;
     }
-    killTimer(w, SMALL_PLAN_TIMER);
+    killTimer(w, TIMER_SMALL_PLAN);
     p.planTimerRunning = false;
     if (!p.smallPlanShown || !windowVisible(w)) return;
     p.engine.view.overviewRedrawWanted = true;

@@ -2,23 +2,23 @@
 // its own made from the module's "SmallPlan" template. Timer 601 redraws the overview; a
 // click in it moves the main view there. Its place is the settings value "SmallPlanPos".
 //
-//   Window     createSmallPlan, destroySmallPlan, showSmallPlan, setSmallPlanShown
+//   Window     showSmallPlan, setSmallPlanShown (createSmallPlan, destroySmallPlan,
+//              toggleSmallPlan, hideSmallPlan are the main window's, in painter_windows.h)
 //   Placement  placeSmallPlan, recordSmallPlanRect
-//   Drawing    fitOverview, renderOverview, armSmallPlanTimer, smallPlanTimerFired
+//   Drawing    renderOverview, smallPlanTimerFired (fitOverview, armSmallPlanTimer there too)
 #pragma once
 
 #include "painter/painter_state.h"
+#include "painter/windows/painter_windows.h"
 
-constexpr int SMALL_PLAN_TIMER = 601;
 constexpr int SMALL_PLAN_INTERVAL_MS = 1000;
 constexpr int SMALL_PLAN_RETRY_MS = 250;   // while the main plan is drawing
 constexpr int SMALL_PLAN_MIN_SIZE = 32;    // window width and height at least
 
 // ---- Window --------------------------------------------------------------------------------
 
-// The window, hidden, from the current module's template (none when the module lacks it).
-void createSmallPlan(PainterState& p);
-void destroySmallPlan(PainterState& p);
+// createSmallPlan makes the window hidden from the current module's template, none when the
+// module lacks it.
 // Shows it (its timer armed, the overview marked for drawing) or hides it; the flag stays.
 void showSmallPlan(PainterState& p, bool show);
 // The flag, kept in step with the parameter file's plan flag and the overview's.
@@ -34,11 +34,9 @@ void recordSmallPlanRect(PainterState& p);
 
 // ---- Drawing -------------------------------------------------------------------------------
 
-// Scale, bounds and clip codes of the overview for its client size; marks it for drawing.
-void fitOverview(PainterState& p);
+// fitOverview: scale, bounds and clip codes of the overview for its client size, marked for
+// drawing.
 // A new overview bitmap of client size, fitted and drawn (only while shown).
 void renderOverview(PainterState& p);
-// (Re)arms timer 601 with `ms` unless it is armed already.
-void armSmallPlanTimer(PainterState& p, int ms);
 // Expiry of timer 601: draws the overview and shows it, or retries while the plan is busy.
 void smallPlanTimerFired(PainterState& p);

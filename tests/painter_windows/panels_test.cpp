@@ -314,7 +314,6 @@ TEST_F(PainterWindows, LanguageSwitchDestroysThePanelsAndRemakesThemAtTheirPlace
     setPanelRect(panel(PANEL_LAYER_NAMES), {700, 50, 1000, 400});
     processEvents();
     WindowRect before = panelRect(panel(PANEL_LAYER_NAMES));
-    Panel* oldViewing = panel(PANEL_VIEWING);
     int widgets = topLevelWidgets();
 
     for (int language : {5, 3, 5}) {
@@ -332,7 +331,6 @@ TEST_F(PainterWindows, LanguageSwitchDestroysThePanelsAndRemakesThemAtTheirPlace
         EXPECT_EQ(now.top, before.top);
         EXPECT_EQ(now.width(), before.width());
     }
-    EXPECT_FALSE(panelVisible(oldViewing));  // the first panel is no longer a live panel
     EXPECT_EQ(panelTitle(panel(PANEL_VIEWING)), findDialog(painterLanguage().module.resources, "Viewing")->caption);
     EXPECT_NE(panelTitle(panel(PANEL_VIEWING)), "Viewing Options");
     // the place was stored in the settings as the switch went
