@@ -298,8 +298,10 @@ void smallPlanTimerFired(PainterState& p)
     }
     killTimer(w, TIMER_SMALL_PLAN);
     p.planTimerRunning = false;
-    if (!p.smallPlanShown || !windowVisible(w)) return;
-    p.engine.view.overviewRedrawWanted = true;
+    if (!p.smallPlanShown || !p.modelLoaded) return;
+    PainterEngine& e = p.engine;
+    if (e.overview.width <= 0) renderOverview(p);
+    else drawOverview(e);
     invalidateWindow(w);
     updateWindowNow(w);
 }

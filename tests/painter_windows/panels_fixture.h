@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "painter/language.h"
@@ -23,6 +24,7 @@
 
 struct PainterWindows : testing::Test {
     TempDir dir;
+    std::string startDirectory = std::filesystem::current_path().string();
     PainterState p;
     std::string model;
 
@@ -81,6 +83,8 @@ struct PainterWindows : testing::Test {
         unloadLanguageModule();
         setModuleSearchDirectory("");
         scriptDialogAnswers({});
+        // the panels change to the job folder, which goes with the test
+        std::filesystem::current_path(startDirectory);
     }
 
     Panel* panel(PanelId id) { return p.panels[id]; }
