@@ -57,7 +57,7 @@ void installLanguageHooks(PainterState& p)
     h.endMenuSwap = [&p] {
         restorePanelFlags(p);
         p.repositionPanels = true;
-        showPanels(p);
+        showPanels(p, true);  // the small plan too: the swap made it anew
         if (p.smallPlanShown) fitOverview(p);
         PainterView& v = p.engine.view;
         if (p.modelLoaded) fitScale(v, p.engine.model);
