@@ -1,5 +1,7 @@
 #include "painter/language.h"
 
+#include "painter/painter_state.h"
+
 #include <cstdlib>
 
 #include "platform/core/messages.h"
@@ -28,7 +30,8 @@ namespace {
 
 constexpr const char* kNoModule = "needs link libraries for Corvanis";
 
-PainterLanguageHooks hooks;
+// The hooks live in the painter's state record.
+PainterLanguageHooks& hooks() { return painterState().languageHooks; }
 
 const char* lookupModuleString(int id)
 {
@@ -65,13 +68,9 @@ int painterCommandOfLanguage(int languageIndex)
     return languageIndex >= 0 && languageIndex < 12 ? kPainterLanguages[languageIndex].command : 0;
 }
 
-PainterLanguageState& painterLanguage()
-{
-    static PainterLanguageState state;
-    return state;
-}
+PainterLanguageState& painterLanguage() { return painterState().language; }
 
-void setPainterLanguageHooks(PainterLanguageHooks h) { hooks = std::move(h); }
+void setPainterLanguageHooks(PainterLanguageHooks h) { hooks() = std::move(h); }
 
 bool loadLanguageModule(int languageIndex, LanguageLoad mode)
 {
@@ -84,13 +83,13 @@ bool loadLanguageModule(int languageIndex, LanguageLoad mode)
         traceLogf("\nlanguage module %s: %s\n", file.c_str(), why.c_str());
         showError("%s", kNoModule);
         if (mode == LanguageLoad::StartUp) {
-            if (hooks.exitProcess) hooks.exitProcess(1);
+            if (hooks().exitProcess) hooks().exitProcess(1);
             else std::exit(1);
         }
         return false;
     }
     s.languageIndex = languageIndex;
-    if (s.module.handle) run(hooks.saveWindowPositions);
+    if (s.module.handle) run(hooks().saveWindowPositions);
     setStringLookup(nullptr);
     freeModule(s.module);
     s.module = std::move(next);
@@ -102,18 +101,18 @@ bool loadLanguageModule(int languageIndex, LanguageLoad mode)
 bool switchLanguage(int languageIndex)
 {
     if (!loadLanguageModule(languageIndex, LanguageLoad::Command)) return false;
-    run(hooks.createPanels);
+    run(hooks().createPanels);
     loadMenus();
     return true;
 }
 
 void loadMenus()
 {
-    run(hooks.beginMenuSwap);
-    runMenu(hooks.setMainMenu, "TRAMBSMENU");
-    runMenu(hooks.setLayerNamesMenu, "LAYERMENU");
-    runMenu(hooks.setVolumeTableMenu, "VOLUMEMENU");
-    run(hooks.endMenuSwap);
+    run(hooks().beginMenuSwap);
+    runMenu(hooks().setMainMenu, "TRAMBSMENU");
+    runMenu(hooks().setLayerNamesMenu, "LAYERMENU");
+    runMenu(hooks().setVolumeTableMenu, "VOLUMEMENU");
+    run(hooks().endMenuSwap);
 }
 
 void unloadLanguageModule()

@@ -1,5 +1,7 @@
 #include "painter/painter_state.h"
 
+#include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "painter_engine/drainage.h"
@@ -34,18 +36,18 @@ PainterState& painterState()
 
 void resetPainterState(PainterState& p)
 {
-    p.engine.palette = LayerPalette{};
-    p.engine.tools = PainterTools{};
-    p.engine.palette.currentLayer = 0;
-    p.ranges = RangeTable{};
+    // what outlives a record's start values: the module loaded, its hooks and the cursors made
+    if (p.modelLoaded) releaseOpenModel(p);
+    PainterLanguageState language = std::move(p.language);
+    PainterLanguageHooks hooks = std::move(p.languageHooks);
+    int cursors[6];
+    std::copy(std::begin(p.toolCursors), std::end(p.toolCursors), cursors);
+    auto fresh = std::make_unique<PainterState>();
+    p = std::move(*fresh);
+    p.language = std::move(language);
+    p.languageHooks = std::move(hooks);
+    std::copy(std::begin(cursors), std::end(cursors), p.toolCursors);
     resetRegions(p.regions);
-    p.settings = PainterFileSettings{};
-    p.useRegistryJob = true;
-    p.cleanupDone = false;
-    for (bool& s : p.panelShown) s = false;
-    p.smallPlanShown = p.pointerInfoShown = false;
-    p.mainLeft = 20, p.mainTop = 20, p.mainRight = 520, p.mainBottom = 520;
-    p.startClock = std::chrono::steady_clock::now();
 }
 
 std::string jobLayerFileName(const PainterState& p) { return layerFileName(p.jobPath, p.jobName, p.runName); }

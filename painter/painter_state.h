@@ -14,6 +14,7 @@
 #include "painter_engine/areas_volumes.h"
 #include "painter_engine/classes.h"
 #include "painter_engine/data_files.h"
+#include "painter/language.h"
 #include "painter_engine/painter_tools.h"
 #include "painter/painter_settings.h"
 #include "platform/core/file_lock.h"
@@ -50,6 +51,10 @@ struct PainterState {
     FileLock modelLock;            // advisory lock on the open triangle file
     OpenFailure openFailure = OpenFailure::None;
     double smallPlanCentreX = 0, smallPlanCentreY = 0;  // the view centre the parameter file gave
+
+    // The language module in use and the window side of a language swap
+    PainterLanguageState language;
+    PainterLanguageHooks languageHooks;
 
     // Start options
     bool useRegistryJob = true;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "painter/painter_settings.h"
+#include "model/job_files.h"
 #include "painter/painter_state.h"
 #include "platform/core/messages.h"
 #include "painter_engine/painter_model.h"
@@ -42,12 +43,6 @@ const LanguageLcids LANGUAGE_LCIDS[] = {
 };
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string lowerCase(std::string s)
-{
-    for (char& c : s) c = char(tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // "/k" is an option word; "/jobs/hill.ut1" or "/hill.ut1" is the file argument.
 bool isPathWord(const char* p)
@@ -114,20 +109,8 @@ const char* parseOptions(const char* commandLine, PainterState& p)
 
 size_t takeCommandLineFile(const char* rest, std::string& name, size_t capacity)
 {
-    if (!rest) return 0;
-    const char* s = rest;
-    while (isBlank(*s)) ++s;
-    bool quoted = *s == '"';
-    if (quoted) ++s;
-    const char* end = s;
-    // a quoted argument ends at its closing quote or, as the suite has it, at a blank
-    while (*end && !isBlank(*end) && !(quoted && *end == '"')) ++end;
-    size_t length = size_t(end - s);
-    if (length < 1 || length > 1023) return 0;
-    std::string kept = lastComponent(std::string(s, length));
-    if (kept.empty() || kept.size() > 259 || kept.size() + 1 > capacity) return 0;
-    name = kept;
-    return kept.size();
+    // the suite's rule, the same as the viewer's
+    return ::takeCommandLineFile(rest, name, capacity);
 }
 
 std::string findLibraryDirectory()

@@ -124,12 +124,12 @@ void openTableCommand(PainterState& p, int) { openWrittenTable(p); }
 
 void resetPositionsCommand(PainterState& p, int)
 {
-    writeWindowPosition("AxisPos", PanelRect{0, 0, 0, 0});
+    writeWindowPosition("AxisPos", WindowRect{0, 0, 0, 0});
     static const char* const names[] = {"DepthCtlPos", "DepthTablePos", "AreaTablePos", "VolumeTablePos",
                                         "LayerNamesPos", "SmallPlanPos"};
     long corner = 10;
     for (const char* n : names) {
-        writeWindowPosition(n, PanelRect{corner, corner + 10, 0, 0});
+        writeWindowPosition(n, WindowRect{int(corner), int(corner + 10), 0, 0});
         corner += 20;
     }
     resetPanelPositions(p);
@@ -220,14 +220,14 @@ void saveAsCommand(PainterState& p, int)
     refreshPlan(p, true);
 }
 
-// The chosen model name must hold a separator followed by a name of at least 6 characters
-// with a dot, the whole longer than 6.
+// The chosen model name must hold a separator followed by a name with a dot, longer than the
+// 6 characters of "hi.ut1" (which no triangle file name can be), the whole longer than 6.
 bool acceptableModelPath(const std::string& path)
 {
     size_t sep = lastSeparator(path);
     if (path.size() <= 6 || sep == std::string::npos) return false;
     std::string name = path.substr(sep + 1);
-    return name.size() >= 6 && name.find('.') != std::string::npos;
+    return name.size() > 6 && name.find('.') != std::string::npos;
 }
 
 void openCommand(PainterState& p, int)

@@ -24,6 +24,9 @@
 // The whole program with a window: returns the exit status (1 when the model cannot be
 // settled, loaded or prepared; else the quit request's, 0).
 int startPainter(int argc, char** argv);
+// Start-up up to the message loop into `p`: false with the exit status when the loop is not
+// to run (tests drive the windows from here).
+bool openPainterWindows(PainterState& p, int argc, char** argv, int& status);
 // The clean-up, at most once: positions, timers, windows hidden, model released, language
 // written, trace closed. Every handler returns at once after it.
 void finalCleanup(PainterState& p);

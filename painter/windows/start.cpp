@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "painter/language.h"
+#include "painter/painter_messages.h"
 #include "painter/painter_settings.h"
 #include "painter/startup.h"
 #include "painter/windows/painter_windows.h"
@@ -79,12 +80,13 @@ void askDisplayResolution(PainterView& v)
     if (!displayMillimetresPerPixel(v.mmPerPixelX, v.mmPerPixelY)) v.mmPerPixelX = v.mmPerPixelY = 1.0;
 }
 
-int startPainter(int argc, char** argv)
+bool openPainterWindows(PainterState& p, int argc, char** argv, int& status)
 {
     startGuiApplication(argc, argv);
-    PainterState& p = painterState();
+    status = 0;
     // 1, 2: the trace and the start values
     traceOpen("Corvanis.txt", "Corvanis log file\n");
+    usePainterMessages();
     registerPainterStrings();
     resetPainterState(p);
     std::string scriptError;
@@ -109,10 +111,9 @@ int startPainter(int argc, char** argv)
     selectColourScheme(p.engine.palette);
 
     // 9..11: the main window where it was last
-    PanelRect stored;
+    WindowRect stored;
     if (readWindowPosition("MainPos", stored))
-        p.mainLeft = int(stored.left), p.mainTop = int(stored.top), p.mainRight = int(stored.right),
-        p.mainBottom = int(stored.bottom);
+        p.mainLeft = stored.left, p.mainTop = stored.top, p.mainRight = stored.right, p.mainBottom = stored.bottom;
     TopWindow* w = createMainWindow(p);
     setProgramIcon(programIcon());
     installMessageBoxes(w);
@@ -130,8 +131,10 @@ int startPainter(int argc, char** argv)
     onTerminationRequest([&p] { systemClose(p, false); });
 
     // 15..18: the model and its files
-    if (painter::findTriangleFileName(p, fileArgument.c_str()) != 0) return 1;
-    if (!openModel(p, p.triangleFileName)) return 1;
+    if (painter::findTriangleFileName(p, fileArgument.c_str()) != 0 || !openModel(p, p.triangleFileName)) {
+        status = 1;
+        return false;
+    }
     traceLog("files loaded \n\n");
     p.settings.currentJob = p.settings.referenceJob;
 
@@ -156,8 +159,14 @@ int startPainter(int argc, char** argv)
     traceLogf("Check again %.2f since startup.  Refresh model.\n", p.seconds());
     focusWindow(w);
 
-    // 25
-    if (p.cleanupDone) return 0;
+    return !p.cleanupDone;
+}
+
+int startPainter(int argc, char** argv)
+{
+    PainterState& p = painterState();
+    int status = 0;
+    if (!openPainterWindows(p, argc, argv, status)) return status;
     return runMessageLoop();
 }
 
@@ -165,7 +174,7 @@ void saveWindowPositions(PainterState& p)
 {
     WindowRect r;
     if (p.mainWindow && windowPlacement(p.mainWindow, r))
-        writeWindowPosition("MainPos", PanelRect{r.left, r.top, r.right, r.bottom});
+        writeWindowPosition("MainPos", r);
     savePanelPositions(p);
     if (p.smallPlanShown) saveSmallPlanPosition(p);
 }

@@ -1,4 +1,4 @@
-// Panel tests run offscreen with a real QApplication; every modal dialog answers from a script.
+// Offscreen with a real QApplication; every modal dialog answers from a script.
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     setDialogTestMode(true);
     setMessageEcho(false);
