@@ -1,6 +1,7 @@
 #include "engine/image_export.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,10 +32,31 @@ constexpr uint32_t kColours = 256;
 constexpr uint32_t kSunMagic = 0x59A66A95;
 constexpr uint32_t kSunStandard = 1, kSunEqualRgbMap = 1;
 
+// Opens `path` for writing from its start; `created` tells whether this open made the file.
+int openForWriting(const std::string& path, bool& created)
+{
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    created = fd >= 0;
+    if (fd >= 0 || errno != EEXIST) return fd;
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
+
+// A cut-off image is worse than none, but only a regular file this write made is ours to
+// remove: an existing file, a link or a device node that the path names stays.
+void removeCutOffFile(int fd, const std::string& path, bool created)
+{
+    struct stat opened, named;
+    if (!created || ::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) return;
+    if (::lstat(path.c_str(), &named) != 0 || named.st_dev != opened.st_dev || named.st_ino != opened.st_ino)
+        return;
+    ::unlink(path.c_str());
+}
+
 // Writes all of `bytes`; readable and writable by all, less the umask, as the suite's files are.
 bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    bool created = false;
+    int fd = openForWriting(path, created);
     if (fd < 0) return false;
     size_t done = 0;
     while (done < bytes.size()) {
@@ -42,8 +64,8 @@ bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes)
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             int err = errno;
+            removeCutOffFile(fd, path, created);
             ::close(fd);
-            ::unlink(path.c_str());  // a cut-off image is worse than none
             errno = err;
             return false;
         }

@@ -22,6 +22,7 @@ std::vector<uint8_t> sunRasterFileBytes(const std::vector<uint8_t>& indices, int
 // file when `bmpFormat` is set, else writes nothing and returns false. Pixels are read back as
 // palette indices (exact palette colours to their index, others to the nearest entry).
 // Success: "File  %s  saved" through showInfo, returns true. Failure to create or write the
-// file: an error message, returns false, no saved message.
+// file: an error message, returns false, no saved message; a file this write created is
+// removed, anything the path named before (a file, a link, a device) stays.
 bool exportImage(const Surface& picture, const Colour palette[256], const std::string& path, bool sunRaster,
                  bool bmpFormat);

@@ -1,12 +1,7 @@
 #include "painter/language.h"
 
 #include "painter/painter_state.h"
-
-#include <cstdlib>
-
-#include "platform/core/messages.h"
 #include "platform/core/strings.h"
-#include "platform/core/trace.h"
 
 // The directly linked English module's marker: the program cannot start without it.
 extern "C" int Tramb_Lan();
@@ -72,35 +67,29 @@ PainterLanguageState& painterLanguage() { return painterState().language; }
 
 void setPainterLanguageHooks(PainterLanguageHooks h) { hooks() = std::move(h); }
 
-bool loadLanguageModule(int languageIndex, LanguageLoad mode)
+bool loadPainterLanguage(int languageIndex, LanguageLoad mode)
 {
     PainterLanguageState& s = painterLanguage();
-    // The new module is loaded before the old one goes, so a failed command leaves it in place.
-    LanguageModule next;
+    ModuleSwap swap;
+    swap.markerName = "Tramb_Lan";
+    swap.failureText = kNoModule;
+    swap.lookup = lookupModuleString;
+    swap.exitProcess = hooks().exitProcess;
+    swap.beforeFree = [&] {
+        s.languageIndex = languageIndex;
+        if (s.module.handle) run(hooks().saveWindowPositions);
+    };
     std::string file = painterModuleFile(languageIndex);
-    std::string why = "no module for language index " + std::to_string(languageIndex);
-    if (file.empty() || !loadModuleFile(file, "Tramb_Lan", next, why)) {
-        traceLogf("\nlanguage module %s: %s\n", file.c_str(), why.c_str());
-        showError("%s", kNoModule);
-        if (mode == LanguageLoad::StartUp) {
-            if (hooks().exitProcess) hooks().exitProcess(1);
-            else std::exit(1);
-        }
-        return false;
-    }
-    s.languageIndex = languageIndex;
-    if (s.module.handle) run(hooks().saveWindowPositions);
-    setStringLookup(nullptr);
-    freeModule(s.module);
-    s.module = std::move(next);
-    setStringLookup(lookupModuleString);
+    if (file.empty())
+        return failLanguageLoad(file, "no module for language index " + std::to_string(languageIndex), mode, swap);
+    if (!replaceLanguageModule(file, mode, swap, s.module)) return false;
     Tramb_Lan();
     return true;
 }
 
 bool switchLanguage(int languageIndex)
 {
-    if (!loadLanguageModule(languageIndex, LanguageLoad::Command)) return false;
+    if (!loadPainterLanguage(languageIndex, LanguageLoad::Command)) return false;
     run(hooks().createPanels);
     loadMenus();
     return true;
@@ -115,7 +104,7 @@ void loadMenus()
     run(hooks().endMenuSwap);
 }
 
-void unloadLanguageModule()
+void unloadPainterLanguage()
 {
     setStringLookup(nullptr);
     freeModule(painterLanguage().module);

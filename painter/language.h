@@ -58,12 +58,12 @@ void setPainterLanguageHooks(PainterLanguageHooks hooks);
 // serve moduleString() from then on. An index outside 0..11 or a module that cannot be loaded
 // shows "needs link libraries for Corvanis"; at start-up the process then ends with status 1,
 // on a command the current module and index stay and false is returned.
-bool loadLanguageModule(int languageIndex, LanguageLoad mode = LanguageLoad::StartUp);
-// Commands 3000..3011: loadLanguageModule, then createPanels and loadMenus. False (nothing
+bool loadPainterLanguage(int languageIndex, LanguageLoad mode = LanguageLoad::StartUp);
+// Commands 3000..3011: loadPainterLanguage, then createPanels and loadMenus. False (nothing
 // changed) when the module cannot be loaded.
 bool switchLanguage(int languageIndex);
 // Replaces the main window's, LayerNames panel's and VolumeTable panel's menus with those of
 // the current module (a menu the module lacks leaves that window without one).
 void loadMenus();
 // Frees the module (process end, tests).
-void unloadLanguageModule();
+void unloadPainterLanguage();

@@ -22,9 +22,8 @@ std::string titleOf(MsgKind kind)
 
 void usePainterMessages()
 {
-    MessageStyle s;
+    MessageStyle s;  // the standard icons: stop, exclamation, information, question
     s.titleOf = titleOf;
-    for (int k = 0; k < 4; ++k) s.icons[size_t(k)] = defaultIcon(MsgKind(k));
     s.textChars = MESSAGE_CHARS;
     setMessageStyle(s);
 }

@@ -1,8 +1,13 @@
-// scenorw --render MODEL --out FILE [--view FILE] [--set KEY=VALUE ...] [--size WxH] [--dpi N]
-//                 [--format bmp|ras|png] [--time N]
+// scenorw --render MODEL --out FILE [--params FILE.uh] [--view FILE] [--set KEY=VALUE ...]
+//                 [--size WxH] [--dpi N | --mpp X,Y] [--format bmp|ras|png] [--time N]
+// Settings apply in the order of a start: defaults, the model, the parameter file, the view
+// file, then each --set. Every number is read whole and range-checked.
 #include "viewer/batch_render.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +20,7 @@
 #include "model/model_store.h"
 #include "platform/core/messages.h"
 #include "platform/core/picture_file.h"
+#include "viewer/parameter_file.h"
 #include "viewer/view_file.h"
 #include "viewer/viewer_messages.h"
 
@@ -23,16 +29,22 @@ namespace {
 enum class ImageFormat { Bmp, Ras, Png };
 
 struct RenderOptions {
-    std::string model, out, view;
+    std::string model, out, view, params;
     std::vector<std::string> sets;
     int width = 800, height = 600;
     double dpi = 96;
+    bool dpiGiven = false, mppGiven = false;
+    double mppX = 0, mppY = 0;  // metres per pixel, from --mpp
     bool formatGiven = false;
     ImageFormat format = ImageFormat::Bmp;
     int timeRuns = 0;
 };
 
 constexpr int kMaxSide = 16384;  // larger pictures are refused rather than half-allocated
+constexpr double kMinDpi = 1, kMaxDpi = 100000;
+// the metres per pixel of those resolutions, rounded outwards
+constexpr double kMinMpp = 1e-7, kMaxMpp = 0.1;
+constexpr int kMaxRuns = 100000;
 
 bool endsWith(const std::string& s, const char* tail)
 {
@@ -52,6 +64,85 @@ bool parseFormat(const char* word, ImageFormat& f)
     return true;
 }
 
+// Decimal digits at p, as a whole number from min to max; p moves past them. No sign, no
+// blanks: a number that does not fit is refused, never wrapped.
+bool readWhole(const char*& p, long long min, long long max, long long& out)
+{
+    const char* start = p;
+    long long n = 0;
+    for (; isdigit((unsigned char)*p); ++p) {
+        if (n > max) continue;  // already too large; keep the digits consumed
+        n = n * 10 + (*p - '0');
+    }
+    out = n;
+    return p != start && n >= min && n <= max;
+}
+
+// A plain decimal number at p (sign, digits, point, exponent; no hexadecimal, infinity or
+// not-a-number), finite and from min to max; p moves past it.
+bool readDecimal(const char*& p, double min, double max, double& out)
+{
+    const char* q = p;
+    if (*q == '+' || *q == '-') ++q;
+    bool digits = false;
+    while (isdigit((unsigned char)*q)) ++q, digits = true;
+    if (*q == '.')
+        for (++q; isdigit((unsigned char)*q); ++q) digits = true;
+    if (!digits) return false;
+    if (*q == 'e' || *q == 'E') {
+        const char* r = q + 1;
+        if (*r == '+' || *r == '-') ++r;
+        if (!isdigit((unsigned char)*r)) return false;
+        while (isdigit((unsigned char)*r)) ++r;
+        q = r;
+    }
+    out = strtod(std::string(p, q).c_str(), nullptr);
+    p = q;
+    return std::isfinite(out) && out >= min && out <= max;
+}
+
+bool parseSize(const char* v, int& width, int& height)
+{
+    long long w, h;
+    const char* p = v;
+    if (!readWhole(p, 1, kMaxSide, w) || *p++ != 'x' || !readWhole(p, 1, kMaxSide, h) || *p) return false;
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
+bool parseMpp(const char* v, double& x, double& y)
+{
+    const char* p = v;
+    return readDecimal(p, kMinMpp, kMaxMpp, x) && *p++ == ',' && readDecimal(p, kMinMpp, kMaxMpp, y) && !*p;
+}
+
+// --set KEY=VALUE as the single-view line "KEY VALUE": the key must be a view key and the value
+// whole: a flag 0 or 1, a finite decimal number, or a text without blanks.
+bool setLine(const std::string& kv, std::string& line)
+{
+    size_t eq = kv.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 == kv.size()) return false;
+    std::string key = kv.substr(0, eq), value = kv.substr(eq + 1);
+    const char* p = value.c_str();
+    double number;
+    bool ok = false;
+    switch (viewFileKeyKind(key.c_str())) {
+    case ViewValueKind::None: break;
+    case ViewValueKind::Flag: ok = value == "0" || value == "1"; break;
+    case ViewValueKind::Real: ok = readDecimal(p, -DBL_MAX, DBL_MAX, number) && !*p; break;
+    case ViewValueKind::Text:
+        ok = std::none_of(value.begin(), value.end(), [](char c) { return isspace((unsigned char)c); });
+        break;
+    }
+    line = key + " " + value;
+    return ok;
+}
+
+const char* const kUsage = "usage: scenorw --render MODEL --out FILE [--params FILE.uh] [--view FILE] "
+                           "[--set KEY=VALUE ...] [--size WxH] [--dpi N | --mpp X,Y] [--format bmp|ras|png] "
+                           "[--time N]";
+
 bool parseOptions(int argc, char** argv, RenderOptions& o)
 {
     for (int i = 0; i < argc; ++i) {
@@ -68,25 +159,35 @@ bool parseOptions(int argc, char** argv, RenderOptions& o)
         } else if (strcmp(w, "--view") == 0) {
             if (!need("a single-view file")) return false;
             o.view = v;
+        } else if (strcmp(w, "--params") == 0) {
+            if (!need("a parameter file")) return false;
+            o.params = v;
         } else if (strcmp(w, "--set") == 0) {
             if (!need("KEY=VALUE")) return false;
             o.sets.push_back(v);
         } else if (strcmp(w, "--size") == 0) {
             if (!need("WIDTHxHEIGHT")) return false;
-            char tail = 0;
-            if (sscanf(v, "%dx%d%c", &o.width, &o.height, &tail) != 2 || o.width < 1 || o.height < 1 ||
-                o.width > kMaxSide || o.height > kMaxSide) {
-                showError("--render: --size %s: expected WIDTHxHEIGHT, each 1 to %d", v, kMaxSide);
+            if (!parseSize(v, o.width, o.height)) {
+                showError("--render: --size %s: expected WIDTHxHEIGHT, each a whole number from 1 to %d", v,
+                          kMaxSide);
                 return false;
             }
         } else if (strcmp(w, "--dpi") == 0) {
             if (!need("a number")) return false;
-            char* end = nullptr;
-            o.dpi = strtod(v, &end);
-            if (end == v || *end || !(o.dpi >= 1 && o.dpi <= 100000)) {
-                showError("--render: --dpi %s: expected a number from 1 to 100000", v);
+            const char* p = v;
+            if (!readDecimal(p, kMinDpi, kMaxDpi, o.dpi) || *p) {
+                showError("--render: --dpi %s: expected a number from %g to %g", v, kMinDpi, kMaxDpi);
                 return false;
             }
+            o.dpiGiven = true;
+        } else if (strcmp(w, "--mpp") == 0) {
+            if (!need("X,Y")) return false;
+            if (!parseMpp(v, o.mppX, o.mppY)) {
+                showError("--render: --mpp %s: expected X,Y metres per pixel, each a number from %g to %g", v,
+                          kMinMpp, kMaxMpp);
+                return false;
+            }
+            o.mppGiven = true;
         } else if (strcmp(w, "--format") == 0) {
             if (!need("bmp, ras or png")) return false;
             if (!parseFormat(v, o.format)) {
@@ -96,10 +197,10 @@ bool parseOptions(int argc, char** argv, RenderOptions& o)
             o.formatGiven = true;
         } else if (strcmp(w, "--time") == 0) {
             if (!need("a count")) return false;
-            char* end = nullptr;
-            long n = strtol(v, &end, 10);
-            if (end == v || *end || n < 1 || n > 100000) {
-                showError("--render: --time %s: expected a count from 1 to 100000", v);
+            long long n;
+            const char* p = v;
+            if (!readWhole(p, 1, kMaxRuns, n) || *p) {
+                showError("--render: --time %s: expected a count from 1 to %d", v, kMaxRuns);
                 return false;
             }
             o.timeRuns = int(n);
@@ -116,9 +217,21 @@ bool parseOptions(int argc, char** argv, RenderOptions& o)
         ++i;
     }
     if (o.model.empty() || o.out.empty()) {
-        showError("usage: scenorw --render MODEL --out FILE [--view FILE] [--set KEY=VALUE ...] "
-                  "[--size WxH] [--dpi N] [--format bmp|ras|png] [--time N]");
+        showError("%s", kUsage);
         return false;
+    }
+    if (o.dpiGiven && o.mppGiven) {
+        showError("--render: --dpi and --mpp both give the pixel size: use one");
+        return false;
+    }
+    for (const std::string& kv : o.sets) {
+        std::string line;
+        if (!setLine(kv, line)) {
+            showError("--render: --set %s: expected KEY=VALUE with a single-view file key and its value "
+                      "(a flag 0 or 1, a number, or a text without blanks)",
+                      kv.c_str());
+            return false;
+        }
     }
     if (!o.formatGiven) {
         if (endsWith(o.out, ".ras")) o.format = ImageFormat::Ras;
@@ -165,19 +278,32 @@ int runRenderBatch(int argc, char** argv)
     if (!LoadModel(store, s, o.model)) return 2;
     ResetView(s, store);
 
+    // a parameter file before the view: its pens, palette and switches; no library to fall back on
+    if (!o.params.empty()) {
+        FILE* f = fopen(o.params.c_str(), "r");
+        if (!f) {
+            showFileError(o.params.c_str());
+            return 2;
+        }
+        fclose(f);
+        PanelFlags panels;
+        PrintFlags print;
+        FurnitureTable furniture;
+        ParameterFileTarget params{s, panels, print, furniture};
+        if (!readParameterFile(o.params, "", params)) {
+            showError("--render: --params %s: not a viewer parameter file", o.params.c_str());
+            return 2;
+        }
+    }
     ViewFileTarget target{s, logoFile, bitMapFile, store.offsetEast, store.offsetNorth};
     if (!o.view.empty() && !readViewFile(o.view, target)) {
         showFileError(o.view.c_str());
         return 2;
     }
     for (const std::string& kv : o.sets) {
-        size_t eq = kv.find('=');
-        std::string line = eq == std::string::npos ? kv : kv.substr(0, eq) + " " + kv.substr(eq + 1);
-        if (eq == std::string::npos || eq == 0 || eq + 1 == kv.size() || line.size() > 79 ||
-            !applyViewFileLine(line.c_str(), target)) {
-            showError("--render: --set %s: expected KEY=VALUE with a single-view file key", kv.c_str());
-            return 2;
-        }
+        std::string line;
+        setLine(kv, line);  // checked with the options
+        applyViewFileLine(line.c_str(), target);
     }
 
     CheckReload(store, s);
@@ -188,7 +314,8 @@ int runRenderBatch(int argc, char** argv)
     ComputeShading(store, s, pal);
 
     ViewState view;
-    view.metresPerPixelX = view.metresPerPixelY = 25.4e-3 / o.dpi;
+    view.metresPerPixelX = o.mppGiven ? o.mppX : 25.4e-3 / o.dpi;
+    view.metresPerPixelY = o.mppGiven ? o.mppY : 25.4e-3 / o.dpi;
     PerspectiveState ps;
     // the indexed files are drawn at the exported width, as the viewer's export redraws before saving
     int rounded = exportWidth(o.width);

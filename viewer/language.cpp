@@ -1,10 +1,6 @@
 #include "viewer/language.h"
 
-#include <cstdlib>
-
-#include "platform/core/messages.h"
 #include "platform/core/strings.h"
-#include "platform/core/trace.h"
 #include "viewer/viewer_settings.h"
 
 // The directly linked English module's marker: the program cannot start without it.
@@ -75,36 +71,27 @@ ViewerLanguageState& viewerLanguage()
 
 void setViewerLanguageHooks(ViewerLanguageHooks h) { hooks = std::move(h); }
 
-bool loadLanguageModule(int languageIndex, LanguageLoad mode)
+bool loadViewerLanguage(int languageIndex, LanguageLoad mode)
 {
     ViewerLanguageState& s = viewerLanguage();
     bool window = mainWindowExists();
     if (window && hooks.busyCursor) hooks.busyCursor(true);
 
-    // Load the new module before the old one goes, so a failed command leaves it in place.
-    LanguageModule next;
-    std::string why;
-    std::string file = viewerModuleFile(languageIndex);
-    if (!loadModuleFile(file, "Scenorw_Lan", next, why)) {
-        traceLogf("\nlanguage module %s: %s\n", file.c_str(), why.c_str());
-        showError("%s", kNoModule);
-        if (mode == LanguageLoad::StartUp) {
-            if (hooks.exitProcess) hooks.exitProcess(1);
-            else std::exit(1);
-        }
+    ModuleSwap swap;
+    swap.markerName = "Scenorw_Lan";
+    swap.failureText = kNoModule;
+    swap.lookup = lookupModuleString;
+    swap.exitProcess = hooks.exitProcess;
+    swap.beforeFree = [&] {
+        s.readyToDraw = false;
+        s.languageIndex = languageIndex;
+        writeLanguageSetting(languageIndex);
+        s.accelerators = nullptr;
+    };
+    if (!replaceLanguageModule(viewerModuleFile(languageIndex), mode, swap, s.module)) {
         if (window && hooks.busyCursor) hooks.busyCursor(false);
         return false;
     }
-
-    s.readyToDraw = false;
-    s.languageIndex = languageIndex;
-    writeLanguageSetting(languageIndex);
-
-    setStringLookup(nullptr);
-    s.accelerators = nullptr;
-    freeModule(s.module);
-    s.module = std::move(next);
-    setStringLookup(lookupModuleString);
 
     Scenorw_Lan();
 
@@ -122,7 +109,7 @@ bool loadLanguageModule(int languageIndex, LanguageLoad mode)
     return true;
 }
 
-void unloadLanguageModule()
+void unloadViewerLanguage()
 {
     ViewerLanguageState& s = viewerLanguage();
     setStringLookup(nullptr);

@@ -1,5 +1,5 @@
 // Language selection of the viewer: which module each language index and Language menu
-// command stands for, and loadLanguageModule, which installs a module's menu, titles,
+// command stands for, and loadViewerLanguage, which installs a module's menu, titles,
 // accelerators and strings. Window operations go through hooks so this runs without windows.
 #pragma once
 
@@ -39,7 +39,7 @@ struct ViewerLanguageState {
 };
 ViewerLanguageState& viewerLanguage();
 
-// What loadLanguageModule asks of the windows. Unset hooks do nothing (exitProcess: std::exit).
+// What loadViewerLanguage asks of the windows. Unset hooks do nothing (exitProcess: std::exit).
 struct ViewerLanguageHooks {
     std::function<bool()> mainWindowExists;
     std::function<void(bool on)> busyCursor;
@@ -57,6 +57,6 @@ void setViewerLanguageHooks(ViewerLanguageHooks hooks);
 // moduleString() from then on. On failure at start-up: "needs language link libraries for
 // Scenorw" and the process ends; on a command: the same message, the current module, index and
 // stored setting stay, and false is returned.
-bool loadLanguageModule(int languageIndex, LanguageLoad mode = LanguageLoad::StartUp);
+bool loadViewerLanguage(int languageIndex, LanguageLoad mode = LanguageLoad::StartUp);
 // Frees the module (process end, tests).
-void unloadLanguageModule();
+void unloadViewerLanguage();

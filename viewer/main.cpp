@@ -16,8 +16,8 @@ const char* const kVersion = "scenorw 3.1.0";
 const char* const kHelp =
     "usage: scenorw [-c] [-j] [-l] [ut file name]\n"
     "       scenorw --info MODEL\n"
-    "       scenorw --render MODEL --out FILE [--view FILE] [--set KEY=VALUE ...]\n"
-    "                        [--size WxH] [--dpi N] [--format bmp|ras|png] [--time N]\n"
+    "       scenorw --render MODEL --out FILE [--params FILE.uh] [--view FILE] [--set KEY=VALUE ...]\n"
+    "                        [--size WxH] [--dpi N | --mpp X,Y] [--format bmp|ras|png] [--time N]\n"
     "       scenorw --help | --version\n"
     "\n"
     "  -j          take the current job of the suite\n"
@@ -25,9 +25,12 @@ const char* const kHelp =
     "  -c          -j and -l together\n"
     "  --info      print the counts, offsets and real extents of a model\n"
     "  --render    draw the perspective of a model into an image file: the default view, then\n"
-    "              the view file, then each --set of a view-file key (bear=45, cont=1, ...);\n"
-    "              800x600 at 96 dpi unless told; the format follows --format or the extension;\n"
-    "              --time N draws N times and prints the median milliseconds of each stage\n"
+    "              the parameter file (--params: its pens, palette and switches), then the view\n"
+    "              file, then each --set of a view-file key (bear=45, cont=1, ...);\n"
+    "              800x600 at 96 dpi unless told; --mpp X,Y gives the metres per pixel instead\n"
+    "              of --dpi, so a window's picture is drawn the same on any screen; the format\n"
+    "              follows --format or the extension; --time N draws N times and prints the\n"
+    "              median milliseconds of each stage\n"
     "  --help      this text\n"
     "  --version   the program's version\n";
 

@@ -69,8 +69,6 @@ const Key kKeys[] = {
     flagKey("shade", &DisplaySwitches::Shade),  // the writer's spelling
 };
 
-constexpr int kLineLength = 79;  // longer lines read as several
-
 // Decimal conversion as far as the text is a decimal number, 0 when it starts with none; atof
 // would also take "nan", "inf" and hexadecimal, which no writer of these files produces.
 double decimalValue(const char* text)
@@ -93,12 +91,28 @@ double decimalValue(const char* text)
     return strtod(std::string(text, n).c_str(), nullptr);
 }
 
+// The first two blank-separated words of a line, each whole; false when there are fewer.
+bool firstTwoWords(const char* line, std::string& first, std::string& second)
+{
+    const char* p = line;
+    for (std::string* word : {&first, &second}) {
+        while (*p && isspace((unsigned char)*p)) ++p;
+        const char* start = p;
+        while (*p && !isspace((unsigned char)*p)) ++p;
+        if (p == start) return false;
+        word->assign(start, p);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool applyViewFileLine(const char* line, ViewFileTarget& target)
 {
-    char key[kLineLength + 1], value[kLineLength + 1];
-    if (sscanf(line, "%79s %79s", key, value) != 2) return false;
+    std::string keyWord, valueWord;
+    if (!firstTwoWords(line, keyWord, valueWord)) return false;
+    const char* key = keyWord.c_str();
+    const char* value = valueWord.c_str();
     ViewSettings& s = target.settings;
     for (const Key& k : kKeys) {
         if (strcmp(k.name, key) != 0) continue;
@@ -122,14 +136,28 @@ bool applyViewFileLine(const char* line, ViewFileTarget& target)
     return false;
 }
 
+ViewValueKind viewFileKeyKind(const char* key)
+{
+    for (const Key& k : kKeys) {
+        if (strcmp(k.name, key) != 0) continue;
+        if (k.kind == Kind::Flag) return ViewValueKind::Flag;
+        return k.kind == Kind::Text ? ViewValueKind::Text : ViewValueKind::Real;
+    }
+    return ViewValueKind::None;
+}
+
 bool readViewFile(const std::string& path, ViewFileTarget& target)
 {
     FILE* f = fopen(path.c_str(), "r");
     if (!f) return false;
-    char line[kLineLength + 1];
-    while (fgets(line, sizeof line, f)) applyViewFileLine(line, target);
-    bool readWhole = !ferror(f);  // a directory opens but does not read
+    // whole lines, however long: a cut line would read its tail as a line of its own
+    char* line = nullptr;
+    size_t room = 0;
+    errno = 0;
+    while (getline(&line, &room, f) >= 0) applyViewFileLine(line, target);
+    bool readWhole = !ferror(f) && errno != ENOMEM;  // a directory opens but does not read
     int err = errno;
+    free(line);
     fclose(f);
     errno = err;
     return readWhole;

@@ -17,13 +17,17 @@ struct ViewFileTarget {
     double offsetEast = 0, offsetNorth = 0;
 };
 
-// Reads the file line by line; a file that cannot be opened changes nothing and reports nothing.
+// Reads the file line by line, each line whole however long; a file that cannot be opened
+// changes nothing and reports nothing.
 // Returns whether the file was read (false, errno set, when it could not be opened or read).
 // "shade"/"Shade", "furniture"/"Furniture" and "flightFileName"/"Flightfile" are each
 // accepted, so a file this program wrote reads back whole.
 bool readViewFile(const std::string& path, ViewFileTarget& target);
 // One line as the reader takes it (the key and value words); false when it is not a view key.
 bool applyViewFileLine(const char* line, ViewFileTarget& target);
+// What a key's value is: a flag (0 or 1), a decimal number, a text; None for no view key.
+enum class ViewValueKind { None, Flag, Real, Text };
+ViewValueKind viewFileKeyKind(const char* key);
 // Writes every line of the single-view file to an open text stream.
 void writeViewFile(FILE* out, const ViewFileTarget& target);
 

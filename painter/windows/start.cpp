@@ -97,7 +97,7 @@ bool openPainterWindows(PainterState& p, int argc, char** argv, int& status)
     bool firstRun = !settingsKeyExists();
     if (firstRun) writeFirstRunPositions();  // the display flags start at their start values anyway
     installLanguageHooks(p);
-    loadLanguageModule(painter::startLanguageIndex());
+    loadPainterLanguage(painter::startLanguageIndex());
 
     // 5, 6: the tool state and the options
     resetToolState(p);
@@ -193,7 +193,7 @@ void finalCleanup(PainterState& p)
     p.cleanupDone = true;
     releaseOpenModel(p);
     int language = painterLanguage().languageIndex;
-    unloadLanguageModule();
+    unloadPainterLanguage();
     p.engine.plan = Surface{};
     p.engine.overview = Surface{};
     writeLanguage(language);

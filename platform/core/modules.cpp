@@ -4,6 +4,10 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
+
+#include "platform/core/messages.h"
+#include "platform/core/trace.h"
 
 namespace {
 
@@ -88,4 +92,31 @@ void freeModule(LanguageModule& module)
     module.handle = nullptr;
     module.path.clear();
     module.resources = Module{};
+}
+
+bool failLanguageLoad(const std::string& fileName, const std::string& why, LanguageLoad mode,
+                      const ModuleSwap& swap)
+{
+    traceLogf("\nlanguage module %s: %s\n", fileName.c_str(), why.c_str());
+    showError("%s", swap.failureText);
+    if (mode == LanguageLoad::StartUp) {
+        if (swap.exitProcess) swap.exitProcess(1);
+        else std::exit(1);
+    }
+    return false;
+}
+
+bool replaceLanguageModule(const std::string& fileName, LanguageLoad mode, const ModuleSwap& swap,
+                           LanguageModule& current)
+{
+    LanguageModule next;
+    std::string why;
+    if (!loadModuleFile(fileName, swap.markerName, next, why)) return failLanguageLoad(fileName, why, mode, swap);
+    if (swap.beforeFree) swap.beforeFree();
+    // no lookup may reach the old module's strings while it is freed
+    setStringLookup(nullptr);
+    freeModule(current);
+    current = std::move(next);
+    setStringLookup(swap.lookup);
+    return true;
 }

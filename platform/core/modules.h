@@ -2,10 +2,12 @@
 // A module exports its marker function and LanguageResourceScript(), the embedded script.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "platform/core/resources.h"
+#include "platform/core/strings.h"
 
 // Why a program loads a module, which decides what a missing one does.
 enum class LanguageLoad {
@@ -26,6 +28,26 @@ bool loadModuleFile(std::string_view fileName, const char* markerName, LanguageM
                     std::string& error);
 // Frees the module (harmless on an empty one) and leaves it empty.
 void freeModule(LanguageModule& module);
+
+// ---- Replacing a program's module ----------------------------------------------------------
+
+// What each program gives the swap: its marker, its message and its own steps.
+struct ModuleSwap {
+    const char* markerName = "";     // "Scenorw_Lan", "Tramb_Lan"
+    const char* failureText = "";    // shown as an error when no module can be loaded
+    StringLookup lookup = nullptr;   // serves moduleString() from the new module
+    std::function<void()> beforeFree;            // the new module is loaded, the old one still there
+    std::function<void(int status)> exitProcess; // at start-up; unset: std::exit
+};
+// Loads `fileName` before `current` goes, so a failed command leaves it in place. Done:
+// beforeFree runs, the old module is freed (no lookup meanwhile), the new one becomes `current`
+// and `swap.lookup` serves its strings; returns true. Failure: as failLanguageLoad.
+bool replaceLanguageModule(const std::string& fileName, LanguageLoad mode, const ModuleSwap& swap,
+                           LanguageModule& current);
+// A module that cannot be loaded: traces `fileName` and `why`, shows `swap.failureText` as an
+// error and at start-up ends the process with status 1. Returns false (when the exit returns).
+bool failLanguageLoad(const std::string& fileName, const std::string& why, LanguageLoad mode,
+                      const ModuleSwap& swap);
 // Tests: look for modules only in `directory` ("" restores the normal search).
 void setModuleSearchDirectory(std::string directory);
 // The directory of the running program ("" when unknown).

@@ -146,3 +146,138 @@ TEST(ColouringHooks, TextModelLoadColoursItsTriangles)
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<char> fileBytes(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// The picture of one render with the model, a size and `extra`; empty when the render failed.
+std::vector<char> picture(const std::string& name, std::vector<std::string> extra)
+{
+    std::string out = dir() + name + ".bmp";
+    std::vector<std::string> words = {smallModel(), "--out", out, "--size", "64x48"};
+    words.insert(words.end(), extra.begin(), extra.end());
+    if (render(words) != 0) return {};
+    return fileBytes(out);
+}
+
+// The window's picture is reproduced from its metres per pixel, whatever the screen's resolution.
+TEST(RenderBatch, MetresPerPixelGiveThePixelSize)
+{
+    setMessageEcho(false);
+    char mpp96[64], mpp50[64], mixed[80];
+    snprintf(mpp96, sizeof mpp96, "%.17g,%.17g", 25.4e-3 / 96, 25.4e-3 / 96);
+    snprintf(mpp50, sizeof mpp50, "%.17g,%.17g", 25.4e-3 / 50, 25.4e-3 / 50);
+    snprintf(mixed, sizeof mixed, "%.17g,%.17g", 25.4e-3 / 96, 25.4e-3 / 50);
+    std::vector<char> plain = picture("plain", {"--set", "edge=1"});
+    ASSERT_FALSE(plain.empty());
+    EXPECT_TRUE(picture("mpp96", {"--set", "edge=1", "--mpp", mpp96}) == plain);
+    std::vector<char> dpi50 = picture("dpi50", {"--set", "edge=1", "--dpi", "50"});
+    EXPECT_FALSE(dpi50 == plain);
+    EXPECT_TRUE(picture("mpp50", {"--set", "edge=1", "--mpp", mpp50}) == dpi50);
+    std::vector<char> uneven = picture("mixed", {"--set", "edge=1", "--mpp", mixed});
+    EXPECT_FALSE(uneven.empty() || uneven == plain || uneven == dpi50);
+}
+
+// Defaults, the model, the parameter file, the view file, then each --set.
+TEST(RenderBatch, ParameterFileAppliesBeforeTheViewAndTheSets)
+{
+    setMessageEcho(false);
+    const std::string params = dir() + "lines.uh1", grey = dir() + "grey.uh1", pens = dir() + "pens.uh1",
+                      view = dir() + "nocont.uv1";
+    const std::string head = "<?xml version=\"1.0\" ?>\n<orvel_scenor_parameter>\n", tail = "</orvel_scenor_parameter>\n";
+    writeFile(params, head + "  <draw contours=\"true\" edges=\"TRUE\" />\n" + tail);
+    writeFile(grey, head + "  <palette grey=\"true\" green=\"false\" />\n" + tail);
+    writeFile(pens, head + "  <systempens contour=\"255,255,0\" />\n" + tail);
+    writeFile(view, "cont 0\n");
+
+    std::vector<char> both = picture("both", {"--set", "cont=1", "--set", "edge=1"});
+    std::vector<char> edges = picture("edges", {"--set", "edge=1"});
+    ASSERT_FALSE(both.empty() || edges.empty());
+    ASSERT_FALSE(both == edges);
+    EXPECT_TRUE(picture("params", {"--params", params}) == both);
+    EXPECT_TRUE(picture("params-set", {"--set", "cont=0", "--params", params}) == edges);  // the set comes last
+    EXPECT_TRUE(picture("params-view", {"--view", view, "--params", params}) == edges);    // the view after the file
+    EXPECT_FALSE(picture("grey", {"--params", grey}) == picture("green", {}));
+    EXPECT_FALSE(picture("pens", {"--params", pens, "--set", "cont=1"}) == picture("cont", {"--set", "cont=1"}));
+}
+
+// Numbers used to overflow while read (4294967304 read as 8); every one is now read whole.
+TEST(RenderBatch, BadNumbersAndOptionsAreRefused)
+{
+    setMessageEcho(false);
+    const std::string model = smallModel(), out = dir() + "refused.bmp", notParams = dir() + "not.uh1";
+    writeFile(notParams, "<?xml version=\"1.0\" ?>\n<other />\n");
+    struct Row {
+        std::vector<std::string> words;
+        const char* message;  // the start of the recorded text
+    };
+    const Row rows[] = {
+        {{"--size", "4294967304x600"}, "--render: --size 4294967304x600: expected WIDTHxHEIGHT"},
+        {{"--size", "8x4294967896"}, "--render: --size"},
+        {{"--size", "99999999999999999999999x8"}, "--render: --size"},
+        {{"--size", "-8x600"}, "--render: --size"},
+        {{"--size", "+8x600"}, "--render: --size"},
+        {{"--size", " 8x600"}, "--render: --size"},
+        {{"--size", "8x600x"}, "--render: --size"},
+        {{"--size", "8X600"}, "--render: --size"},
+        {{"--size", "8x"}, "--render: --size"},
+        {{"--size", "16385x8"}, "--render: --size"},
+        {{"--dpi", "1e999"}, "--render: --dpi 1e999: expected a number from 1 to 100000"},
+        {{"--dpi", "nan"}, "--render: --dpi"},
+        {{"--dpi", "inf"}, "--render: --dpi"},
+        {{"--dpi", "0x60"}, "--render: --dpi"},
+        {{"--dpi", "96abc"}, "--render: --dpi"},
+        {{"--dpi", "0.5"}, "--render: --dpi"},
+        {{"--dpi", ""}, "--render: --dpi"},
+        {{"--mpp", "0.001"}, "--render: --mpp 0.001: expected X,Y metres per pixel"},
+        {{"--mpp", "0.001,0"}, "--render: --mpp"},
+        {{"--mpp", "0.001,-0.001"}, "--render: --mpp"},
+        {{"--mpp", "0.001,0.001,0.001"}, "--render: --mpp"},
+        {{"--mpp", "nan,0.001"}, "--render: --mpp"},
+        {{"--mpp", "1e999,0.001"}, "--render: --mpp"},
+        {{"--mpp", "0.001;0.001"}, "--render: --mpp"},
+        {{"--mpp", "0.001,0.001", "--dpi", "96"}, "--render: --dpi and --mpp both give the pixel size"},
+        {{"--time", "4294967297"}, "--render: --time 4294967297: expected a count from 1 to 100000"},
+        {{"--time", "0"}, "--render: --time"},
+        {{"--time", "1.5"}, "--render: --time"},
+        {{"--time", "-1"}, "--render: --time"},
+        {{"--set", "bear=abc"}, "--render: --set bear=abc: expected KEY=VALUE"},
+        {{"--set", "bear=1e999"}, "--render: --set"},
+        {{"--set", "bear=45x"}, "--render: --set"},
+        {{"--set", "bear=0x10"}, "--render: --set"},
+        {{"--set", "cont=2"}, "--render: --set"},
+        {{"--set", "cont=yes"}, "--render: --set"},
+        {{"--set", "cont=4294967297"}, "--render: --set"},
+        {{"--set", "bitMapFile=a b.bmp"}, "--render: --set"},
+        {{"--params", dir() + "missing.uh1"}, ""},
+        {{"--params", notParams}, "--render: --params"},
+        {{"--params"}, "--render: --params needs a parameter file"},
+        {{"--mpp"}, "--render: --mpp needs X,Y"},
+    };
+    for (const Row& r : rows) {
+        std::vector<std::string> words = {model, "--out", out};
+        words.insert(words.end(), r.words.begin(), r.words.end());
+        std::string line;
+        for (auto& w : r.words) line += w + " ";
+        SCOPED_TRACE(line);
+        clearRecordedMessages();
+        EXPECT_EQ(render(words), 2);
+        ASSERT_FALSE(recordedMessages().empty());
+        EXPECT_EQ(recordedMessages()[0].text.rfind(r.message, 0), 0u) << recordedMessages()[0].text;
+    }
+    // the good forms of the same options
+    clearRecordedMessages();
+    EXPECT_EQ(render({model, "--out", out, "--size", "08x006", "--dpi", "1e2", "--time", "1", "--set", "bear=-1.5e1",
+                      "--set", "cont=0", "--set", "bitMapFile=x.bmp"}),
+              0);
+    for (const RecordedMessage& m : recordedMessages()) EXPECT_NE(m.kind, MsgKind::Error) << m.text;
+}
+
+}  // namespace

@@ -145,12 +145,13 @@ TEST_F(ViewFile, RealValuesAreDecimalOnly)
     }
 }
 
-TEST_F(ViewFile, LongLinesReadAsSeveralAndMissingFilesChangeNothing)
+// Lines used to be cut at 79 characters and their tails read as lines of their own.
+TEST_F(ViewFile, LongLinesReadWholeAndMissingFilesChangeNothing)
 {
     std::string path = tempPath("long.uv1");
     writeText(path, std::string(79, 'a') + "bear 45\nShade\nfocal 0.5\n");
     ASSERT_TRUE(readViewFile(path, target));
-    EXPECT_DOUBLE_EQ(s.camera.bear, 45);
+    EXPECT_DOUBLE_EQ(s.camera.bear, 0);  // the whole line's first word is no key
     EXPECT_TRUE(s.show.Shade);
     EXPECT_DOUBLE_EQ(s.camera.focal, 0.5);
 

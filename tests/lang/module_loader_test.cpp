@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "platform/core/messages.h"
 #include "platform/core/modules.h"
+#include "platform/core/strings.h"
 
 namespace {
 
@@ -38,6 +41,60 @@ TEST(ModuleLoader, RefusalsKeepTheHeldModule)
     EXPECT_EQ(held.handle, nullptr);
     EXPECT_TRUE(held.resources.menus.empty());
     freeModule(held);  // twice is harmless
+}
+
+// The swap both programs use: the old module stays until the new one has loaded; a failure
+// keeps it, shows the program's text and, at start-up only, ends the process with status 1.
+TEST(ModuleLoader, SwapLoadsTheNewModuleBeforeTheOldGoes)
+{
+    static LanguageModule held;
+    static const char* (*const lookup)(int) = [](int id) { return findModuleString(held.resources, id); };
+    std::string error;
+    ASSERT_TRUE(loadModuleFile("scenorw_eng.so", "Scenorw_Lan", held, error)) << error;
+    void* english = held.handle;
+
+    std::vector<std::string> steps;
+    ModuleSwap swap;
+    swap.markerName = "Scenorw_Lan";
+    swap.failureText = "no module here";
+    swap.lookup = lookup;
+    swap.beforeFree = [&] { steps.push_back(held.handle == english ? "before free: old held" : "before free: old gone"); };
+    swap.exitProcess = [&](int status) { steps.push_back("exit " + std::to_string(status)); };
+    setMessageEcho(false);
+    clearRecordedMessages();
+
+    struct Case {
+        const char* file;
+        LanguageLoad mode;
+        bool done;
+        const char* step;  // what ran
+    };
+    const Case cases[] = {
+        {"scenorw_none.so", LanguageLoad::Command, false, ""},
+        {"tramb_ger.so", LanguageLoad::StartUp, false, "exit 1"},
+        {"scenorw_deu.so", LanguageLoad::Command, true, "before free: old held"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        steps.clear();
+        clearRecordedMessages();
+        EXPECT_EQ(replaceLanguageModule(c.file, c.mode, swap, held), c.done);
+        EXPECT_EQ(steps.empty() ? std::string() : steps.front(), c.step);
+        if (c.done) {
+            EXPECT_NE(held.handle, english);
+            EXPECT_NE(held.path.find("scenorw_deu.so"), std::string::npos);
+            EXPECT_TRUE(recordedMessages().empty());
+        } else {
+            EXPECT_EQ(held.handle, english);
+            ASSERT_EQ(recordedMessages().size(), 1u);
+            EXPECT_EQ(recordedMessages()[0].text, "no module here");
+        }
+    }
+    // the new module's strings serve the lookup
+    EXPECT_EQ(moduleString(2021), findModuleString(held.resources, 2021) ? findModuleString(held.resources, 2021) : "");
+    setStringLookup(nullptr);
+    freeModule(held);
+    clearRecordedMessages();
 }
 
 }  // namespace

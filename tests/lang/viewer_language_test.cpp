@@ -1,4 +1,4 @@
-// The viewer's language table and loadLanguageModule: which module each index and command
+// The viewer's language table and loadViewerLanguage: which module each index and command
 // loads, what it installs, what it stores, and what a missing module does.
 #include <gtest/gtest.h>
 
@@ -68,7 +68,7 @@ protected:
     }
     void TearDown() override
     {
-        unloadLanguageModule();
+        unloadViewerLanguage();
         setModuleSearchDirectory("");
         setViewerLanguageHooks({});
         viewerLanguage().languageIndex = 3;
@@ -98,7 +98,7 @@ protected:
 
 TEST_F(ViewerLanguageLoad, JapaneseInstallsMenuTitlesAndAccelerators)
 {
-    ASSERT_TRUE(loadLanguageModule(7));
+    ASSERT_TRUE(loadViewerLanguage(7));
     ViewerLanguageState& s = viewerLanguage();
     EXPECT_EQ(fs::path(s.module.path).filename(), "scenorw_jap.so");
     EXPECT_EQ(s.languageIndex, 7);
@@ -117,7 +117,7 @@ TEST_F(ViewerLanguageLoad, JapaneseInstallsMenuTitlesAndAccelerators)
 
 TEST_F(ViewerLanguageLoad, UnknownIndexLoadsEnglishAndStoresTheIndex)
 {
-    ASSERT_TRUE(loadLanguageModule(42));
+    ASSERT_TRUE(loadViewerLanguage(42));
     EXPECT_EQ(fs::path(viewerLanguage().module.path).filename(), "scenorw_eng.so");
     EXPECT_EQ(viewerLanguage().languageIndex, 42);
     EXPECT_EQ(storedLanguage(), "42");
@@ -129,7 +129,7 @@ TEST_F(ViewerLanguageLoad, UnknownIndexLoadsEnglishAndStoresTheIndex)
 TEST_F(ViewerLanguageLoad, BeforeTheMainWindowOnlyTheModuleChanges)
 {
     windowExists = false;
-    ASSERT_TRUE(loadLanguageModule(5));
+    ASSERT_TRUE(loadViewerLanguage(5));
     EXPECT_TRUE(calls.empty());
     EXPECT_FALSE(viewerLanguage().readyToDraw);
     EXPECT_EQ(viewerLanguage().accelerators, nullptr);
@@ -139,9 +139,9 @@ TEST_F(ViewerLanguageLoad, BeforeTheMainWindowOnlyTheModuleChanges)
 
 TEST_F(ViewerLanguageLoad, ReplacingTheModuleServesTheNewStrings)
 {
-    ASSERT_TRUE(loadLanguageModule(5));
+    ASSERT_TRUE(loadViewerLanguage(5));
     EXPECT_EQ(moduleString(2030), "Scenor - Grundriss");
-    ASSERT_TRUE(loadLanguageModule(viewerLanguageOfCommand(3010), LanguageLoad::Command));
+    ASSERT_TRUE(loadViewerLanguage(viewerLanguageOfCommand(3010), LanguageLoad::Command));
     EXPECT_EQ(viewerLanguage().languageIndex, 10);
     EXPECT_EQ(moduleString(2030), "Scenor - Vista en planta");
     EXPECT_EQ(findMenuItem(*menu, 3010)->text, "Español");
@@ -150,9 +150,9 @@ TEST_F(ViewerLanguageLoad, ReplacingTheModuleServesTheNewStrings)
 TEST_F(ViewerLanguageLoad, MissingModuleOnACommandKeepsTheCurrentOne)
 {
     onlyEnglishModule();
-    ASSERT_TRUE(loadLanguageModule(3));
+    ASSERT_TRUE(loadViewerLanguage(3));
     calls.clear();
-    EXPECT_FALSE(loadLanguageModule(5, LanguageLoad::Command));
+    EXPECT_FALSE(loadViewerLanguage(5, LanguageLoad::Command));
     EXPECT_EQ(exitStatus, -1);
     ASSERT_EQ(recordedMessages().size(), 1u);
     EXPECT_EQ(recordedMessages()[0].kind, MsgKind::Error);
@@ -172,7 +172,7 @@ TEST_F(ViewerLanguageLoad, MissingModuleAtStartUpEndsTheProgram)
 {
     onlyEnglishModule();
     windowExists = false;
-    EXPECT_FALSE(loadLanguageModule(7));
+    EXPECT_FALSE(loadViewerLanguage(7));
     EXPECT_EQ(exitStatus, 1);
     ASSERT_EQ(recordedMessages().size(), 1u);
     EXPECT_EQ(recordedMessages()[0].text, "needs language link libraries for Scenorw");

@@ -45,7 +45,7 @@ struct PainterWindows : testing::Test {
         setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
         setenv("XDG_CONFIG_DIRS", dir.file("etc").c_str(), 1);
         setModuleSearchDirectory(std::string(TS_BINARY_DIR) + "/bin");
-        ASSERT_TRUE(loadLanguageModule(3));
+        ASSERT_TRUE(loadPainterLanguage(3));
         clearRecordedMessages();
         clearRecordedDialogs();
         resetPainterState(p);
@@ -80,7 +80,7 @@ struct PainterWindows : testing::Test {
         p.mainWindow = nullptr;
         processEvents();
         releaseOpenModel(p);
-        unloadLanguageModule();
+        unloadPainterLanguage();
         setModuleSearchDirectory("");
         scriptDialogAnswers({});
         // the panels change to the job folder, which goes with the test

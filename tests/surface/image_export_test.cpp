@@ -2,9 +2,11 @@
 // (tests/data/surface/make_golden.py), the width rounding and the messages.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -47,6 +49,25 @@ std::string tempPath(const char* name)
 {
     return std::string(::testing::TempDir()) + "surface_export_" + std::to_string(getpid()) + "_" + name;
 }
+
+// Files may grow to `bytes` only while this lives; a longer write fails with EFBIG.
+struct FileSizeLimit {
+    rlimit before{};
+    void (*oldHandler)(int) = nullptr;
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &before);
+        oldHandler = signal(SIGXFSZ, SIG_IGN);  // the write reports the failure instead
+        rlimit r = before;
+        r.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &before);
+        signal(SIGXFSZ, oldHandler);
+    }
+};
 
 uint32_t le32(const std::vector<uint8_t>& b, size_t at)
 {
@@ -162,6 +183,54 @@ TEST(ImageExport, FailuresWriteNothingAndShowNoSavedMessage)
         EXPECT_EQ(recordedMessages()[0].kind, MsgKind::Error);
     }
     EXPECT_NE(access(tempPath("narrow.bmp").c_str(), F_OK), 0);
+}
+
+// A write that fails part-way removes the file only when this write made it and it is a
+// regular file; what the path named before (a link to a device, the user's file) stays.
+TEST(ImageExport, FailedWriteRemovesOnlyAFileItCreated)
+{
+    Palette pal;
+    Surface pic = goldenPicture(pal);
+    struct Case {
+        const char* name;
+        bool existing;      // a file is there before the export
+        bool linkToFull;    // the path is a link to /dev/full, which refuses every write
+        bool remainsAfter;
+    };
+    const Case cases[] = {
+        {"new file cut off", false, false, false},
+        {"existing file cut off", true, false, true},
+        {"link to a full device", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = tempPath("cut.bmp");
+        std::remove(path.c_str());
+        if (c.linkToFull) {
+            if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+            ASSERT_EQ(symlink("/dev/full", path.c_str()), 0);
+        }
+        if (c.existing) std::ofstream(path) << "the user's file";
+        clearRecordedMessages();
+        bool ok;
+        if (c.linkToFull) {
+            ok = exportImage(pic, pal.c, path, false, true);
+        } else {
+            FileSizeLimit limit(100);  // the 11 x 3 picture needs 1102 bytes
+            ok = exportImage(pic, pal.c, path, false, true);
+        }
+        EXPECT_FALSE(ok);
+        ASSERT_EQ(recordedMessages().size(), 1u);
+        EXPECT_EQ(recordedMessages()[0].kind, MsgKind::Error);
+        EXPECT_EQ(recordedMessages()[0].text.rfind(path + ": ", 0), 0u) << recordedMessages()[0].text;
+        struct stat st{};
+        EXPECT_EQ(lstat(path.c_str(), &st) == 0, c.remainsAfter);
+        if (c.linkToFull) {
+            EXPECT_TRUE(S_ISLNK(st.st_mode));
+        }
+        std::remove(path.c_str());
+    }
+    EXPECT_EQ(access("/dev/full", F_OK), 0);
 }
 
 TEST(ImageExport, FileIsReadableAndWritableByAllLessTheUmask)

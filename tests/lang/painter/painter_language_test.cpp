@@ -188,7 +188,7 @@ protected:
     }
     void TearDown() override
     {
-        unloadLanguageModule();
+        unloadPainterLanguage();
         setModuleSearchDirectory("");
         setPainterLanguageHooks({});
         painterLanguage().languageIndex = 3;
@@ -201,7 +201,7 @@ protected:
 
 TEST_F(PainterLanguageSwap, ChineseTraditionalCommandLoadsIndexTwoAndReplacesEverything)
 {
-    ASSERT_TRUE(loadLanguageModule(3));
+    ASSERT_TRUE(loadPainterLanguage(3));
     EXPECT_EQ(calls, std::vector<std::string>{});  // nothing loaded before: no positions saved
     ASSERT_TRUE(switchLanguage(painterLanguageOfCommand(3001)));
     EXPECT_EQ(painterLanguage().languageIndex, 2);
@@ -217,7 +217,7 @@ TEST_F(PainterLanguageSwap, ChineseTraditionalCommandLoadsIndexTwoAndReplacesEve
 
 TEST_F(PainterLanguageSwap, GermanModuleServesGermanStrings)
 {
-    ASSERT_TRUE(loadLanguageModule(5));
+    ASSERT_TRUE(loadPainterLanguage(5));
     EXPECT_EQ(moduleString(482), "Corvanis");
     EXPECT_NE(moduleString(446), "Pick");
     ASSERT_TRUE(switchLanguage(3));
@@ -230,7 +230,7 @@ TEST_F(PainterLanguageSwap, MissingModuleOnACommandKeepsTheSession)
     fs::create_directories(mods);
     fs::copy_file(fs::path(TS_BINARY_DIR) / "bin" / "tramb_eng.so", mods / "tramb_eng.so");
     setModuleSearchDirectory(mods.string());
-    ASSERT_TRUE(loadLanguageModule(3));
+    ASSERT_TRUE(loadPainterLanguage(3));
     calls.clear();
     EXPECT_FALSE(switchLanguage(5));
     EXPECT_EQ(exitStatus, -1);
@@ -249,7 +249,7 @@ TEST_F(PainterLanguageSwap, MissingModuleOrBadIndexAtStartUpEndsTheProgram)
         SCOPED_TRACE(index);
         exitStatus = -1;
         clearRecordedMessages();
-        EXPECT_FALSE(loadLanguageModule(index));
+        EXPECT_FALSE(loadPainterLanguage(index));
         EXPECT_EQ(exitStatus, 1);
         ASSERT_EQ(recordedMessages().size(), 1u);
         EXPECT_EQ(recordedMessages()[0].text, "needs link libraries for Corvanis");

@@ -1,0 +1,60 @@
+// Fuzzes the viewer's parameter file reader: the bytes as the job's file, then the file written
+// from what was read, read and written again. After one round every text is UTF-8, so the
+// second and third writes must be identical, and every written file must read back.
+#include "platform/core/messages.h"
+#include "viewer/parameter_file.h"
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void checkTable(const FurnitureTable& t)
+{
+    if (t.count < 0 || t.count > t.capacity || t.count > FURNITURE_MAX_OBJECTS) abort();
+    if (size_t(t.capacity) > t.objects.size()) abort();
+    for (const FurnitureObject& o : t.objects)
+        if (o.name.size() >= FURNITURE_NAME_BYTES || o.terrainfile.size() >= FURNITURE_PATH_BYTES ||
+            o.flightfile.size() >= FURNITURE_PATH_BYTES)
+            abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::string dir = [] {
+        char pattern[] = "/tmp/fuzz_parameter_XXXXXX";
+        const char* d = mkdtemp(pattern);
+        return std::string(d ? d : "/tmp");
+    }();
+    setMessageEcho(false);
+    std::string input = dir + "/input.uh1", output = dir + "/output.uh1";
+    FILE* f = fopen(input.c_str(), "wb");
+    if (!f) return 0;
+    fwrite(data, 1, size, f);
+    fclose(f);
+
+    ViewSettings settings;
+    PanelFlags panels;
+    PrintFlags print;
+    FurnitureTable furniture;
+    ParameterFileTarget t{settings, panels, print, furniture};
+    if (!readParameterFile(input, dir + "/none", t)) return 0;
+    checkTable(furniture);
+
+    std::string written[2];
+    for (std::string& text : written) {
+        if (!writeParameterFile(output, t)) abort();
+        text = parameterFileText(output, t, "", "");
+        if (!readParameterFile(output, "", t)) abort();  // a file this program wrote always reads back
+        checkTable(furniture);
+    }
+    if (parameterFileText(output, t, "", "") != written[1]) abort();
+    return 0;
+}

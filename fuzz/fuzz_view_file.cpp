@@ -1,0 +1,69 @@
+// Fuzzes the single-view file reader, whole lines of any length: the bytes as a view file, then
+// the view written from what was read and read back, which must give the same texts and flags.
+#include "platform/core/messages.h"
+#include "viewer/view_file.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+bool hasBlank(const std::string& s)
+{
+    for (char c : s)
+        if (isspace((unsigned char)c) || c == '\0') return true;
+    return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::string dir = [] {
+        char pattern[] = "/tmp/fuzz_view_XXXXXX";
+        const char* d = mkdtemp(pattern);
+        return std::string(d ? d : "/tmp");
+    }();
+    setMessageEcho(false);
+    std::string input = dir + "/input.uv1", output = dir + "/output.uv1";
+    FILE* f = fopen(input.c_str(), "wb");
+    if (!f) return 0;
+    fwrite(data, 1, size, f);
+    fclose(f);
+
+    ViewSettings s;
+    std::string logo, bitmap;
+    ViewFileTarget target{s, logo, bitmap, 0, 0};
+    if (!readViewFile(input, target)) return 0;
+    // a value is one word, however long
+    if (hasBlank(logo) || hasBlank(bitmap) || hasBlank(s.flightFile)) abort();
+
+    // the same bytes as one line
+    std::string line(reinterpret_cast<const char*>(data), size);
+    applyViewFileLine(line.c_str(), target);
+
+    f = fopen(output.c_str(), "w");
+    if (!f) return 0;
+    writeViewFile(f, target);
+    fclose(f);
+    ViewSettings back;
+    std::string backLogo = "unset", backBitmap = "unset";
+    ViewFileTarget again{back, backLogo, backBitmap, 0, 0};
+    if (!readViewFile(output, again)) abort();
+    // an empty text is written as a key alone, which reads as nothing
+    if (!logo.empty() && backLogo != logo) abort();
+    if (!bitmap.empty() && backBitmap != bitmap) abort();
+    if (!s.flightFile.empty() && back.flightFile != s.flightFile) abort();
+    const DisplaySwitches& a = s.show;
+    const DisplaySwitches& b = back.show;
+    if (a.Shade != b.Shade || a.aspect != b.aspect || a.grid != b.grid || a.cont != b.cont ||
+        a.Furniture != b.Furniture || s.sunRaster != back.sunRaster || s.bmpFormat != back.bmpFormat)
+        abort();
+    return 0;
+}

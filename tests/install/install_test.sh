@@ -1,0 +1,236 @@
+#!/usr/bin/env bash
+# Builds the Debian package, unpacks it into a scratch root and checks what a user gets: the
+# programs start from there and find their modules beside them, the launchers pass arguments
+# untouched, the desktop entries, file types and manual pages are valid.
+# Needs BUILD (the build folder) and BIN (its programs) in the environment.
+set -euo pipefail
+
+: "${BUILD:?}" "${BIN:?}"
+WORK="$BUILD/install-test"
+rm -rf "$WORK"
+mkdir -p "$WORK"/{pkg,root,run,home,cfg,cfgdirs}
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+check() {  # check DESCRIPTION COMMAND...: runs the command, reports a failure by its description
+  local what="$1"
+  shift
+  if ! "$@"; then fail "$what"; fi
+}
+# a clean environment, as a fresh login without a display would give
+clean_env=(env -i PATH=/usr/bin:/bin HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/cfg"
+           XDG_CONFIG_DIRS="$WORK/cfgdirs" QT_QPA_PLATFORM=offscreen LANG=C.UTF-8)
+
+echo "== package"
+(cd "$WORK/pkg" && cpack -G DEB --config "$BUILD/CPackConfig.cmake" -B "$WORK/pkg" >cpack.log 2>&1) ||
+  { cat "$WORK/pkg/cpack.log" >&2; echo "FAIL: cpack -G DEB" >&2; exit 1; }
+debs=("$WORK"/pkg/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FAIL: expected one package, got: ${debs[*]}" >&2; exit 1; }
+deb="${debs[0]}"
+depends="$(dpkg-deb -f "$deb" Depends)"
+echo "Depends: $depends"
+for need in libqt6core6 libtinyxml2.6.2v5 qt6-qpa-plugins libc6; do
+  [[ "$depends" == *"$need"* ]] || fail "package does not depend on $need"
+done
+# everything lands under /usr, and the maintainer scripts change nothing outside the package
+outside="$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v -e '^\./$' -e '^\./usr/' || true)"
+[ -z "$outside" ] || fail "files outside /usr: $outside"
+dpkg-deb -e "$deb" "$WORK/pkg/control"
+for script in "$WORK"/pkg/control/{preinst,postinst,prerm,postrm}; do
+  [ -e "$script" ] || continue
+  commands="$(grep -v -e '^#' -e '^set -e$' -e '^exit 0$' -e '^$' "$script" || true)"
+  [ -z "$commands" ] || fail "$(basename "$script") runs: $commands"
+done
+
+dpkg-deb -x "$deb" "$WORK/root"
+usr="$WORK/root/usr"
+prog="$usr/lib/terrain-suite"
+share="$usr/share/terrain-suite"
+for f in bin/scenorw bin/tramb lib/terrain-suite/scenorw lib/terrain-suite/tramb \
+         lib/terrain-suite/scenorw_eng.so lib/terrain-suite/scenorw_deu.so lib/terrain-suite/tramb_eng.so \
+         lib/terrain-suite/tramb_ger.so share/terrain-suite/demo/demo.ut1 share/terrain-suite/demo/demo.up1 \
+         share/terrain-suite/library/scenor.uh share/terrain-suite/library/triangle.ol \
+         share/terrain-suite/library/corvanis.ot share/terrain-suite/library/plot1.pen \
+         share/applications/scenorw.desktop share/applications/tramb.desktop \
+         share/applications/mimeapps.list share/mime/packages/terrain-suite.xml \
+         share/icons/hicolor/scalable/apps/scenorw.svg share/icons/hicolor/scalable/apps/tramb.svg \
+         share/man/man1/scenorw.1.gz share/man/man1/tramb.1.gz; do
+  [ -e "$usr/$f" ] || fail "the package lacks /usr/$f"
+done
+
+echo "== programs from the unpacked root"
+for p in scenorw tramb; do
+  runpath="$(readelf -d "$prog/$p" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')"
+  [ "$runpath" = '$ORIGIN' ] || fail "$p: RUNPATH is '$runpath', not \$ORIGIN"
+  # the English module, when linked, comes from the program's folder, nothing from the build
+  if readelf -d "$prog/$p" | grep -q "(NEEDED).*\[${p}_eng.so\]"; then
+    module="$(ldd "$prog/$p" | awk -v m="${p}_eng.so" '$1 == m {print $3}')"
+    [ "$module" = "$prog/${p}_eng.so" ] || fail "$p finds ${p}_eng.so at '$module', not in its folder"
+  fi
+  ! ldd "$prog/$p" | grep -F "$BIN/" || fail "$p takes libraries from the build folder"
+done
+
+cd "$WORK/run"
+version="$("${clean_env[@]}" "$usr/bin/scenorw" --version)" || fail "scenorw --version exits $?"
+[ "$version" = "scenorw 3.1.0" ] || fail "scenorw --version printed '$version'"
+
+check "scenorw --render of the installed demo model" \
+  "${clean_env[@]}" "$usr/bin/scenorw" --render "$share/demo/demo.ut1" --out installed.png --size 320x240
+"$BIN/scenorw" --render "$BUILD/demo/demo.ut1" --out built.png --size 320x240 >/dev/null 2>&1 ||
+  fail "the built scenorw cannot render the demo model"
+check "the installed viewer draws the demo as the built one does" cmp -s installed.png built.png
+# the shipped viewer parameters are the display start values: the same picture with them
+if "$BIN/scenorw" --help | grep -q -e '--params'; then
+  check "scenorw --render with the shipped scenor.uh" "${clean_env[@]}" "$usr/bin/scenorw" --render \
+    "$share/demo/demo.ut1" --params "$share/library/scenor.uh" --out params.png --size 320x240
+  check "the shipped scenor.uh changes nothing in the picture" cmp -s installed.png params.png
+fi
+
+if "${clean_env[@]}" "$usr/bin/tramb" --info "$share/demo/demo.ut1" >installed-info.txt; then
+  grep -q '^triangles: [1-9]' installed-info.txt || fail "tramb --info printed no triangles"
+  (cd "$BUILD/demo" && ORVL_LIB="$share/library" "$BIN/tramb" --info demo.ut1) >built-info.txt 2>/dev/null
+  check "tramb --info of the installed demo equals that of the built one" cmp -s installed-info.txt built-info.txt
+else
+  fail "tramb --info of the installed demo model"
+fi
+# the shipped library defaults are the painter's start values: the same volume table as none
+mkdir -p "$WORK/job" "$WORK/nolib"
+cp "$share/demo/demo.ut1" "$share/demo/demo.up1" "$WORK/job/"
+volumes=(--generate --increment 5 --extra-height 2)
+(cd "$WORK/job" && "${clean_env[@]}" "$usr/bin/tramb" --volumes shipped.csv demo.ut1 "${volumes[@]}" &&
+  "${clean_env[@]}" ORVL_LIB="$WORK/nolib" "$usr/bin/tramb" --volumes none.csv demo.ut1 "${volumes[@]}") ||
+  fail "tramb --volumes of the demo model"
+check "the shipped library gives the start values" \
+  cmp -s <(tail -n +2 "$WORK/job/shipped.csv") <(tail -n +2 "$WORK/job/none.csv")
+check "the volume table has slices" grep -q '^"try000",0,' "$WORK/job/shipped.csv"
+# and the launcher really points the painter there: a copy of the package with renamed layers
+cp -a "$WORK/root" "$WORK/marked"
+sed -i 's/name="try/name="mark/' "$WORK/marked/usr/share/terrain-suite/library/triangle.ol"
+(cd "$WORK/job" && "${clean_env[@]}" "$WORK/marked/usr/bin/tramb" --volumes marked.csv demo.ut1 "${volumes[@]}") ||
+  fail "tramb --volumes from the marked copy"
+check "the launcher gives the painter the library beside it" grep -q '^"mark000",0,' "$WORK/job/marked.csv"
+check "the shipped viewer parameter file is XML" xmllint --noout "$share/library/scenor.uh"
+
+echo "== cmake --install to another prefix"
+cmake --install "$BUILD" --prefix "$WORK/prefix" >"$WORK/install.log" 2>&1 || fail "cmake --install --prefix"
+check "cmake --install puts the files the package holds" \
+  cmp -s <(cd "$WORK/prefix" && find . ! -type d | sort) <(cd "$usr" && find . ! -type d | sort)
+version="$("${clean_env[@]}" "$WORK/prefix/bin/tramb" --version)" || fail "tramb --version from the prefix"
+[ "$version" = "tramb 3.1.0" ] || fail "tramb --version from the prefix printed '$version'"
+
+echo "== launchers"
+# the installed launcher in front of a stand-in program that shows what it was given
+fake="$WORK/fake"
+mkdir -p "$fake/bin" "$fake/lib/terrain-suite" "$WORK/jobs/a b"
+cp "$usr/bin/tramb" "$fake/bin/tramb"
+cat >"$fake/lib/terrain-suite/tramb" <<'EOF'
+#!/bin/bash
+printf 'cwd=%s\n' "$PWD"
+printf 'lib=%s\n' "${ORVL_LIB:-}"
+if printenv 'ORVL$LIB' >/dev/null; then printf 'ORVL$LIB=%s\n' "$(printenv 'ORVL$LIB')"; fi
+if printenv 'ORVL$PROG' >/dev/null; then printf 'ORVL$PROG=%s\n' "$(printenv 'ORVL$PROG')"; fi
+for a in "$@"; do printf 'arg=%s\n' "$a"; done
+EOF
+chmod +x "$fake/lib/terrain-suite/tramb"
+ln -s "$fake/bin/tramb" "$WORK/tramb-link"
+touch "$WORK/jobs/a b/hill.ut1" "$WORK/jobs/a b/\$(touch pwned).ut1"
+
+launch() { (cd "$WORK/run" && "${clean_env[@]}" "$@"); }
+expect() {  # expect DESCRIPTION EXPECTED-OUTPUT COMMAND...
+  local what="$1" want="$2"
+  shift 2
+  local got
+  got="$(launch "$@")" || { fail "$what: exit status $?"; return; }
+  [ "$got" = "$want" ] || fail "$what: got [$got], want [$want]"
+}
+run="$WORK/run"
+lib="$fake/share/terrain-suite/library"
+expect "a model named alone starts in its folder" \
+  "$(printf 'cwd=%s\nlib=%s\narg=%s' "$WORK/jobs/a b" "$lib" "$WORK/jobs/a b/hill.ut1")" \
+  "$fake/bin/tramb" "$WORK/jobs/a b/hill.ut1"
+expect "a launcher reached through a symlink finds its program" \
+  "$(printf 'cwd=%s\nlib=%s\narg=%s' "$WORK/jobs/a b" "$lib" "$WORK/jobs/a b/hill.ut1")" \
+  "$WORK/tramb-link" "$WORK/jobs/a b/hill.ut1"
+expect "a name without a folder stays in the working directory" \
+  "$(printf 'cwd=%s\nlib=%s\narg=hill.ut1' "$run" "$lib")" "$fake/bin/tramb" hill.ut1
+expect "words with blanks, quotes and shell syntax pass untouched" \
+  "$(printf 'cwd=%s\nlib=%s\narg=-k\narg=%s\narg=a  b"c'"'"'d\narg=;ls *' "$run" "$lib" "$WORK/jobs/a b/\$(touch pwned).ut1")" \
+  "$fake/bin/tramb" -k "$WORK/jobs/a b/\$(touch pwned).ut1" "a  b\"c'd" ";ls *"
+expect "a file named with its shell syntax alone is still only a name" \
+  "$(printf 'cwd=%s\nlib=%s\narg=%s' "$WORK/jobs/a b" "$lib" "$WORK/jobs/a b/\$(touch pwned).ut1")" \
+  "$fake/bin/tramb" "$WORK/jobs/a b/\$(touch pwned).ut1"
+[ ! -e "$WORK/jobs/a b/pwned" ] && [ ! -e "$run/pwned" ] || fail "a launcher ran a word of its arguments"
+expect "no arguments give the program none" "$(printf 'cwd=%s\nlib=%s' "$run" "$lib")" "$fake/bin/tramb"
+expect "ORVL_LIB set by the user wins" "$(printf 'cwd=%s\nlib=/srv/lib' "$run")" \
+  env ORVL_LIB=/srv/lib "$fake/bin/tramb"
+expect "ORVL\$LIB set by the user wins and reaches the program" \
+  "$(printf 'cwd=%s\nlib=\nORVL$LIB=/srv/lib\nORVL$PROG=/srv/home' "$run")" \
+  env 'ORVL$LIB=/srv/lib' 'ORVL$PROG=/srv/home' "$fake/bin/tramb"
+
+echo "== desktop entries"
+apps="$usr/share/applications"
+for entry in scenorw tramb; do
+  check "desktop-file-validate $entry.desktop" desktop-file-validate "$apps/$entry.desktop"
+  exec_line="$(sed -n 's/^Exec=//p' "$apps/$entry.desktop")"
+  [ "$exec_line" = "$entry %f" ] || fail "$entry.desktop: Exec=$exec_line"
+  icon="$(sed -n 's/^Icon=//p' "$apps/$entry.desktop")"
+  [ -f "$usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "$entry.desktop: no icon $icon.svg"
+  check "$icon.svg is XML" xmllint --noout "$usr/share/icons/hicolor/scalable/apps/$icon.svg"
+done
+
+echo "== file types"
+mimexml="$usr/share/mime/packages/terrain-suite.xml"
+check "xmllint of the file types" xmllint --noout "$mimexml"
+data="$WORK/xdg-data"
+mkdir -p "$data/mime/packages" "$data/applications" "$WORK/files"
+cp "$mimexml" "$data/mime/packages/"
+cp "$apps"/*.desktop "$apps/mimeapps.list" "$data/applications/"
+update-mime-database "$data/mime" 2>/dev/null
+xdg_env=("${clean_env[@]}" XDG_DATA_HOME="$data" XDG_DATA_DIRS=/usr/share PATH="$usr/bin:/usr/bin:/bin")
+cp "$share/demo/demo.ut1" "$WORK/files/hill.ut1"
+cp "$share/demo/demo.ut1" "$WORK/files/HILL.UT1"
+cp "$share/demo/demo.ut1" "$WORK/files/hill.utz"
+cp "$share/demo/demo.ut1" "$WORK/files/hill.ut10"
+cp "$share/demo/demo.up1" "$WORK/files/hill.up1"
+printf 'exag   1.0000\n' >"$WORK/files/hill.uv1"
+cp "$share/library/scenor.uh" "$WORK/files/hill.uh1"
+printf '100,200,30,0,0\n' >"$WORK/files/hill.hf3"
+while read -r name want; do
+  got="$("${xdg_env[@]}" xdg-mime query filetype "$WORK/files/$name" 2>/dev/null || true)"
+  [ "$got" = "$want" ] || fail "xdg-mime: $name is '$got', want $want"
+done <<'EOF'
+hill.ut1 application/x-terrain-triangles
+HILL.UT1 application/x-terrain-triangles
+hill.utz application/x-terrain-triangles
+hill.uv1 text/x-terrain-view
+hill.uh1 application/x-terrain-viewer-parameters
+hill.hf3 text/x-terrain-flight
+hill.ut10 application/octet-stream
+hill.up1 application/octet-stream
+EOF
+default="$("${xdg_env[@]}" xdg-mime query default application/x-terrain-triangles 2>/dev/null || true)"
+[ "$default" = "scenorw.desktop" ] || fail "the default for triangle files is '$default', not the viewer"
+grep -q '^MimeType=application/x-terrain-triangles;$' "$apps/tramb.desktop" ||
+  fail "the painter is not offered for triangle files"
+
+echo "== manual pages"
+for page in scenorw tramb; do
+  gunzip -c "$usr/share/man/man1/$page.1.gz" >"$WORK/$page.1"
+  warnings="$(groff -ww -z -man "$WORK/$page.1" 2>&1)"
+  [ -z "$warnings" ] || fail "groff warns on $page.1: $warnings"
+  warnings="$(MANWIDTH=80 man -l "$WORK/$page.1" 2>&1 >/dev/null)"
+  [ -z "$warnings" ] || fail "man -l warns on $page.1: $warnings"
+  # every long option of the program's help is on its page (in roff, each "-" is "\-")
+  for option in $("$BIN/$page" --help | grep -o -e '--[a-z][a-z-]*' | sort -u); do
+    grep -q -F -e "${option//-/\\-}" "$WORK/$page.1" || fail "$page.1 does not describe $option"
+  done
+done
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures install checks failed" >&2
+  exit 1
+fi
+echo "all install checks passed"
