@@ -307,3 +307,53 @@ TEST(EditorCommand, XdgOpenFirstThenTheEditorVariablesWithTheFileAsOneArgument)
     unsetenv("VISUAL");
     unsetenv("EDITOR");
 }
+
+TEST_F(PainterWindows, ResizingTheSmallPlanShowsTheWholeModelAroundTheSameCentre)
+{
+    toggleSmallPlan(p);
+    processEvents();
+    PainterView& v = p.engine.view;
+    zoomIn(v, p.engine.model);
+    ASSERT_LT(v.w, v.fullW);
+    double cx = v.cx, cy = v.cy;
+    WindowRect r = windowRect(p.smallPlanWindow);
+    setWindowPlacement(p.smallPlanWindow, {r.left, r.top, r.left + 200, r.top + 170});
+    processEvents();
+    EXPECT_EQ(v.w, v.fullW);
+    EXPECT_EQ(v.h, v.fullH);
+    EXPECT_DOUBLE_EQ(v.cx, cx);
+    EXPECT_DOUBLE_EQ(v.cy, cy);
+    int cw, ch;
+    clientSize(p.smallPlanWindow, cw, ch);
+    EXPECT_EQ(v.oWidth, cw);
+    EXPECT_EQ(v.oCx, cw / 2);
+    // the next drawing makes an overview of the new size
+    smallPlanTimerFired(p);
+    EXPECT_EQ(p.engine.overview.width, cw);
+    EXPECT_EQ(p.engine.overview.height, ch);
+}
+
+TEST_F(PainterWindows, TheSmallPlanAndPointerInformationOutliveALanguageSwitch)
+{
+    PainterLanguageHooks hooks;
+    hooks.createPanels = [this] { createPanels(p); };
+    hooks.endMenuSwap = [this] {
+        restorePanelFlags(p);
+        showPanels(p, true);
+    };
+    setPainterLanguageHooks(hooks);
+    toggleSmallPlan(p);
+    togglePointerInfo(p);
+    processEvents();
+    ASSERT_TRUE(switchLanguage(5));
+    processEvents();
+    EXPECT_TRUE(p.smallPlanShown);
+    ASSERT_NE(p.smallPlanWindow, nullptr);
+    EXPECT_TRUE(windowVisible(p.smallPlanWindow));
+    EXPECT_TRUE(timerArmed(p.smallPlanWindow, TIMER_SMALL_PLAN));
+    EXPECT_TRUE(p.pointerInfoShown);
+    EXPECT_TRUE(windowVisible(p.pointerInfoWindow));
+    EXPECT_EQ(windowTitle(p.pointerInfoWindow), moduleString(475));
+    EXPECT_NE(moduleString(475), "Corvanis: Pointer Info");
+    setPainterLanguageHooks({});
+}
