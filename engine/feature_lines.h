@@ -2,10 +2,8 @@
 // in store coordinates and drawn through the view transform.
 #pragma once
 
-#include "engine/perspective.h"
+#include "engine/draw_context.h"
 
-// Transforms two store-space points by the view matrix and draws the segment with DrawEdge.
-void DrawLine3D(DrawContext& ctx, Vec3 a, Vec3 b);
 void DrawGridOnTriangle(DrawContext& ctx, const ViewTriangle& t);
 void DrawContoursOnTriangle(DrawContext& ctx, const ViewTriangle& t);
 void DrawFlowOnTriangle(DrawContext& ctx, const ViewTriangle& t);

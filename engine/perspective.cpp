@@ -4,161 +4,12 @@
 #include <chrono>
 #include <cmath>
 
+#include "engine/draw_context.h"
 #include "engine/feature_lines.h"
 #include "engine/parallel.h"
 #include "engine/store_access.h"
 #include "platform/core/messages.h"
 #include "platform/core/trace.h"
-
-Colour colourFromSetting(unsigned c) { return rgb(c & 255, (c >> 8) & 255, (c >> 16) & 255); }
-
-PerspectivePens MakePens(const SystemPens& p)
-{
-    PerspectivePens pens;
-    pens.grid = solidPen(colourFromSetting(p.grid), 1);
-    pens.contour = solidPen(colourFromSetting(p.contour), 1);
-    pens.edge = solidPen(colourFromSetting(p.edge), 1);
-    pens.breakline = solidPen(colourFromSetting(p.breakline), 2);
-    pens.stream = solidPen(colourFromSetting(p.stream), 2);
-    pens.ridge = solidPen(colourFromSetting(p.ridge), 2);
-    pens.flow = solidPen(colourFromSetting(p.flow), 1);
-    return pens;
-}
-
-EdgeMasks ModelEdgeMasks(const DisplaySwitches& sw)
-{
-    EdgeMasks m;
-    if (sw.brk || sw.edge) m.draw |= EDGE_BREAKLINE;
-    if (sw.stream) m.draw |= EDGE_STREAM;
-    if (sw.ridge) m.draw |= EDGE_RIDGE;
-    m.breakline = m.draw & EDGE_BREAKLINE;
-    m.stream = m.draw & EDGE_STREAM;
-    m.ridge = m.draw & EDGE_RIDGE;
-    m.anyLines = sw.edge || sw.brk || sw.stream || sw.ridge || sw.flow;
-    return m;
-}
-
-EdgeMasks FurnitureEdgeMasks(const FurnitureDrawOptions& o)
-{
-    EdgeMasks m;
-    if (!o.show) return m;
-    if (o.edge || o.breakline) m.draw |= EDGE_BREAKLINE;
-    if (o.flow) m.draw |= EDGE_STREAM | EDGE_RIDGE;
-    m.breakline = m.draw & EDGE_BREAKLINE;
-    m.stream = m.draw & EDGE_STREAM;
-    m.ridge = m.draw & EDGE_RIDGE;
-    m.anyLines = o.edge || o.breakline || o.flow;
-    return m;
-}
-
-void InitDrawContext(DrawContext& ctx, const Palette& pal)
-{
-    MakeBrushes(pal, ctx.brushes);
-    ctx.pens = MakePens(ctx.settings.pens);
-    ctx.current = ctx.pens.edge;
-    ctx.model = ModelEdgeMasks(ctx.settings.show);
-}
-
-// ---- clipping
-
-TransformedPoint IntersectPlane(const TransformedPoint& p, const TransformedPoint& q, uint32_t plane, double zFar)
-{
-    TransformedPoint r;
-    double u;
-    switch (plane) {
-    case CLIP_NEAR:
-        u = (1 - p.z) / (q.z - p.z);
-        r = {p.x + u * (q.x - p.x), p.y + u * (q.y - p.y), 1, 0};
-        break;
-    case CLIP_FAR:
-        u = (zFar - p.z) / (q.z - p.z);
-        r = {p.x + u * (q.x - p.x), p.y + u * (q.y - p.y), zFar, 0};
-        break;
-    case CLIP_LEFT:
-        u = (p.z + p.x) / (p.x - q.x - (q.z - p.z));
-        r.z = p.z + u * (q.z - p.z);
-        r = {-r.z, p.y + u * (q.y - p.y), r.z, 0};
-        break;
-    case CLIP_RIGHT:
-        u = (p.z - p.x) / (q.x - p.x - (q.z - p.z));
-        r.z = p.z + u * (q.z - p.z);
-        r = {r.z, p.y + u * (q.y - p.y), r.z, 0};
-        break;
-    case CLIP_BOTTOM:
-        u = (p.z + p.y) / (p.y - q.y - (q.z - p.z));
-        r.z = p.z + u * (q.z - p.z);
-        r = {p.x + u * (q.x - p.x), -r.z, r.z, 0};
-        break;
-    default:  // CLIP_TOP
-        u = (p.z - p.y) / (q.y - p.y - (q.z - p.z));
-        r.z = p.z + u * (q.z - p.z);
-        r = {p.x + u * (q.x - p.x), r.z, r.z, 0};
-        break;
-    }
-    r.clipCode = ComputeOutcode(r.x, r.y, r.z, zFar);
-    return r;
-}
-
-int ClipPolygonToPlane(const TransformedPoint* in, int n, uint32_t plane, double zFar, TransformedPoint* out)
-{
-    int m = 0;
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && ((in[i - 1].clipCode ^ in[i].clipCode) & plane) && m < 9)
-            out[m++] = IntersectPlane(in[i - 1], in[i], plane, zFar);
-        if (!(in[i].clipCode & plane) && m < 9) out[m++] = in[i];
-    }
-    if (n > 0 && ((in[n - 1].clipCode ^ in[0].clipCode) & plane) && m < 9)
-        out[m++] = IntersectPlane(in[n - 1], in[0], plane, zFar);
-    return m;
-}
-
-namespace {
-
-constexpr uint32_t kPlaneOrder[6] = {CLIP_NEAR, CLIP_LEFT, CLIP_RIGHT, CLIP_BOTTOM, CLIP_TOP, CLIP_FAR};
-
-void drawSegment(Surface& s, const ViewState& v, const TransformedPoint& a, const TransformedPoint& b, const Pen& pen)
-{
-    ScreenPoint p = ProjectToScreen({a.x, a.y, a.z}, v);
-    ScreenPoint q = ProjectToScreen({b.x, b.y, b.z}, v);
-    // the polyline start, end, one pixel right of the end: the end pixel is drawn too
-    if (pen.width == 1) {
-        if (p.x != q.x || p.y != q.y) drawLine(s, p.x, p.y, q.x, q.y, pen);  // most distant lines are one pixel
-        setPixel(s, q.x, q.y, pen.colour);  // what the one-pixel segment covers
-        return;
-    }
-    IPoint line[3] = {{p.x, p.y}, {q.x, q.y}, {q.x + 1, q.y}};
-    drawPolyline(s, line, 3, pen);
-}
-
-}  // namespace
-
-void DrawEdge(DrawContext& ctx, TransformedPoint a, TransformedPoint b)
-{
-    const double zFar = ctx.view.zFar;
-    if (a.clipCode | b.clipCode) {
-        if (a.clipCode & b.clipCode) return;
-        for (uint32_t plane : kPlaneOrder) {
-            if (!((a.clipCode | b.clipCode) & plane)) continue;
-            if (a.clipCode & plane) a = IntersectPlane(a, b, plane, zFar);
-            else b = IntersectPlane(b, a, plane, zFar);
-            if (a.clipCode & b.clipCode) return;
-        }
-    }
-    drawSegment(ctx.surface, ctx.view, a, b, ctx.current);
-}
-
-// Feature lines draw through here, next to DrawEdge, so a segment inside the view volume goes
-// straight to the raster.
-void DrawLine3D(DrawContext& ctx, Vec3 a, Vec3 b)
-{
-    const Mat43& m = ctx.view.viewMatrix;
-    Vec3 p = TransformPoint(a, m), q = TransformPoint(b, m);
-    const double zFar = ctx.view.zFar;
-    TransformedPoint from{p.x, p.y, p.z, ComputeOutcode(p.x, p.y, p.z, zFar)};
-    TransformedPoint to{q.x, q.y, q.z, ComputeOutcode(q.x, q.y, q.z, zFar)};
-    if (from.clipCode | to.clipCode) DrawEdge(ctx, from, to);
-    else drawSegment(ctx.surface, ctx.view, from, to, ctx.current);
-}
 
 void DrawTriangle(DrawContext& ctx, const ViewTriangle& t)
 {
@@ -199,7 +50,7 @@ void DrawTriangle(DrawContext& ctx, const ViewTriangle& t)
     if (t.clip) {
         TransformedPoint* out = bufA;
         for (int p = 0; p < 6; ++p) {
-            n = ClipPolygonToPlane(poly, n, kPlaneOrder[p], ctx.view.zFar, out);
+            n = ClipPolygonToPlane(poly, n, kClipPlaneOrder[p], ctx.view.zFar, out);
             poly = out;
             out = out == bufA ? bufB : bufA;
             if (p > 0 && n < 3) return;

@@ -5,46 +5,11 @@
 
 #include <functional>
 
+#include "engine/draw_context.h"
 #include "engine/palette.h"
 #include "engine/view_compute.h"
-#include "platform/core/surface.h"
-
 #include "model/model_store.h"
-
-struct PerspectivePens {
-    Pen grid, contour, edge, breakline, stream, ridge, flow;
-};
-// The seven perspective pens from the system pen colours (red in the low byte).
-PerspectivePens MakePens(const SystemPens& p);
-Colour colourFromSetting(unsigned rgbLowRed);
-
-// Per-object drawing options of a furniture object
-struct FurnitureDrawOptions {
-    bool show = true, shade = true, edge = false, contour = false, grid = false, breakline = false, flow = false;
-};
-
-// Edge masks of one kind of triangle (the model, or one furniture object)
-struct EdgeMasks {
-    uint8_t draw = 0, breakline = 0, stream = 0, ridge = 0;
-    bool anyLines = false;
-};
-EdgeMasks ModelEdgeMasks(const DisplaySwitches& sw);
-EdgeMasks FurnitureEdgeMasks(const FurnitureDrawOptions& o);
-
-// Everything one drawing pass reads; made by DrawAll, usable alone by tests.
-struct DrawContext {
-    Surface& surface;
-    const ModelStore& store;
-    const ViewState& view;
-    const ViewSettings& settings;
-    Brush brushes[256] = {};
-    PerspectivePens pens = {};
-    Pen current = {};  // the pen the feature lines draw with
-    EdgeMasks model = {};
-    const FurnitureDrawOptions* furniture = nullptr;
-    int nFurniture = 0;
-};
-void InitDrawContext(DrawContext& ctx, const Palette& pal);
+#include "platform/core/surface.h"
 
 // [SECTION] Drawing
 // Pictures that the parts of a drawing pass draw into before they are laid over each other;
@@ -67,14 +32,9 @@ struct DrawScratch {
 void DrawAll(Surface& surface, const ModelStore& store, const ViewState& view, const ViewSettings& settings,
              const Palette& pal, const FurnitureDrawOptions* furniture = nullptr, int nFurniture = 0,
              DrawScratch* scratch = nullptr);
+// Fills one view triangle and draws its marked edges and feature lines (draw_context.h has the
+// context, the clipping and the edge drawing).
 void DrawTriangle(DrawContext& ctx, const ViewTriangle& t);
-// Clips the segment to the view volume and draws it, end pixel included, in ctx.current.
-void DrawEdge(DrawContext& ctx, TransformedPoint a, TransformedPoint b);
-
-// Sutherland-Hodgman against one plane (a ClipBit); returns the output vertex count (<= 9).
-int ClipPolygonToPlane(const TransformedPoint* in, int n, uint32_t plane, double zFar, TransformedPoint* out);
-// Intersection of segment p-q with a plane, with its clip code computed afresh.
-TransformedPoint IntersectPlane(const TransformedPoint& p, const TransformedPoint& q, uint32_t plane, double zFar);
 
 // [SECTION] The perspective picture and its redraw
 struct PerspectiveState {

@@ -4,29 +4,13 @@
 #include <memory>
 #include <utility>
 
+#include "painter/startup.h"
 #include "painter_engine/drainage.h"
 #include "platform/core/messages.h"
 #include "painter_engine/painter_model.h"
 #include "painter_engine/painter_strings.h"
 #include "platform/core/env.h"
-#include "platform/core/settings.h"
 
-namespace {
-
-constexpr const char* SUITE_KEY = "Software\\Orvel Software";
-
-// The library directory: "Current Library", ORVL$LIB, the install home, ORVL$PROG.
-std::string findLibraryPath()
-{
-    std::string dir;
-    if (readSetting(SettingsRoot::CurrentUser, SUITE_KEY, "Current Library", 260, dir) && !dir.empty()) return dir;
-    if (readEnvironment("ORVL$LIB", dir)) return dir;
-    if (readInstallHome(dir) && !dir.empty()) return dir;
-    if (readEnvironment("ORVL$PROG", dir)) return dir;
-    return "";
-}
-
-}  // namespace
 
 PainterState& painterState()
 {
@@ -108,7 +92,7 @@ bool openModel(PainterState& p, const std::string& path, const OpenOptions& o)
     p.jobPath = dir.empty() ? std::string(".") : dir;
     p.jobName = lastComponent(jobBase);
     p.runName = run;
-    if (p.libraryPath.empty()) p.libraryPath = findLibraryPath();
+    if (p.libraryPath.empty()) p.libraryPath = painter::findLibraryDirectory();
     p.settings.referenceJob.job = p.jobName;
     p.settings.referenceJob.run = run;
     p.settings.currentJob = p.settings.referenceJob;

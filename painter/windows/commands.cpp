@@ -476,6 +476,8 @@ bool runPainterCommand(PainterState& p, int id)
     if (p.cleanupDone) return false;
     for (const PainterCommand& c : COMMANDS)
         if (c.id == id) {
+            // a command that arrives mid-stroke (a key, a menu by keyboard) finds the stroke ended
+            endMouseStroke(p);
             c.run(p, id);
             return true;
         }

@@ -370,7 +370,7 @@ void onKeyDown(PainterState& p, const KeyStroke& k)
         quitKeys(p);
         return;
     }
-    if (!p.modelLoaded || p.engine.tools.dragging) return;
+    if (!p.modelLoaded || p.engine.tools.dragging || p.zoomDragging) return;
     PainterView& v = p.engine.view;
     PainterModel& m = p.engine.model;
     switch (k.virtualKey) {
@@ -402,7 +402,8 @@ void onCharacter(PainterState& p, char32_t c)
         quitKeys(p);
         return;
     }
-    if (!p.modelLoaded) return;
+    // the view and the options stay as they are until the stroke's release
+    if (!p.modelLoaded || p.engine.tools.dragging || p.zoomDragging) return;
     PainterEngine& e = p.engine;
     PainterView& v = e.view;
     PainterModel& m = e.model;
@@ -455,7 +456,8 @@ void installRedrawHooks(PainterState& p)
         refreshTablePanels(p);
     };
     e.view.onInvalidate = [&p] {
-        if (!p.mainWindow || p.cleanupDone) return;
+        // a refresh inside the paint itself draws in this paint, not at another expiry
+        if (!p.mainWindow || p.cleanupDone || !p.ready) return;
         // a burst of changes arms the timer once and costs one drawing when it expires
         if (p.engine.view.repaintPending) {
             if (!p.repaintTimerRunning && !p.engine.tools.dragging) armRepaintTimer(p);

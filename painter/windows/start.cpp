@@ -147,7 +147,6 @@ bool openPainterWindows(PainterState& p, int argc, char** argv, int& status)
 
     // 22, 23: shown, and the first drawing requested through timer 600
     showPanels(p);
-    setWindowTitle(w, "Corvanis V3.01 - " + p.triangleFileName);
     showWindow(w, true);
     updateWindowNow(w);
     p.copyPending = true;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/palette.h"
 #include "engine/parallel.h"
 #include "engine/perspective.h"
+#include "engine/plan_view.h"
 #include "platform/core/messages.h"
 #include "tools/terrain_gen.h"
 #include "viewer/view_file.h"
@@ -83,6 +85,43 @@ TEST(EngineThreads, SameOrderAndSamePictureForAnyNumberOfThreads)
             EXPECT_TRUE(many.picture.pixels == one.picture.pixels);
         }
     }
+}
+
+// The plan of the whole model, with every edge or with only the breaklines.
+Surface planWith(BigScene& b, int threads, int width, int height, bool edges)
+{
+    SetEngineThreads(threads);
+    ViewSettings s = b.s;
+    s.show.edge = edges;
+    s.show.brk = true;
+    ViewState v;
+    v.metresPerPixelX = v.metresPerPixelY = 0.0005;
+    PlanView pv;
+    Surface screen;
+    resizeSurface(screen, width, height);
+    const PlanInputs in{b.store, s, v, b.pal};
+    EXPECT_TRUE(ResizePlan(pv, width, height, in));
+    EXPECT_TRUE(RedrawPlan(pv, screen, in));
+    SetEngineThreads(0);
+    return screen;
+}
+
+TEST(EngineThreads, SamePlanForAnyNumberOfThreads)
+{
+    static BigScene b;
+    ASSERT_TRUE(b.ok);
+    ASSERT_GT(b.store.nViewTriangles, 4 * 32768);  // enough for several parts and bands
+    for (bool edges : {false, true})
+        for (auto [w, h] : {std::pair{400, 250}, std::pair{1100, 900}}) {
+            SCOPED_TRACE(testing::Message() << w << "x" << h << (edges ? " edges" : ""));
+            Surface one = planWith(b, 1, w, h, edges);
+            const Colour line = colourFromSetting(edges ? b.s.pens.edge : b.s.pens.breakline);
+            EXPECT_GT(std::count(one.pixels.begin(), one.pixels.end(), line), 100);
+            for (int threads : {2, 5, 8}) {
+                SCOPED_TRACE(threads);
+                EXPECT_TRUE(planWith(b, threads, w, h, edges).pixels == one.pixels);
+            }
+        }
 }
 
 }  // namespace

@@ -251,3 +251,17 @@ TEST(PainterOpen, FailedWritesAreReportedAndStayMarked)
     EXPECT_TRUE(closeModel(p));
     EXPECT_FALSE(p.settings.layerNamesChanged);
 }
+
+TEST(PainterOptions, StoredLanguageWinsOverTheLocale)
+{
+    JobFolder f;
+    setenv("LANG", "es_ES.UTF-8", 1);
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    EXPECT_EQ(painter::startLanguageIndex(), 10);
+    ASSERT_TRUE(writeSetting(SettingsRoot::CurrentUser, "Software\\Orvel Software\\Corvanis", "Language", "5"));
+    EXPECT_EQ(painter::startLanguageIndex(), 5);
+    ASSERT_TRUE(writeSetting(SettingsRoot::CurrentUser, "Software\\Orvel Software\\Corvanis", "Language", "five"));
+    EXPECT_EQ(painter::startLanguageIndex(), 10);
+    unsetenv("LANG");
+}

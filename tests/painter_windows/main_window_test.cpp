@@ -133,6 +133,12 @@ TEST_F(PainterWindow, KeysChooseToolsAndTheMenuTicksThem)
     openMenuPopup(w, 5);
     EXPECT_TRUE(menuItemChecked(w, 3003));
     EXPECT_FALSE(menuItemChecked(w, 3001));
+    // the key 3 flips the Axis3d panel and its tick
+    for (bool shown : {true, false}) {
+        key('3');
+        openMenuPopup(w, 2);
+        EXPECT_EQ(menuItemChecked(w, 699), shown);
+    }
     // the written-table item is greyed until a table is written
     openMenuPopup(w, 4);
     EXPECT_FALSE(menuItemEnabled(w, 238));
@@ -333,4 +339,37 @@ TEST_F(PainterWindow, ThePlanEqualsThePictureOfTheBatchRun)
     ASSERT_EQ(picture.width, window.width);
     ASSERT_EQ(picture.height, window.height);
     EXPECT_EQ(picture.pixels, window.pixels);
+}
+
+TEST_F(PainterWindow, TheCloseBoxWritesTheLayerFileInTheJobFolder)
+{
+    p.settings.layerNamesChanged = true;
+    p.regions.layers[7].name = "pond";
+    // a file dialog may have left the working directory anywhere
+    std::string elsewhere = dir.file("elsewhere");
+    std::filesystem::create_directory(elsewhere);
+    changeDirectory(elsewhere);
+    requestClose(w);
+    EXPECT_TRUE(p.cleanupDone);
+    EXPECT_NE(dir.read("hill.ol1").find("name=\"pond\""), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(elsewhere + "/hill.ol1"));
+}
+
+TEST_F(PainterWindow, KeysAndCommandsDuringAStrokeLeaveTheViewAlone)
+{
+    key('d');
+    simulateMouseDown(w, MouseButton::Left, 30, 30);
+    simulateMouseMove(w, 60, 50, MouseLeftHeld);
+    double width = p.engine.view.w;
+    key('o');
+    virtualKey(VkPageDown);
+    EXPECT_DOUBLE_EQ(p.engine.view.w, width);
+    EXPECT_TRUE(p.engine.tools.dragging);
+    // a command ends the stroke first, as its release would
+    sendCommand(w, 203);
+    EXPECT_FALSE(p.engine.tools.dragging);
+    EXPECT_FALSE(p.engine.view.busy);
+    EXPECT_DOUBLE_EQ(p.engine.view.w, width * 2);
+    simulateMouseUp(w, MouseButton::Left, 70, 60);
+    EXPECT_FALSE(p.engine.tools.dragging);
 }
