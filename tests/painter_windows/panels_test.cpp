@@ -7,6 +7,7 @@
 #include "panels_fixture.h"
 #include "painter/painter_settings.h"
 #include "platform/core/picture_file.h"
+#include "platform/core/settings.h"
 
 namespace {
 
@@ -360,4 +361,31 @@ TEST_F(PainterWindows, RefreshPanelsTakesTheFileFlagsAndStartsTheDisplayOptionsA
     EXPECT_FALSE(panelVisible(panel(PANEL_DEPTH_CTL)));
     EXPECT_TRUE(p.smallPlanShown);
     EXPECT_TRUE(windowVisible(p.smallPlanWindow));
+}
+
+TEST_F(PainterWindows, PanelsOpenAtThePlacesTheSettingsHold)
+{
+    ASSERT_TRUE(writeSetting(SettingsRoot::CurrentUser, kPainterKey, "DepthCtlPos", "300,200,760,610"));
+    ASSERT_TRUE(writeSetting(SettingsRoot::CurrentUser, kPainterKey, "AreaTablePos", "40,40,45,45"));  // too small
+    removeSetting(SettingsRoot::CurrentUser, kPainterKey, "LegendPos");
+    clearRecordedMessages();
+    createPanels(p);
+    // a missing value is reported with "no values"; a small one is kept quiet and not used
+    ASSERT_EQ(recordedMessages().size(), 1u);
+    EXPECT_EQ(recordedMessages()[0].text, "values in registry changed < no values > keep going");
+    show(PANEL_DEPTH_CTL);
+    show(PANEL_AREA_TABLE);
+    WindowRect r = panelRect(panel(PANEL_DEPTH_CTL));
+    EXPECT_EQ(r.left, 300);
+    EXPECT_EQ(r.top, 200);
+    EXPECT_EQ(r.width(), 460);
+    EXPECT_EQ(r.height(), 410);
+    EXPECT_NE(panelRect(panel(PANEL_AREA_TABLE)).left, 40);
+    // shown panels' places go back to the settings
+    setPanelRect(panel(PANEL_DEPTH_CTL), {320, 210, 780, 620});
+    savePanelPositions(p);
+    PanelRect stored;
+    ASSERT_TRUE(readWindowPosition("DepthCtlPos", stored));
+    EXPECT_EQ(stored.left, 320);
+    EXPECT_EQ(stored.right, 780);
 }
