@@ -33,10 +33,8 @@ void hide(PainterState& p)
 void stepLayer(PainterState& p, int step)
 {
     int& layer = p.engine.palette.currentLayer;
-    // the ends stay put: a layer past 255 or below 0 would index past the colour table
-    int next = layer + step;
-    if (next < 0 || next > 255) next = layer;
-    layer = layerInRange(next);
+    // past either end is 0, as the menu's steps and every typed layer: never past the table
+    layer = layerInRange(layer + step);
     pushLayerHistory(p.engine.tools, p.engine.tools.selectedSlot, layer);
     refreshSelectColour(p);
     refreshViewing(p);

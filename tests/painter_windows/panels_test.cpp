@@ -94,16 +94,18 @@ TEST_F(PainterWindows, SelectColourToolButtonsAndLayerSteps)
         EXPECT_EQ(p.engine.tools.toolMode, c.tool);
         EXPECT_EQ(controlText(s, 129), c.name);
     }
-    // the next and previous buttons stop at the ends of the table
+    // the next and previous buttons never leave the table: past either end is layer 0
     p.engine.palette.currentLayer = 254;
     clickControl(s, 127);
     EXPECT_EQ(p.engine.palette.currentLayer, 255);
-    clickControl(s, 127);
-    EXPECT_EQ(p.engine.palette.currentLayer, 255);
     EXPECT_EQ(controlText(s, 130), "255");
-    p.engine.palette.currentLayer = 0;
+    clickControl(s, 127);
+    EXPECT_EQ(p.engine.palette.currentLayer, 0);
     clickControl(s, 128);
     EXPECT_EQ(p.engine.palette.currentLayer, 0);
+    p.engine.palette.currentLayer = 9;
+    clickControl(s, 128);
+    EXPECT_EQ(p.engine.palette.currentLayer, 8);
 }
 
 TEST_F(PainterWindows, SelectColourCurrentLayerBoxFreezesAndThaws)
