@@ -13,7 +13,8 @@
 
 namespace {
 
-// One row per panel, in the order the panels are created.
+// One row per panel, in the order the panels are created. A panel file of its own plugs its
+// events and its refresh in here.
 struct PanelKind {
     PanelId id;
     const char* templateName;
@@ -23,15 +24,10 @@ struct PanelKind {
     void (*refresh)(PainterState&);        // fills its controls; nullptr: nothing to fill yet
 };
 
-PanelEvents selectColour(PainterState& p) { return selectColourEvents(p); }
-PanelEvents viewing(PainterState& p) { return viewingEvents(p); }
-PanelEvents floatTool(PainterState& p) { return floatToolEvents(p); }
-PanelEvents paletteStrip(PainterState& p) { return paletteStripEvents(p); }
-
 const PanelKind PANEL_KINDS[] = {
-    {PANEL_SELECT_COLOUR, "SelectColour", nullptr, nullptr, selectColour, refreshSelectColour},
-    {PANEL_VIEWING, "Viewing", nullptr, &PanelFlags::view, viewing, refreshViewing},
-    {PANEL_FLOAT_TOOL, "FloatTool", nullptr, nullptr, floatTool, refreshToolButtons},
+    {PANEL_SELECT_COLOUR, "SelectColour", nullptr, nullptr, selectColourEvents, refreshSelectColour},
+    {PANEL_VIEWING, "Viewing", nullptr, &PanelFlags::view, viewingEvents, refreshViewing},
+    {PANEL_FLOAT_TOOL, "FloatTool", nullptr, nullptr, floatToolEvents, refreshToolButtons},
     {PANEL_LAYER_NAMES, "LayerNames", "LayerNamesPos", &PanelFlags::layerNames, nullptr, nullptr},
     {PANEL_DEPTH_CTL, "DepthCtl", "DepthCtlPos", &PanelFlags::depthCtl, nullptr, nullptr},
     {PANEL_DEPTH_TABLE, "DepthTable", "DepthTablePos", &PanelFlags::depthTable, nullptr, nullptr},
@@ -39,7 +35,7 @@ const PanelKind PANEL_KINDS[] = {
     {PANEL_VOLUME_TABLE, "VolumeTable", "VolumeTablePos", &PanelFlags::volume, nullptr, nullptr},
     {PANEL_LEGEND, "Legend", "LegendPos", &PanelFlags::legend, nullptr, nullptr},
     {PANEL_AXIS3D, "Axis3d", "AxisPos", &PanelFlags::axis3d, nullptr, nullptr},
-    {PANEL_PALETTE_STRIP, "Pal", nullptr, nullptr, paletteStrip, nullptr},
+    {PANEL_PALETTE_STRIP, "Pal", nullptr, nullptr, paletteStripEvents, nullptr},
 };
 static_assert(std::size(PANEL_KINDS) == PANEL_COUNT);
 
