@@ -167,7 +167,8 @@ void exportVolumeTable(PainterState& p, TopWindow* owner)
 {
     p.tableWritten = false;
     p.tableFile.clear();
-    changeDirectory(p.jobPath);
+    // an empty path would mean the root
+    if (!p.jobPath.empty()) changeDirectory(p.jobPath);
     FileDialogRequest r;
     r.owner = owner;
     r.save = true;
@@ -177,7 +178,7 @@ void exportVolumeTable(PainterState& p, TopWindow* owner)
     r.flags = OverwritePrompt | PathMustExist;
     std::string chosen;
     if (chooseFile(r, chosen) && !chosen.empty()) writeVolumeExport(p, chosen);
-    changeDirectory(p.jobPath);
+    if (!p.jobPath.empty()) changeDirectory(p.jobPath);
     refreshExportMenu(p);
 }
 
