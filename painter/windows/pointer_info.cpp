@@ -146,6 +146,7 @@ void updatePointerInfo(PainterState& p, int x, int y)
     if (x == p.pointerLastX && y == p.pointerLastY) return;
     p.pointerLastX = x, p.pointerLastY = y;
     p.pointerInfoText = pointerInfoTextAt(p, x, y);
+    p.cursorShown = -2;  // the tool's cursor is set again at the next move
     p.copyPending = true;
     if (p.pointerInfoWindow) {
         invalidateWindow(p.pointerInfoWindow);
