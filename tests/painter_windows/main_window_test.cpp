@@ -373,3 +373,24 @@ TEST_F(PainterWindow, KeysAndCommandsDuringAStrokeLeaveTheViewAlone)
     simulateMouseUp(w, MouseButton::Left, 70, 60);
     EXPECT_FALSE(p.engine.tools.dragging);
 }
+
+TEST_F(PainterWindow, ASizeWhoseBitmapFailedIsNotTriedAgainUntilTheSizeChanges)
+{
+    // as after a failed allocation at this size: no bitmap, the size remembered
+    p.failedBitmapWidth = p.clientWidth, p.failedBitmapHeight = p.clientHeight;
+    p.engine.plan = Surface{};
+    long draws = p.drawPlanCount;
+    for (int i = 0; i < 3; ++i) {
+        requestRedraw(p.engine.view);
+        settle(300);
+    }
+    EXPECT_EQ(p.drawPlanCount, draws);
+    EXPECT_EQ(p.engine.plan.width, 0);
+    EXPECT_TRUE(recordedMessages().empty());
+    // another size is tried, and drawn
+    setWindowPlacement(w, {20, 20, 460, 400});
+    settle();
+    EXPECT_GT(p.drawPlanCount, draws);
+    EXPECT_EQ(p.engine.plan.width, p.clientWidth);
+    EXPECT_EQ(p.failedBitmapWidth, -1);
+}
