@@ -80,6 +80,7 @@ struct PainterState {
     bool savedSmallPlanShown = false, savedPointerInfoShown = false;
     PanelRect smallPlanRemembered = {};
     int smallPlanWidth = 128, smallPlanHeight = 128;  // window size, at least 32 x 32
+    Surface smallPlanPicture;                          // the overview with the main view outlined
     int pointerLastX = 0, pointerLastY = 0;            // 0, 0: no position yet
     std::string pointerInfoText;
 

@@ -35,10 +35,10 @@ void paintSmallPlan(PainterState& p)
     if (!w || !p.modelLoaded) return;
     if (e.overview.width <= 0) renderOverview(p);
     else if (e.view.overviewRedrawWanted && !e.view.busy) drawOverview(e);
-    Surface& screen = windowScreen(w);
+    Surface& picture = p.smallPlanPicture;
     std::string title;
-    if (!paintOverview(e, screen, title)) return;
-    paintSurface(w, screen);
+    if (!paintOverview(e, picture, title)) return;
+    paintSurface(w, picture);
     setWindowTitle(w, title);
 }
 
@@ -69,7 +69,9 @@ WindowEvents smallPlanEvents(PainterState& p)
     ev.resized = [&p](int width, int height) {
         PainterView& v = p.engine.view;
         p.copyPending = true;
-        if (width == p.smallPlanWidth && height == p.smallPlanHeight) {
+        // the client size against the client size: a window without a frame is as big as its
+        // client, so against the window's size a real resize would pass for none
+        if (width == p.engine.view.oWidth && height == p.engine.view.oHeight) {
             refreshGeometryUnlessBusy(p);
             return;
         }
