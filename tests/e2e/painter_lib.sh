@@ -45,18 +45,11 @@ painter_title_layer() {
     e2e_title "$1" | sed -n 's/.*(\S* \([0-9]*\)).*/\1/p'
 }
 
-# painter_wait_exit NAME [SECONDS]: waits in this shell (a command substitution cannot wait for
-# this shell's children) and leaves the exit status in PAINTER_STATUS.
+# painter_wait_exit NAME [SECONDS]: waits for the program and leaves its exit status in
+# PAINTER_STATUS; a program still running then fails the test here, not in a subshell.
 painter_wait_exit() {
-    local name="$1" seconds="${2:-20}" pid="${E2E_PIDS[$1]}"
-    local deadline=$((SECONDS + seconds))
-    while kill -0 "$pid" 2>/dev/null; do
-        [ $SECONDS -lt $deadline ] || e2e_fail "$name still running after ${seconds}s"
-        sleep 0.1
-    done
-    PAINTER_STATUS=0
-    wait "$pid" || PAINTER_STATUS=$?
-    E2E_PIDS[$name]=""
+    e2e_wait_exit "$@" >/dev/null
+    PAINTER_STATUS=$E2E_STATUS
 }
 
 painter_uncover() {
