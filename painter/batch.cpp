@@ -1,12 +1,12 @@
 #include "painter/batch.h"
-#include "painter/painter_messages.h"
 
 #include <cstring>
 
+#include "painter/painter_messages.h"
 #include "painter_engine/drainage.h"
-#include "platform/core/messages.h"
 #include "painter_engine/painter_model.h"
 #include "painter_engine/painter_strings.h"
+#include "platform/core/messages.h"
 #include "platform/core/env.h"
 #include "platform/core/settings.h"
 
@@ -25,7 +25,6 @@ constexpr ModeName MODE_NAMES[] = {
 
 int runPainterInfo(const std::string& modelPath, FILE* out)
 {
-    usePainterMessages();
     PainterState p;
     resetPainterState(p);
     if (!openModel(p, modelPath)) return 2;
@@ -50,7 +49,6 @@ int runPainterInfo(const std::string& modelPath, FILE* out)
 
 int runPainterVolumes(const std::string& csvPath, const std::string& modelPath, const VolumeOptions& o)
 {
-    usePainterMessages();
     PainterState p;
     resetPainterState(p);
     if (!openModel(p, modelPath, {o.parameterFile})) return 2;
