@@ -51,10 +51,11 @@ constexpr PanelId SHOW_ORDER[] = {PANEL_PALETTE_STRIP, PANEL_FLOAT_TOOL, PANEL_V
                                   PANEL_LEGEND,        PANEL_AXIS3D,     PANEL_DEPTH_CTL, PANEL_DEPTH_TABLE,
                                   PANEL_AREA_TABLE,    PANEL_VOLUME_TABLE, PANEL_LAYER_NAMES};
 static_assert(std::size(SHOW_ORDER) == PANEL_COUNT);
-// The order refreshPanels goes through them.
+// The order refreshPanels goes through them; the display options panel too, as its flag
+// comes from the parameter file like the others'.
 constexpr PanelId REFRESH_ORDER[] = {PANEL_SELECT_COLOUR, PANEL_FLOAT_TOOL, PANEL_AXIS3D, PANEL_DEPTH_CTL,
                                      PANEL_DEPTH_TABLE, PANEL_LAYER_NAMES, PANEL_LEGEND, PANEL_AREA_TABLE,
-                                     PANEL_VOLUME_TABLE};
+                                     PANEL_VOLUME_TABLE, PANEL_VIEWING};
 
 // A place smaller than this is a first-run or reset value, not one the user chose.
 constexpr int MIN_REMEMBERED = 10;
@@ -317,6 +318,7 @@ void refreshPanels(PainterState& p)
         showOne(p, id);
         if (id == PANEL_SELECT_COLOUR && p.panelShown[id]) layerChanged(p);
     }
+    showPointerInfo(p, p.pointerInfoShown);
     if (p.smallPlanShown && p.smallPlanWindow) fitOverview(p);
     showSmallPlan(p, p.smallPlanShown);
     requestRedraw(v);

@@ -348,6 +348,7 @@ TEST_F(PainterWindows, RefreshPanelsTakesTheFileFlagsAndStartsTheDisplayOptionsA
     p.settings.panels.view = true;
     p.settings.panels.layerNames = true;
     p.settings.panels.plan = true;
+    p.settings.panels.info = true;
     p.engine.view.options.shading = false;
     p.engine.view.options.ridges = true;
     p.engine.tools.toolMode = TOOL_FLOOD;
@@ -359,7 +360,9 @@ TEST_F(PainterWindows, RefreshPanelsTakesTheFileFlagsAndStartsTheDisplayOptionsA
     EXPECT_EQ(p.engine.tools.toolMode, TOOL_PICK);
     EXPECT_EQ(p.engine.tools.slotLayer[2], 8);
     EXPECT_TRUE(p.panelShown[PANEL_VIEWING]);
+    EXPECT_TRUE(panelVisible(panel(PANEL_VIEWING)));
     EXPECT_TRUE(panelVisible(panel(PANEL_LAYER_NAMES)));
+    EXPECT_TRUE(windowVisible(p.pointerInfoWindow));
     EXPECT_FALSE(panelVisible(panel(PANEL_DEPTH_CTL)));
     EXPECT_TRUE(p.smallPlanShown);
     EXPECT_TRUE(windowVisible(p.smallPlanWindow));
