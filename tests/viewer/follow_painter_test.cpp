@@ -4,6 +4,8 @@
 #include "tests/viewer/viewer_fixture.h"
 
 #include <cstddef>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -156,12 +158,21 @@ TEST_F(FollowFixture, AnUnreadableFileIsSaidOnceAndTheModelStays)
 {
     struct Row {
         const char* what;
-        bool remove;  // else emptied
+        std::function<void(FollowFixture&)> spoil;
         const char* message;
     };
     const Row rows[] = {
-        {"removed", true, "No such file or directory"},
-        {"emptied", false, "hill.ut1: "},
+        {"removed", [](FollowFixture& f) { std::filesystem::remove(f.tri); }, "No such file or directory"},
+        {"emptied", [](FollowFixture& f) { f.resize(0); }, "hill.ut1: "},
+        {"grown by a record whose corner lies outside the points file",
+         [](FollowFixture& f) {
+             std::string bytes = f.work.read("hill.ut1");
+             std::string extra = bytes.substr(0, kRecord);
+             int32_t outside = 1 << 20;
+             memcpy(&extra[offsetof(TriangleRecord, vertex)], &outside, sizeof outside);
+             f.work.write("hill.ut1", bytes + extra);
+         },
+         "<1048576, "},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -169,8 +180,7 @@ TEST_F(FollowFixture, AnUnreadableFileIsSaidOnceAndTheModelStays)
         const int32_t n = v->store.nTriangles, views = v->store.nViewTriangles;
         const uintmax_t bytes = fileSize();
         std::string kept = work.read("hill.ut1");
-        if (r.remove) std::filesystem::remove(tri);
-        else resize(0);
+        r.spoil(*this);
         EXPECT_FALSE(followPainter(*v));
         EXPECT_FALSE(followPainter(*v));  // the same file state: not said again
         ASSERT_EQ(messages().size(), 1u);

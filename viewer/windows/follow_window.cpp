@@ -18,7 +18,8 @@ void startTimer(ViewerState& v)
     ViewerState* s = &v;
     // the timer only asks: the look itself waits for an idle moment of the loop
     setTimer(v.mainWindow, kFollowTimer, kFollowIntervalMs, [s](int) {
-        if (!s->follow.enabled) return;
+        // nothing to follow: no wake-up (a text model is read whole at open)
+        if (!s->follow.enabled || s->store.format != ModelFormat::Binary) return;
         s->follow.due = true;
         armIdle();
     });
