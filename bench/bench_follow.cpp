@@ -3,6 +3,7 @@
 // (the look, the colours and one redraw at 1280 x 800), and a memcpy of the file's bytes as the
 // floor of one pass over that memory.
 #include "bench/bench_models.h"
+#include "engine/parallel.h"
 #include "engine/perspective.h"
 #include "platform/core/messages.h"
 #include "viewer/follow_painter.h"
@@ -56,8 +57,10 @@ ViewerState& followed()
     return *v;
 }
 
+// Arg: the engine's threads (0: the hardware's, at most 8).
 void BM_FollowLookNoChange(benchmark::State& state)
 {
+    SetEngineThreads(int(state.range(0)));
     ViewerState& v = followed();
     if (v.store.nTriangles < 1) {
         state.SkipWithError("load failed");
@@ -70,7 +73,9 @@ void BM_FollowLookNoChange(benchmark::State& state)
         }
     }
     state.counters["triangles"] = v.store.nTriangles;
+    state.counters["threads"] = EngineThreads();
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(v.store.nTriangles) * 32);
+    SetEngineThreads(0);
 }
 
 void BM_FollowLookOneLayerChangedAndRedraw(benchmark::State& state)
@@ -115,6 +120,7 @@ void BM_MemcpyTriangleFileBytes(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_FollowLookNoChange)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FollowLookOneLayerChangedAndRedraw)->Unit(benchmark::kMillisecond);
+// the look runs on worker threads: wall time is what the idle step waits
+BENCHMARK(BM_FollowLookNoChange)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FollowLookOneLayerChangedAndRedraw)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyTriangleFileBytes)->Unit(benchmark::kMillisecond);
