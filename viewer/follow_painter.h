@@ -5,7 +5,7 @@
 //
 //   State     FollowPainter, FileStamp
 //   Compare   takeTriangleBytes, scanTriangleFile
-//   Follow    followPainter, reopenFollowedModel
+//   Follow    followPainter, reopenFollowedModel, stampOf
 //   Setting   readFollowPainterSetting, writeFollowPainterSetting
 #pragma once
 
