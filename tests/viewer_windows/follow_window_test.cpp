@@ -94,19 +94,37 @@ TEST_F(FollowWindows, WithFollowPainterOffThePictureStays)
     EXPECT_EQ(stored, "1");
 }
 
-TEST_F(FollowWindows, TheLookWaitsWhileTheMouseAims)
+TEST_F(FollowWindows, TheLookWaitsForTheEndOfADragOrAMotion)
 {
+    struct Row {
+        const char* what;
+        bool ViewerState::*flag;
+        bool MotionFlags::*motion;
+    };
+    const Row rows[] = {
+        {"aiming the perspective", &ViewerState::mouseCaptured, nullptr},
+        {"dragging in the plan", &ViewerState::planButtonHeld, nullptr},
+        {"driving", nullptr, &MotionFlags::driving},
+        {"a furniture flight", nullptr, &MotionFlags::furnitureFlying},
+    };
+    uint8_t layer = 100;
     startColouredByLayer();
-    paintAll(130);
-    v->follow.due = true;
-    v->mouseCaptured = true;  // a drag of the perspective
-    followPainterIdle(*v);
-    EXPECT_EQ(layerOf(0), 70);
-    EXPECT_TRUE(v->follow.due);
-    v->mouseCaptured = false;
-    followPainterIdle(*v);
-    EXPECT_EQ(layerOf(0), 130);
-    EXPECT_FALSE(v->follow.due);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        bool& busy = r.flag ? (*v).*r.flag : v->motion.*r.motion;
+        int before = layerOf(0);
+        paintAll(layer);
+        v->follow.due = true;
+        busy = true;
+        followPainterIdle(*v);
+        EXPECT_EQ(layerOf(0), before);
+        EXPECT_TRUE(v->follow.due);
+        busy = false;
+        followPainterIdle(*v);
+        EXPECT_EQ(layerOf(0), layer);
+        EXPECT_FALSE(v->follow.due);
+        layer += 15;
+    }
 }
 
 TEST_F(FollowWindows, TheStoredSwitchIsReadAtStart)
