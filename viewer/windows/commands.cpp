@@ -402,6 +402,7 @@ const CommandRow kCommandTable[] = {
     {1088, toggleFeature},
     {1089, displayDefaults},
     {1162, rebuildFurniture},
+    {1180, toggleReadout},
     // Move
     {1001, showMovePanel},
     {1007, moveTowards},
