@@ -402,7 +402,7 @@ TEST_F(FlightFixture, AFlightFileThatCannotBeReadOrHoldsNoWayPointChangesNothing
     }
 }
 
-TEST(FlightFrames, FramesAreInterpolatedOneWayPointASecond)
+TEST(FlightPlayback, FramesAreInterpolatedOneWayPointASecond)
 {
     std::vector<FlightRecord> w{{0, 0, 10, 350, 0}, {10, 20, 30, 10, -10}, {20, 0, 10, 10, 0}};
     struct Row {
