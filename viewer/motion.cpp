@@ -18,6 +18,7 @@ constexpr int kRotateTries = 80;       // growth steps tried from each side
 constexpr double kRotateGrowth = 1.025;
 constexpr int64_t kQuakePhaseMs = 6000, kQuakeHalfMs = 200, kQuakePassMs = 400;
 constexpr int kQuakePasses = 100;
+constexpr double kWidestCurve = 10000, kRadiusGrowth = 1.2, kRadiusShrink = 0.8333333333333334;
 
 void call(const std::function<void()>& f)
 {
@@ -508,6 +509,20 @@ double slowSpeed(double speed)
     double r = speed - 5;
     if (r > 100) r *= 0.8;
     return std::clamp(r, -kMaxDriveSpeed, kMaxDriveSpeed);
+}
+
+double radiusToLeft(double radius)
+{
+    if (radius > 0) return radius * kRadiusGrowth > kWidestCurve ? 0 : radius * kRadiusGrowth;
+    if (radius == 0) return -kWidestCurve;
+    return radius * kRadiusShrink;
+}
+
+double radiusToRight(double radius)
+{
+    if (radius < 0) return radius * kRadiusGrowth < -kWidestCurve ? 0 : radius * kRadiusGrowth;
+    if (radius == 0) return kWidestCurve;
+    return radius * kRadiusShrink;
 }
 
 double overviewPitch(double exag)

@@ -6,7 +6,8 @@
 //   Clock     motionNowMs, motionWaitUntilMs
 //   Steps     lineOfSightStep, stepEye, putEyeOnGround
 //   Motion    startMotion, stopMotion, motionRunning, motionStep
-//   Driving   startDriving, startSpin, startRotate, rotateRadius, steerDriving, fastSpeed, slowSpeed
+//   Driving   startDriving, startSpin, startRotate, rotateRadius, steerDriving, fastSpeed, slowSpeed,
+//             radiusToLeft, radiusToRight
 //   Shaking   earthquake
 //   Flights   recordFlight, undoFlight, startFlight, flightFrameAt
 #pragma once
@@ -66,6 +67,10 @@ void steerDriving(ViewerState& v, double degrees);
 // The Fast and Slow rules (+-5 km/h, scaled above 100), capped at +-kMaxDriveSpeed.
 double fastSpeed(double speed);
 double slowSpeed(double speed);
+// The radius buttons: "<<" bends the path to the left (a right curve widens, straight beyond
+// 10000 m, then a wide left curve that tightens), ">>" the same to the right.
+double radiusToLeft(double radius);
+double radiusToRight(double radius);
 // Pitch of a view 0.3 radii above the ground at one radius, for any exaggeration: the sine is
 // kept in [-1, 1], so beyond 10/3 the view looks straight down.
 double overviewPitch(double exag);

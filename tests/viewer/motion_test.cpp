@@ -231,6 +231,35 @@ TEST_F(MotionFixture, FastAndSlowFollowTheirRulesAndAreCapped)
     }
 }
 
+TEST(DrivingRules, TheRadiusButtonsBendThePathThroughStraight)
+{
+    struct Row {
+        double radius, left, right;
+    };
+    for (Row r : {Row{100, 120, 83.33333333333334}, Row{9000, 0, 7500}, Row{0, -10000, 10000}, Row{-120, -100, -144},
+                  Row{-9000, -7500, 0}, Row{8333.4, 0, 6944.5}}) {
+        SCOPED_TRACE(r.radius);
+        EXPECT_NEAR(radiusToLeft(r.radius), r.left, 1e-9);
+        EXPECT_NEAR(radiusToRight(r.radius), r.right, 1e-9);
+    }
+}
+
+TEST_F(MotionFixture, APositiveRadiusTurnsThePathRight)
+{
+    load();
+    eyeAtCentre();
+    v->settings.camera.bear = 0;
+    v->settings.driveView = 0;
+    v->settings.curveRadius = 100;
+    v->settings.driveSpeed = 36;
+    Vec3 start = eye();
+    startDriving(*v);
+    run(40, 2000);
+    EXPECT_GT(eye().x, start.x);                            // bent east, off a northward start
+    EXPECT_NEAR(v->settings.bTravel, 20 * kRadToDeg / 100, 0.5);  // 20 m along a 100 m radius
+    EXPECT_NEAR(planDistance(eye(), start + Vec3{100, 0, 0}), 100, 1e-6);
+}
+
 TEST_F(MotionFixture, SidewaysAndUpWhileDrivingWaitForTheNextStep)
 {
     load();
