@@ -525,6 +525,34 @@ double radiusToRight(double radius)
     return radius * kRadiusShrink;
 }
 
+void drivingHeightStep(ViewerState& v, int direction)
+{
+    ViewSettings& s = v.settings;
+    MotionFlags& m = v.motion;
+    const double step = s.moveStep / (s.camera.exag != 0 ? s.camera.exag : 1);
+    const double sign = direction < 0 ? -1 : 1;
+    m.heightPending = true;
+    if (m.followTerrain) {
+        s.aboveGround = std::max(0.0, s.aboveGround + sign * 0.5 * step);
+        if (!m.driving) putEyeOnGround(v);
+    } else {
+        s.camera.eyeZ += sign * 0.5 * step;
+        m.heightShift += sign * step;
+    }
+    v.persp.viewChanged = true;
+    call(v.motionHooks.viewFieldsChanged);
+}
+
+void resetDriving(ViewerState& v)
+{
+    stopMotion(v);
+    call(v.motionHooks.redrawPlan);
+    v.settings.driveSpeed = 20;
+    v.settings.curveRadius = 0;
+}
+
+int motionFrameRate(const MotionFlags& m) { return m.frameTimeSum >= 1 ? 3000 / m.frameTimeSum + 1 : 0; }
+
 double overviewPitch(double exag)
 {
     double sine = 0.3 * exag;

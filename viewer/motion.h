@@ -7,7 +7,7 @@
 //   Steps     lineOfSightStep, stepEye, putEyeOnGround
 //   Motion    startMotion, stopMotion, motionRunning, motionStep
 //   Driving   startDriving, startSpin, startRotate, rotateRadius, steerDriving, fastSpeed, slowSpeed,
-//             radiusToLeft, radiusToRight
+//             radiusToLeft, radiusToRight, drivingHeightStep, resetDriving, motionFrameRate
 //   Shaking   earthquake
 //   Flights   recordFlight, undoFlight, startFlight, flightFrameAt
 #pragma once
@@ -71,6 +71,13 @@ double slowSpeed(double speed);
 // 10000 m, then a wide left curve that tightens), ">>" the same to the right.
 double radiusToLeft(double radius);
 double radiusToRight(double radius);
+// The Driving panel's Up (+1) and Down (-1): with follow terrain half a step more or less above
+// the ground (never below it), else half a step at once and the path a whole step.
+void drivingHeightStep(ViewerState& v, int direction);
+// The panel's Reset: stopped, 20 km/h, straight.
+void resetDriving(ViewerState& v);
+// Frames a second over the last three motion steps, as the Parameters panel shows it; 0 before any.
+int motionFrameRate(const MotionFlags& m);
 // Pitch of a view 0.3 radii above the ground at one radius, for any exaggeration: the sine is
 // kept in [-1, 1], so beyond 10/3 the view looks straight down.
 double overviewPitch(double exag);

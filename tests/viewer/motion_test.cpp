@@ -282,6 +282,49 @@ TEST_F(MotionFixture, SidewaysAndUpWhileDrivingWaitForTheNextStep)
     EXPECT_FALSE(v->motion.lateralPending || v->motion.heightPending);
 }
 
+TEST_F(MotionFixture, TheDrivingPanelsUpAndDownMoveThePathOrTheHeightAboveGround)
+{
+    load();
+    eyeAtCentre();
+    const double step = v->settings.moveStep / v->settings.camera.exag;
+    v->settings.driveSpeed = 0;
+    startDriving(*v);
+    double z = eye().z;
+    drivingHeightStep(*v, 1);
+    EXPECT_NEAR(eye().z, z + 0.5 * step, 1e-9);  // half at once
+    now += 40;
+    motionStep(*v);
+    EXPECT_NEAR(eye().z, z + step, 1e-9);  // the path a whole step
+
+    stopMotion(*v);
+    v->motion.followTerrain = true;
+    v->settings.aboveGround = 0.2 * step;
+    drivingHeightStep(*v, -1);
+    EXPECT_EQ(v->settings.aboveGround, 0);  // never below the ground
+    double ground;
+    int32_t search = 0;
+    ASSERT_TRUE(GroundLevelAt(v->store, eye().x, eye().y, ground, search));
+    EXPECT_NEAR(eye().z, ground, 1e-9);
+    drivingHeightStep(*v, 1);
+    EXPECT_NEAR(v->settings.aboveGround, 0.5 * step, 1e-12);
+    EXPECT_NEAR(eye().z, ground + 0.5 * step, 1e-9);
+}
+
+TEST_F(MotionFixture, TheFrameRateCountsTheLastThreeSteps)
+{
+    load();
+    EXPECT_EQ(motionFrameRate(v->motion), 0);
+    drawMs = 40;
+    startSpin(*v);
+    run(0, 200);
+    EXPECT_EQ(v->motion.frameTimeSum, 120);
+    EXPECT_EQ(motionFrameRate(v->motion), 26);
+    resetDriving(*v);
+    EXPECT_FALSE(motionRunning(*v));
+    EXPECT_EQ(v->settings.driveSpeed, 20);
+    EXPECT_EQ(v->settings.curveRadius, 0);
+}
+
 TEST_F(MotionFixture, TheEarthquakeShakesAndLeavesTheEyeExactlyWhereItWas)
 {
     load();
