@@ -157,6 +157,22 @@ TEST_F(MotionWindows, TheEarthquakeEndsWhereItStarted)
     EXPECT_GE(now - started, 12000);
 }
 
+TEST_F(MotionWindows, ResetExtentAndRotateKeepAFinitePitchForAnyExaggeration)
+{
+    startWithClock();
+    for (double exag : {4.0, -5.0, 10.0 / 3}) {
+        SCOPED_TRACE(exag);
+        for (int id : {1161, 1131}) {
+            v->settings.camera.exag = exag;
+            ASSERT_TRUE(runCommand(*v, id));
+            processEvents();
+            EXPECT_EQ(std::fabs(v->settings.camera.pitch), 90) << id;
+            EXPECT_TRUE(std::isfinite(v->settings.camera.eyeZ)) << id;
+            command(1154);
+        }
+    }
+}
+
 TEST_F(MotionWindows, TheReadoutIsOffByDefaultAndDrawsOnlyInItsCorner)
 {
     startWithClock();
