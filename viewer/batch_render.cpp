@@ -47,6 +47,7 @@ struct RenderOptions {
     int timeRuns = 0;
     std::string flight, framesDir;  // --flight, --frames: the flight as numbered pictures
     int fps = 25;
+    bool fpsGiven = false;
 };
 
 constexpr int kMaxSide = 16384;  // larger pictures are refused rather than half-allocated
@@ -229,6 +230,7 @@ bool parseOptions(int argc, char** argv, RenderOptions& o)
                 return false;
             }
             o.fps = int(n);
+            o.fpsGiven = true;
         } else if (strncmp(w, "--", 2) == 0) {
             showError("--render: unknown option %s", w);
             return false;
@@ -243,6 +245,10 @@ bool parseOptions(int argc, char** argv, RenderOptions& o)
     }
     if (o.flight.empty() != o.framesDir.empty()) {
         showError("--render: --flight and --frames go together: the flight file and the folder of its frames");
+        return false;
+    }
+    if (o.fpsGiven && o.framesDir.empty()) {
+        showError("--render: --fps counts the pictures of --frames: give --flight and --frames too");
         return false;
     }
     if (o.model.empty() || (o.out.empty() && o.framesDir.empty())) {

@@ -88,6 +88,7 @@ TEST_F(FlightFrames, BadWordsAndFilesAreRefusedWithAMessage)
     const Row rows[] = {
         {{"--flight", f}, "--flight and --frames go together"},
         {{"--frames", dir}, "--flight and --frames go together"},
+        {{"--out", work.file("a.png"), "--fps", "5"}, "--fps counts the pictures of --frames"},
         {{"--flight", f, "--frames", dir, "--fps", "0"}, "--fps 0: expected frames a second from 1 to 1000"},
         {{"--flight", f, "--frames", dir, "--fps", "25x"}, "--fps 25x: expected"},
         {{"--flight", work.file("none.hf1"), "--frames", dir}, "no way point in the flight file"},
