@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/furniture.h"
+#include "engine/store_hooks.h"
 #include "engine/image_export.h"
 #include "engine/palette.h"
 #include "engine/perspective.h"
@@ -274,6 +276,9 @@ int runRenderBatch(int argc, char** argv)
     ModelStore store;
     ViewSettings s;
     std::string logoFile, bitMapFile;
+    FurnitureTable furniture;
+    StoreHookTargets hookTargets{&furniture, nullptr};
+    InstallStoreHooks(store.hooks, hookTargets);
     applyDisplayDefaults(s, store);
     if (!LoadModel(store, s, o.model)) return 2;
     ResetView(s, store);
@@ -288,12 +293,13 @@ int runRenderBatch(int argc, char** argv)
         fclose(f);
         PanelFlags panels;
         PrintFlags print;
-        FurnitureTable furniture;
         ParameterFileTarget params{s, panels, print, furniture};
         if (!readParameterFile(o.params, "", params)) {
             showError("--render: --params %s: not a viewer parameter file", o.params.c_str());
             return 2;
         }
+        // the objects the file places: a pending reload loads them, else they are loaded here
+        if (!store.reloadPending && !refreshFurniture(furniture, store, s)) return 2;
     }
     ViewFileTarget target{s, logoFile, bitMapFile, store.offsetEast, store.offsetNorth};
     if (!o.view.empty() && !readViewFile(o.view, target)) {
@@ -317,6 +323,10 @@ int runRenderBatch(int argc, char** argv)
     view.metresPerPixelX = o.mppGiven ? o.mppX : 25.4e-3 / o.dpi;
     view.metresPerPixelY = o.mppGiven ? o.mppY : 25.4e-3 / o.dpi;
     PerspectiveState ps;
+    std::vector<FurnitureDrawOptions> objectOptions;
+    furnitureDrawOptions(furniture, objectOptions);
+    ps.furniture = objectOptions.data();
+    ps.nFurniture = int(objectOptions.size());
     // the indexed files are drawn at the exported width, as the viewer's export redraws before saving
     int rounded = exportWidth(o.width);
     ps.clientWidth = o.format != ImageFormat::Png && rounded > 0 ? rounded : o.width;
