@@ -9,27 +9,7 @@
 #include "painter_engine/areas_volumes.h"
 #include "painter_engine/classes.h"
 #include "painter_engine/data_files.h"
-#include "painter_engine/painter_tools.h"
-
-// The painter's state as far as a batch run needs it.
-struct BatchPainter {
-    PainterEngine engine;
-    RangeTable ranges;
-    RegionTable regions;
-    PainterFileSettings settings;
-    std::string triangleFileName;  // as named on the command line
-    std::string jobPath, jobName, libraryPath;
-    char runName = 0;
-    ParameterTargets targets() { return {engine.palette, ranges, regions, engine.view, settings}; }
-};
-
-// Loads the model and its files; `parameterFile` replaces the job's parameter file when not
-// empty. Volumes are not computed yet. False after a message.
-bool loadBatchModel(BatchPainter& p, const std::string& modelPath, const std::string& parameterFile);
-// The close command: the backup pair when modified, the layer file and the parameter file when
-// changed, then the model released. False when the backup pair could not be written (after
-// its message).
-bool closeBatchModel(BatchPainter& p);
+#include "painter/painter_state.h"
 
 struct VolumeOptions {
     std::string parameterFile;

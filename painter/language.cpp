@@ -1,5 +1,6 @@
 #include "painter/language.h"
 
+#include "painter/painter_state.h"
 #include "platform/core/strings.h"
 
 // The directly linked English module's marker: the program cannot start without it.
@@ -24,7 +25,8 @@ namespace {
 
 constexpr const char* kNoModule = "needs link libraries for Corvanis";
 
-PainterLanguageHooks hooks;
+// The hooks live in the painter's state record.
+PainterLanguageHooks& hooks() { return painterState().languageHooks; }
 
 const char* lookupModuleString(int id)
 {
@@ -61,13 +63,9 @@ int painterCommandOfLanguage(int languageIndex)
     return languageIndex >= 0 && languageIndex < 12 ? kPainterLanguages[languageIndex].command : 0;
 }
 
-PainterLanguageState& painterLanguage()
-{
-    static PainterLanguageState state;
-    return state;
-}
+PainterLanguageState& painterLanguage() { return painterState().language; }
 
-void setPainterLanguageHooks(PainterLanguageHooks h) { hooks = std::move(h); }
+void setPainterLanguageHooks(PainterLanguageHooks h) { hooks() = std::move(h); }
 
 bool loadPainterLanguage(int languageIndex, LanguageLoad mode)
 {
@@ -76,10 +74,10 @@ bool loadPainterLanguage(int languageIndex, LanguageLoad mode)
     swap.markerName = "Tramb_Lan";
     swap.failureText = kNoModule;
     swap.lookup = lookupModuleString;
-    swap.exitProcess = hooks.exitProcess;
+    swap.exitProcess = hooks().exitProcess;
     swap.beforeFree = [&] {
         s.languageIndex = languageIndex;
-        if (s.module.handle) run(hooks.saveWindowPositions);
+        if (s.module.handle) run(hooks().saveWindowPositions);
     };
     std::string file = painterModuleFile(languageIndex);
     if (file.empty())
@@ -92,18 +90,18 @@ bool loadPainterLanguage(int languageIndex, LanguageLoad mode)
 bool switchLanguage(int languageIndex)
 {
     if (!loadPainterLanguage(languageIndex, LanguageLoad::Command)) return false;
-    run(hooks.createPanels);
+    run(hooks().createPanels);
     loadMenus();
     return true;
 }
 
 void loadMenus()
 {
-    run(hooks.beginMenuSwap);
-    runMenu(hooks.setMainMenu, "TRAMBSMENU");
-    runMenu(hooks.setLayerNamesMenu, "LAYERMENU");
-    runMenu(hooks.setVolumeTableMenu, "VOLUMEMENU");
-    run(hooks.endMenuSwap);
+    run(hooks().beginMenuSwap);
+    runMenu(hooks().setMainMenu, "TRAMBSMENU");
+    runMenu(hooks().setLayerNamesMenu, "LAYERMENU");
+    runMenu(hooks().setVolumeTableMenu, "VOLUMEMENU");
+    run(hooks().endMenuSwap);
 }
 
 void unloadPainterLanguage()

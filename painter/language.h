@@ -28,11 +28,12 @@ int painterCommandOfLanguage(int languageIndex);
 
 // ---- State -------------------------------------------------------------------------------
 
-// One per process, single-threaded.
+// Held by the painter's state record.
 struct PainterLanguageState {
     LanguageModule module;  // exactly one after start-up
     int languageIndex = 3;
 };
+// The record's (painterState().language).
 PainterLanguageState& painterLanguage();
 
 // The window side of a language swap. Unset hooks do nothing (exitProcess: std::exit).

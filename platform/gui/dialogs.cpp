@@ -24,6 +24,7 @@ QWidget* parentOf(TopWindow* w) { return isLiveWindow(w) ? static_cast<QWidget*>
 
 bool guiMessageBox(MsgKind kind, MsgIcon icon, const char* title, const char* text)
 {
+    loseMouseCapture();  // the box takes the pointer: a drag under way ends here
     if (dialogTestMode()) {
         DialogAnswer a;
         bool scripted = takeDialogAnswer(a);
@@ -85,6 +86,7 @@ std::string qtFilterText(const FileFilter& f)
 
 bool chooseFile(const FileDialogRequest& r, std::string& chosen)
 {
+    loseMouseCapture();
     DialogKind kind = r.save ? DialogKind::SaveFile : DialogKind::OpenFile;
     if (dialogTestMode()) {
         DialogAnswer a;

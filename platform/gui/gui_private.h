@@ -81,6 +81,9 @@ void destroyPanelsOwnedBy(const QWidget* frame, const QWidget* client);
 bool dispatchKeyToWindow(TopWindow* w, const KeyStroke& key);
 // Installs the application-wide key router once.
 void ensureKeyRouter();
+// Takes the mouse capture away (modal boxes and dialogs, deactivation): the holder's
+// captureLost runs once.
+void loseMouseCapture();
 // Menu clean-up from destroyWindow.
 void destroyWindowMenu(TopWindow* w);
 // Copies `src` into `dst` at (x, y), clipped.
@@ -118,4 +121,5 @@ protected:
     void closeEvent(QCloseEvent*) override;
     void moveEvent(QMoveEvent*) override;
     void showEvent(QShowEvent*) override;
+    void changeEvent(QEvent*) override;
 };

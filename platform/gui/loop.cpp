@@ -4,7 +4,14 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QSessionManager>
+#include <QSocketNotifier>
 #include <QTimer>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <map>
 #include <utility>
@@ -26,6 +33,25 @@ struct TimerEntry {
     std::function<void(int)> fire;
 };
 std::map<std::pair<const void*, int>, TimerEntry> timers;
+
+std::function<void()> terminationHandler;
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    char c = 1;
+    // only async-signal-safe work here: the loop reads the byte and does the rest
+    ssize_t n = write(signalPipe[1], &c, 1);
+    (void)n;
+}
+
+void runTermination()
+{
+    if (terminationHandler) {
+        auto h = terminationHandler;
+        h();
+    }
+}
 
 void runIdleRound()
 {
@@ -175,3 +201,28 @@ void killTimers(const void* owner)
         }
     }
 }
+
+void onTerminationRequest(std::function<void()> handler)
+{
+    terminationHandler = std::move(handler);
+    if (signalPipe[0] >= 0 || !qApp) return;
+    if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+        char buf[16];
+        while (read(signalPipe[0], buf, sizeof buf) > 0) {
+        }
+        runTermination();
+    });
+    struct sigaction sa = {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    if (auto* app = qobject_cast<QGuiApplication*>(qApp))
+        QObject::connect(app, &QGuiApplication::commitDataRequest, [](QSessionManager&) { runTermination(); });
+}
+
+void simulateTerminationRequest() { runTermination(); }

@@ -4,6 +4,7 @@
 //   Loop     runMessageLoop, postQuit, processEvents
 //   Idle     setIdleStep, armIdle
 //   Timers   setTimer, killTimer, timerArmed, killTimers
+//   End      onTerminationRequest
 #pragma once
 
 #include <functional>
@@ -37,3 +38,9 @@ void killTimer(const void* owner, int id);
 bool timerArmed(const void* owner, int id);
 // Every timer of the owner (when its window goes).
 void killTimers(const void* owner);
+
+// SIGTERM, SIGHUP and SIGINT, and the desktop session ending, call `handler` on the loop's
+// thread (never inside the signal); the program closes as its system close would.
+void onTerminationRequest(std::function<void()> handler);
+// Without a signal: runs what a termination request runs (tests).
+void simulateTerminationRequest();

@@ -1,5 +1,7 @@
 #include "platform/gui/test_mode.h"
 
+#include <QGuiApplication>
+
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -90,7 +92,11 @@ bool loadDialogScript(const std::string& path, std::string& error)
 bool dialogTestModeFromEnvironment(std::string& error)
 {
     const char* path = getenv("TS_DIALOG_SCRIPT");
-    if (!path || !*path) return true;
+    if (!path || !*path) {
+        // nobody can answer a box on the offscreen platform: it would wait for ever
+        if (QGuiApplication::platformName() == "offscreen") testMode = echoDialogs = true;
+        return true;
+    }
     if (!loadDialogScript(path, error)) return false;
     testMode = true;
     echoDialogs = true;

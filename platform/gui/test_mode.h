@@ -41,7 +41,9 @@ void clearRecordedDialogs();
 bool loadDialogScript(const std::string& path, std::string& error);
 // Programs call this at start: when the environment names a script in TS_DIALOG_SCRIPT, test
 // mode goes on with its answers, and each dialog is written to standard error as
-// "dialog KIND: TITLE: TEXT -> ANSWER" (batch and end-to-end tests read it). False on a bad script.
+// "dialog KIND: TITLE: TEXT -> ANSWER" (batch and end-to-end tests read it). On the offscreen
+// platform without a script the same happens with the default answers, as nobody could answer.
+// False on a bad script.
 bool dialogTestModeFromEnvironment(std::string& error);
 
 // Used by the dialogs themselves: the next answer (false: none scripted).

@@ -195,7 +195,21 @@ void FrameWindow::showEvent(QShowEvent*)
     }
 }
 
+void FrameWindow::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && window && captured == window && !isActiveWindow()) loseMouseCapture();
+}
+
 bool isLiveWindow(const TopWindow* w) { return w && liveWindows.count(w); }
+
+void loseMouseCapture()
+{
+    TopWindow* w = captured;
+    if (!w) return;
+    releaseMouse();
+    if (isLiveWindow(w)) fire(w->events.captureLost);
+}
 
 TopWindow* topWindowOf(QWidget* widget)
 {
@@ -371,7 +385,7 @@ bool grabWindow(TopWindow* w, Surface& out)
 void captureMouse(TopWindow* w)
 {
     if (!isLiveWindow(w)) return;
-    if (captured && captured != w) releaseMouse();
+    if (captured && captured != w) loseMouseCapture();
     captured = w;
     if (w->client->isVisible()) w->client->grabMouse();
 }
@@ -562,6 +576,8 @@ void simulateFileDrop(TopWindow* w, const std::vector<std::string>& files)
     QApplication::sendEvent(w->client, &drop);
 }
 
+void simulateCaptureLoss() { loseMouseCapture(); }
+
 // ---- Display ---------------------------------------------------------------------------------
 
 void displaySizePixels(int& width, int& height)
@@ -576,4 +592,15 @@ void displaySizeMm(int& width, int& height)
     QScreen* s = QGuiApplication::primaryScreen();
     width = s ? int(s->physicalSize().width() + 0.5) : 0;
     height = s ? int(s->physicalSize().height() + 0.5) : 0;
+}
+
+bool displayMillimetresPerPixel(double& x, double& y)
+{
+    QScreen* s = QGuiApplication::primaryScreen();
+    if (!s || s->size().width() <= 0 || s->size().height() <= 0 || s->physicalSize().width() <= 0 ||
+        s->physicalSize().height() <= 0)
+        return false;
+    x = s->physicalSize().width() / s->size().width();
+    y = s->physicalSize().height() / s->size().height();
+    return true;
 }

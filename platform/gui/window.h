@@ -69,6 +69,9 @@ struct WindowEvents {
     std::function<void(char32_t)> character;           // after keyDown, when the key types one
     std::function<void(const std::vector<std::string>&)> filesDropped;
     std::function<void(bool gained)> focus;
+    // The mouse capture was taken away (a modal box, another window, the window deactivated)
+    // while this window held it; no button release will follow.
+    std::function<void()> captureLost;
 };
 
 // ---- Windows -----------------------------------------------------------------------------
@@ -154,8 +157,12 @@ void simulateMouseUp(TopWindow* w, MouseButton button, int x, int y);
 void simulateMouseMove(TopWindow* w, int x, int y, unsigned held);
 void simulateWheel(TopWindow* w, int delta, int x, int y);
 void simulateFileDrop(TopWindow* w, const std::vector<std::string>& files);
+// Takes the capture away from the window that holds it, as a modal box would.
+void simulateCaptureLoss();
 
 // ---- Display --------------------------------------------------------------------------------
 
 void displaySizePixels(int& width, int& height);
 void displaySizeMm(int& width, int& height);
+// Physical size of one pixel across and down, unrounded; false when the display cannot say.
+bool displayMillimetresPerPixel(double& x, double& y);

@@ -13,7 +13,8 @@
 #   e2e_capture WINDOW OUT.png     the window's picture as the X server shows it
 #   e2e_client OUT.png IN.png W H  the client area: the bottom W x H of a captured main window
 #   e2e_diff A.png B.png           prints how many pixels differ (0: the same picture)
-#   e2e_wait_exit NAME [S]         waits for the program to end; prints its exit status
+#   e2e_wait_exit NAME [S]         waits for the program to end; prints its exit status and
+#                                  leaves it in E2E_STATUS
 #   e2e_fail TEXT                  reports and ends the test with failure
 #
 # Scripts get BIN (the built programs) and SRC (the source tree) from ctest.
@@ -42,9 +43,16 @@ e2e_init() {
 
 e2e_cleanup() {
     local status=$?
+    local left=()
     for pid in "${E2E_PIDS[@]:-}"; do
-        [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null && left+=("$pid")
     done
+    # a program that does not end on TERM is killed; then the status writers finish
+    if [ ${#left[@]} -gt 0 ]; then
+        sleep 0.5
+        kill -9 "${left[@]}" 2>/dev/null || true
+    fi
+    wait 2>/dev/null || true
     if [ $status -ne 0 ] && [ -n "${E2E_KEEP:-}" ]; then
         echo "kept $E2E_TMP" >&2
     elif [ $status -ne 0 ]; then
@@ -61,12 +69,22 @@ e2e_cleanup() {
     exit $status
 }
 
-# e2e_start NAME PROGRAM ARGS...: runs in the current directory; the pid is kept under NAME.
+# e2e_start NAME PROGRAM ARGS...: runs in the current directory; the program's pid is kept
+# under NAME, and its exit status goes to a file, so e2e_wait_exit works in a $(...) too.
 e2e_start() {
     local name="$1"
     shift
-    "$@" >"$E2E_TMP/$name.out" 2>"$E2E_TMP/$name.err" &
-    E2E_PIDS[$name]=$!
+    rm -f "$E2E_TMP/$name.pid" "$E2E_TMP/$name.status"
+    (
+        "$@" >"$E2E_TMP/$name.out" 2>"$E2E_TMP/$name.err" &
+        echo $! >"$E2E_TMP/$name.pid"
+        status=0
+        wait $! || status=$?
+        echo "$status" >"$E2E_TMP/$name.status.part"
+        mv "$E2E_TMP/$name.status.part" "$E2E_TMP/$name.status"
+    ) &
+    while [ ! -s "$E2E_TMP/$name.pid" ]; do sleep 0.01; done
+    E2E_PIDS[$name]="$(cat "$E2E_TMP/$name.pid")"
 }
 
 # e2e_wait_window REGEX [SECONDS]: the window id, or failure when none appears in time.
@@ -156,14 +174,13 @@ e2e_diff() {
 
 # e2e_wait_exit NAME [SECONDS]: prints the exit status; fails when the program is still running.
 e2e_wait_exit() {
-    local name="$1" seconds="${2:-20}" pid="${E2E_PIDS[$1]}"
+    local name="$1" seconds="${2:-20}"
     local deadline=$((SECONDS + seconds))
-    while kill -0 "$pid" 2>/dev/null; do
+    while [ ! -e "$E2E_TMP/$name.status" ]; do
         [ $SECONDS -lt $deadline ] || e2e_fail "$name still running after ${seconds}s"
-        sleep 0.1
+        sleep 0.05
     done
-    local status=0
-    wait "$pid" || status=$?
     E2E_PIDS[$name]=""
-    echo "$status"
+    E2E_STATUS="$(cat "$E2E_TMP/$name.status")"
+    echo "$E2E_STATUS"
 }

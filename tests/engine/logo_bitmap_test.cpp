@@ -55,6 +55,7 @@ TEST(LogoBitmap, GoodFilesOfEachDepthDecode)
         {"1 bit", bmp(9, 2, 1, 2, 0, 0x80), 2, 9, 2, rgb(10, 10, 10)},  // top bit set: entry 1
         {"4 bits", bmp(3, 2, 4, 16, 0, 0x21), 16, 3, 2, rgb(20, 20, 20)},
         {"8 bits, 3 colours used", bmp(5, 3, 8, 3, 3, 2), 3, 5, 3, rgb(20, 20, 20)},
+        {"8 bits, the table shorter than the depth's", bmp(5, 3, 8, 3, 0, 2), 0, 0, 0, 0},
         {"top-down 8 bits", bmp(4, -2, 8, 256, 0, 7), 256, 4, 2, rgb(70, 70, 70)},
         {"24 bits with a colour count", bmp(2, 2, 24, 1, 1, 0x40), 1, 2, 2, rgb(0x40, 0x40, 0x40)},
     };
@@ -62,6 +63,10 @@ TEST(LogoBitmap, GoodFilesOfEachDepthDecode)
         SCOPED_TRACE(r.name);
         const LogoBitmap l = decode(r.file);
         EXPECT_EQ(l.logoColours, r.colours);
+        if (r.colours == 0) {
+            EXPECT_TRUE(l.pixels.empty());
+            continue;
+        }
         EXPECT_EQ(l.width, r.width);
         EXPECT_EQ(l.height, r.height);
         ASSERT_EQ(l.pixels.size(), size_t(r.width) * r.height);
@@ -71,12 +76,16 @@ TEST(LogoBitmap, GoodFilesOfEachDepthDecode)
 
 TEST(LogoBitmap, RowsAreStoredBottomUpUnlessTheHeightIsNegative)
 {
-    std::string up = bmp(1, 2, 8, 2, 0, 0), down = bmp(1, -2, 8, 2, 0, 0);
+    std::string up = bmp(1, 2, 8, 2, 2, 0), down = bmp(1, -2, 8, 2, 2, 0);
     const size_t rows = 54 + 8;
     up[rows] = 1;    // first stored row
     down[rows] = 1;
-    EXPECT_EQ(decode(up).pixels[1], rgb(10, 10, 10));    // the bottom row
-    EXPECT_EQ(decode(down).pixels[0], rgb(10, 10, 10));  // the top row
+    const LogoBitmap u = decode(up), d = decode(down);
+    ASSERT_EQ(u.pixels.size(), 2u);
+    ASSERT_EQ(d.pixels.size(), 2u);
+    EXPECT_EQ(u.pixels[1], rgb(10, 10, 10));  // the bottom row
+    EXPECT_EQ(u.pixels[0], rgb(0, 0, 0));
+    EXPECT_EQ(d.pixels[0], rgb(10, 10, 10));  // the top row
 }
 
 TEST(LogoBitmap, DamagedFilesAreRefusedInOrder)
@@ -121,7 +130,8 @@ TEST(LogoBitmap, DamagedFilesAreRefusedInOrder)
 
 TEST(LogoBitmap, DrawsOnePagePixelPerLogoPixelClipped)
 {
-    const LogoBitmap l = decode(bmp(3, 2, 8, 2, 0, 1));
+    const LogoBitmap l = decode(bmp(3, 2, 8, 2, 2, 1));
+    ASSERT_EQ(l.logoColours, 2);
     Surface page;
     ASSERT_TRUE(resizeSurface(page, 4, 4));
     fillSurface(page, rgb(255, 255, 255));

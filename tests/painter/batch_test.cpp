@@ -145,8 +145,9 @@ TEST(TrambBatch, VolumesAgreeWithClippedTriangles)
               0);
 
     // the same run in this process, for the full-precision values
-    BatchPainter p;
-    ASSERT_TRUE(loadBatchModel(p, dir.file("hill.ut1"), ""));
+    PainterState p;
+    resetPainterState(p);
+    ASSERT_TRUE(openModel(p, dir.file("hill.ut1")));
     p.regions.volumeIncrement = 2.5;
     p.regions.generateRequest = true;
     computeVolumes(p.regions, p.engine.model);
@@ -310,7 +311,8 @@ TEST(TrambBatch, CommandLineErrorsExitTwo)
         std::vector<std::string> args;
         int status;
     } cases[] = {
-        {{}, 2},
+        // without a batch word the window starts; no job can be found here
+        {{}, 1},
         {{"--help"}, 0},
         {{"--version"}, 0},
         {{"--info"}, 2},
@@ -323,6 +325,15 @@ TEST(TrambBatch, CommandLineErrorsExitTwo)
         {{"--volumes", dir.file("v.csv"), dir.file("hill.ut1"), "--extra-height", "nan"}, 2},
         {{"--volumes", dir.file("v.csv"), dir.file("hill.ut1"), "--increment", "0.5"}, 0},
         {{"--frobnicate"}, 2},
+        {{"--params", "x.ot1"}, 2},
+        {{"--plan", dir.file("hill.ut1")}, 2},
+        {{"--plan", dir.file("hill.ut1"), "--out", dir.file("p.png"), "--size", "4294967304x600"}, 2},
+        {{"--plan", dir.file("hill.ut1"), "--out", dir.file("p.png"), "--size", "4x600"}, 2},
+        {{"--plan", dir.file("hill.ut1"), "--out", dir.file("p.png"), "--size", "640x-480"}, 2},
+        {{"--plan", dir.file("hill.ut1"), "--out", dir.file("p.png"), "--bearing", "1e999"}, 2},
+        {{"--plan", dir.file("hill.ut1"), "--out", dir.file("p.png"), "--tilt", "400"}, 2},
+        {{"--plan", dir.file("hill.ut1"), "--out", dir.file("p.png"), "--size", "64x48", "--tilt", "30"}, 0},
+        {{"--plan", dir.file("hill.ut1"), "--out", dir.path + "/no/such/dir/p.png"}, 2},
     };
     for (Case& c : cases) {
         std::vector<std::string> args = {BIN + "tramb"};

@@ -1,0 +1,50 @@
+# Helpers of the painter's end-to-end tests, on top of lib.sh.
+#
+#   painter_job DIR               a job folder with the model hill.ut1/hill.up1 made by mktin,
+#                                 loaded once
+#   painter_client_height WIN.png the client height of a captured main window: the plan keeps a
+#                                 background margin, so column 0 is background up to the menu bar
+#   painter_only_layers A B LAYER true when the triangle files differ only in layer bytes, each LAYER
+#   painter_title_layer WINDOW    the current layer the title shows
+#   painter_wait_exit NAME [S]    waits for the program; its status in PAINTER_STATUS
+
+painter_job() {
+    mkdir -p "$1"
+    "$BIN/mktin" --size 40x30 --layers 4 --break-row 12 --formats ut "$1/hill" >/dev/null
+    # a first load writes the drainage bits into the triangle file; the copies are taken after it
+    (cd "$1" && "$BIN/tramb" --info hill.ut1 >/dev/null)
+}
+
+painter_client_height() {
+    local h
+    h="$(identify -format '%h' "$1")"
+    convert "$1" -crop "1x${h}+0+0" +repage txt:- | awk -v h="$h" '
+        /^[0-9]+,[0-9]+:/ { split($1, xy, /[,:]/); colour[xy[2]] = $3 }
+        END {
+            bottom = colour[h - 1]; n = 0
+            for (y = h - 1; y >= 0 && colour[y] == bottom; --y) n++
+            print n
+        }'
+}
+
+# Triangle records are 32 bytes with the layer at offset 15; cmp -l prints 1-based offsets and
+# octal values.
+painter_only_layers() {
+    local layer_octal
+    layer_octal="$(printf '%o' "$3")"
+    [ "$(stat -c %s "$1")" = "$(stat -c %s "$2")" ] || return 1
+    { cmp -l "$1" "$2" || true; } | awk -v want="$layer_octal" '
+        { n++; if (($1 - 1) % 32 != 15 || $3 != want) bad++ }
+        END { exit (n > 0 && bad == 0) ? 0 : 1 }'
+}
+
+painter_title_layer() {
+    e2e_title "$1" | sed -n 's/.*(\S* \([0-9]*\)).*/\1/p'
+}
+
+# painter_wait_exit NAME [SECONDS]: waits for the program and leaves its exit status in
+# PAINTER_STATUS; a program still running then fails the test here, not in a subshell.
+painter_wait_exit() {
+    e2e_wait_exit "$@" >/dev/null
+    PAINTER_STATUS=$E2E_STATUS
+}

@@ -1,0 +1,24 @@
+# SIGTERM runs the system close: the backup pair of the painted model is written, the trace
+# ends with its end line and the status is 0.
+source "$SRC/tests/e2e/lib.sh"
+source "$SRC/tests/e2e/painter_lib.sh"
+e2e_init
+painter_job "$E2E_TMP/job"
+cd "$E2E_TMP/job"
+: >"$E2E_TMP/answers"
+export TS_DIALOG_SCRIPT="$E2E_TMP/answers"
+
+e2e_start tramb "$BIN/tramb" -k hill.ut1
+win="$(e2e_wait_window '^Corvanis Version')"
+e2e_capture "$win" "$E2E_TMP/window.png"
+client_h="$(painter_client_height "$E2E_TMP/window.png")"
+read -r width _ < <(e2e_size "$win")
+e2e_keys "$win" y
+e2e_click_client "$win" "$client_h" $((width / 2)) $((client_h / 2))
+kill -TERM "${E2E_PIDS[tramb]}"
+painter_wait_exit tramb; status=$PAINTER_STATUS
+[ "$status" = 0 ] || e2e_fail "exit status $status after SIGTERM"
+[ -e hill.uu1 ] && [ -e hill.uo1 ] || e2e_fail "no backup pair after SIGTERM"
+cmp -s hill.ut1 hill.uu1 || e2e_fail "the backup is not the painted model"
+[ "$(tail -c 6 Corvanis.txt | od -An -c | tr -s ' ')" = " \n e n d \n" ] || e2e_fail "Corvanis.txt does not end with its end line"
+echo "SIGTERM closed as the system close does"

@@ -1,0 +1,111 @@
+// The file, section, help, reset and language commands of the main window.
+#include <filesystem>
+
+#include "painter/language.h"
+#include "painter_window_fixture.h"
+#include "platform/gui/menus.h"
+
+TEST_F(PainterWindow, SaveWritesTheBackupPairAndMovesTheBaseline)
+{
+    key('y');
+    click(p.clientWidth / 2, p.clientHeight / 2);
+    ASSERT_TRUE(p.engine.model.modified);
+    sendCommand(w, 182);
+    EXPECT_FALSE(p.engine.model.modified);
+    EXPECT_TRUE(said("Saved <hill.uu1> as triangles"));
+    flushTriangles(p.engine.model);
+    EXPECT_EQ(dir.read("hill.uu1"), dir.read("hill.ut1"));
+    EXPECT_EQ(dir.read("hill.uo1"), dir.read("hill.up1"));
+    // abandoning now goes back to the saved layers, not to those of the start
+    std::string saved = dir.read("hill.ut1");
+    scriptDialogAnswers({DialogAnswer{true}});
+    sendCommand(w, 187);
+    EXPECT_EQ(dir.read("hill.ut1"), saved);
+}
+
+TEST_F(PainterWindow, SaveAsTakesTwoNamesWithTheirLetters)
+{
+    scriptDialogAnswers({DialogAnswer{true, dir.file("copy.xx1")}, DialogAnswer{true, dir.file("copy.yy1")}});
+    sendCommand(w, 183);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("copy.ut1")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("copy.up1")));
+    EXPECT_EQ(dir.read("copy.up1"), dir.read("hill.up1"));
+    // a cancelled second dialog writes nothing
+    scriptDialogAnswers({DialogAnswer{true, dir.file("other.ut1")}, DialogAnswer{false}});
+    sendCommand(w, 183);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("other.ut1")));
+}
+
+TEST_F(PainterWindow, ParametersAreSavedWhereChosenAndReadBack)
+{
+    key('t');  // triangle edges off
+    ASSERT_FALSE(p.engine.view.options.triangleEdges);
+    scriptDialogAnswers({DialogAnswer{true, dir.file("mine.ot1")}});
+    sendCommand(w, 890);
+    ASSERT_TRUE(std::filesystem::exists(dir.file("mine.ot1")));
+    key('t');
+    ASSERT_TRUE(p.engine.view.options.triangleEdges);
+    scriptDialogAnswers({DialogAnswer{true, dir.file("mine.ot1")}});
+    sendCommand(w, 891);
+    EXPECT_FALSE(p.engine.view.options.triangleEdges);
+}
+
+TEST_F(PainterWindow, SectionDrawsItsMarksIntoThePlan)
+{
+    auto count = [&](Colour c) {
+        return std::count(p.engine.plan.pixels.begin(), p.engine.plan.pixels.end(), c);
+    };
+    auto blue = count(rgb(0, 0, 255)), red = count(rgb(255, 0, 0));  // red: the breakline
+    sendCommand(w, 801);
+    EXPECT_GT(count(rgb(0, 0, 255)), blue + 50);  // the circles
+    EXPECT_GT(count(rgb(255, 0, 0)), red + 50);   // the line between them
+    EXPECT_EQ(shown().pixels, p.engine.plan.pixels);
+    EXPECT_NE(dir.read("Corvanis.txt").find("get section\n"), std::string::npos);
+}
+
+TEST_F(PainterWindow, HelpCommandsShowTheirStrings)
+{
+    struct Case {
+        int command;
+        const char* part;
+    } cases[] = {{427, "Version 3.01"}, {425, "Filing"}, {426, "Accelerator Keys"}, {499, "Where layers are stored"}};
+    for (const Case& c : cases) {
+        clearRecordedMessages();
+        clearRecordedDialogs();
+        sendCommand(w, c.command);
+        EXPECT_TRUE(said(c.part)) << c.command;
+    }
+}
+
+TEST_F(PainterWindow, ResetPanelPositionsWritesTheRefusedRectangles)
+{
+    p.panelShown[PANEL_LEGEND] = true;
+    p.engine.view.options.triangleEdges = false;
+    sendCommand(w, 207);
+    std::string settings = dir.read("config/Orvel Software/registry.ini");
+    for (const char* v : {"AxisPos=\"0,0,0,0\"", "DepthCtlPos=\"10,20,0,0\"", "SmallPlanPos=\"110,120,0,0\""})
+        EXPECT_NE(settings.find(v), std::string::npos) << v;
+    EXPECT_FALSE(p.panelShown[PANEL_LEGEND]);
+    EXPECT_TRUE(p.panelShown[PANEL_PALETTE_STRIP]);
+    EXPECT_TRUE(p.panelShown[PANEL_FLOAT_TOOL]);
+    EXPECT_TRUE(p.engine.view.options.triangleEdges);
+}
+
+TEST_F(PainterWindow, LanguageCommandSwapsTheMenusAndTicksTheItem)
+{
+    sendCommand(w, 3005);
+    EXPECT_EQ(painterLanguage().languageIndex, 5);
+    openMenuPopup(w, 5);
+    EXPECT_TRUE(menuItemChecked(w, 3005));
+    EXPECT_FALSE(menuItemChecked(w, 3003));
+    EXPECT_TRUE(windowVisible(w));
+    EXPECT_FALSE(p.engine.view.busy);
+    // the plan is drawn again once the swap is over
+    long draws = p.drawPlanCount;
+    settle();
+    EXPECT_EQ(p.drawPlanCount, draws + 1);
+    sendCommand(w, 3003);
+    EXPECT_EQ(painterLanguage().languageIndex, 3);
+    finalCleanup(p);
+    EXPECT_NE(dir.read("config/Orvel Software/registry.ini").find("Language=3"), std::string::npos);
+}

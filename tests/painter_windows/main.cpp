@@ -1,0 +1,17 @@
+// Offscreen with a real QApplication; every modal dialog answers from a script.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/messages.h"
+#include "platform/gui/test_mode.h"
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    setDialogTestMode(true);
+    setMessageEcho(false);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
