@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/palette.h"
+#include "engine/parallel.h"
 #include "engine/store_access.h"
 #include "engine/view_geometry.h"
 
@@ -28,20 +30,21 @@ void ClearStatistics(ModelStatistics& s)
     std::fill(std::begin(s.aspect), std::end(s.aspect), 0);
 }
 
-void ComputeStatistics(const ModelStore& store, const ViewSettings& settings, ModelStatistics& stats)
-{
-    // the light straight down: the normal's level part is its slope
-    Mat43 light;
-    RotateZ(light, 0 * kDegToRad);
-    RotateX(light, -(90 + -90.0) * kDegToRad);
-    const double exag = settings.camera.exag;
-    const double zmin = storeMinimum(store)[2], zmax = storeMaximum(store)[2];
-    const double levelScale = kStatisticBands / (zmax + 0.1 - zmin);
+namespace {
 
+// Areas of one slice of the view triangles.
+struct SliceSums {
     double total = 0, level[kStatisticBands] = {}, slope[kStatisticBands] = {}, aspect[kStatisticBands] = {};
+};
+
+// Slices of a fixed size, summed in order: the result does not depend on the number of threads.
+constexpr int32_t kSliceTriangles = 65536;
+
+void sumSlice(const ModelStore& store, const Mat43& light, double exag, double zmin, double levelScale, int32_t first,
+              int32_t last, SliceSums& out)
+{
     const ViewTriangle* vt = storeViewTriangles(store);
-    const int32_t n = storeViewTriangleCount(store);
-    for (int32_t i = 0; i < n; ++i) {
+    for (int32_t i = first; i < last; ++i) {
         const ViewTriangle& t = vt[i];
         Vec3 c[3];
         if (t.isFurniture || !storeCorners(store, t, c) || !finite(c)) continue;
@@ -52,18 +55,50 @@ void ComputeStatistics(const ModelStore& store, const ViewSettings& settings, Mo
         if (!(m > 0) || !(a > 0) || !std::isfinite(m) || !std::isfinite(a)) continue;
         const double levelBand = ((c[0].z + c[1].z + c[2].z) / 3 - zmin) * levelScale;
         if (!std::isfinite(levelBand)) continue;
-        total += a;
-        level[band(levelBand)] += a;
+        out.total += a;
+        out.level[band(levelBand)] += a;
         const double u = nl.z / m;
-        slope[u >= 0 ? band(11 - std::floor(11 * u + 0.5)) : 11] += a;
-        aspect[twelveSectors(nl.x, nl.y) - 1] += a;
+        out.slope[u >= 0 ? band(11 - std::floor(11 * u + 0.5)) : 11] += a;
+        out.aspect[twelveSectors(nl.x, nl.y) - 1] += a;
     }
-    if (total > 0) {
-        const double per = 100 / total;
+}
+
+}  // namespace
+
+void ComputeStatistics(const ModelStore& store, const ViewSettings& settings, ModelStatistics& stats)
+{
+    // the light straight down: the normal's level part is its slope
+    Mat43 light;
+    RotateZ(light, 0 * kDegToRad);
+    RotateX(light, -(90 + -90.0) * kDegToRad);
+    const double exag = settings.camera.exag;
+    const double zmin = storeMinimum(store)[2], zmax = storeMaximum(store)[2];
+    const double levelScale = kStatisticBands / (zmax + 0.1 - zmin);
+
+    const int32_t n = storeViewTriangleCount(store);
+    const int32_t slices = std::max<int32_t>(1, (n + kSliceTriangles - 1) / kSliceTriangles);
+    std::vector<SliceSums> sums(static_cast<size_t>(slices));
+    const int parts = std::clamp<int>(slices, 1, EngineThreads());
+    ParallelFor(parts, [&](int part) {
+        for (int32_t k = int32_t(int64_t(slices) * part / parts); k < int32_t(int64_t(slices) * (part + 1) / parts); ++k)
+            sumSlice(store, light, exag, zmin, levelScale, k * kSliceTriangles,
+                     int32_t(std::min<int64_t>(n, int64_t(k + 1) * kSliceTriangles)), sums[size_t(k)]);
+    });
+    SliceSums all;
+    for (const SliceSums& s : sums) {
+        all.total += s.total;
         for (int k = 0; k < kStatisticBands; ++k) {
-            stats.level[k] = int32_t(std::floor(per * level[k] + 0.5));
-            stats.slope[k] = int32_t(std::floor(per * slope[k] + 0.5));
-            stats.aspect[k] = int32_t(std::floor(per * aspect[k] + 0.5));
+            all.level[k] += s.level[k];
+            all.slope[k] += s.slope[k];
+            all.aspect[k] += s.aspect[k];
+        }
+    }
+    if (all.total > 0) {
+        const double per = 100 / all.total;
+        for (int k = 0; k < kStatisticBands; ++k) {
+            stats.level[k] = int32_t(std::floor(per * all.level[k] + 0.5));
+            stats.slope[k] = int32_t(std::floor(per * all.slope[k] + 0.5));
+            stats.aspect[k] = int32_t(std::floor(per * all.aspect[k] + 0.5));
         }
     }
     stats.computed = true;
