@@ -279,8 +279,7 @@ int runRenderBatch(int argc, char** argv)
     ModelStore& store = state->store;
     ViewSettings& s = state->settings;
     FurnitureTable& furniture = state->furniture;
-    StoreHookTargets hookTargets{&furniture, nullptr};
-    InstallStoreHooks(store.hooks, hookTargets);
+    installStoreHooks(*state);
     applyDisplayDefaults(s, store);
     if (!loadViewerModel(*state, o.model)) return 2;
     ResetView(s, store);
@@ -323,10 +322,7 @@ int runRenderBatch(int argc, char** argv)
     view.metresPerPixelX = o.mppGiven ? o.mppX : 25.4e-3 / o.dpi;
     view.metresPerPixelY = o.mppGiven ? o.mppY : 25.4e-3 / o.dpi;
     PerspectiveState& ps = state->persp;
-    std::vector<FurnitureDrawOptions> objectOptions;
-    furnitureDrawOptions(furniture, objectOptions);
-    ps.furniture = objectOptions.data();
-    ps.nFurniture = int(objectOptions.size());
+    syncFurnitureOptions(*state);
     // the indexed files are drawn at the exported width, as the viewer's export redraws before saving
     int rounded = exportWidth(o.width);
     ps.clientWidth = o.format != ImageFormat::Png && rounded > 0 ? rounded : o.width;
