@@ -62,6 +62,7 @@ struct ViewerState {
     ModelStatistics statistics;
     StoreHookTargets hookTargets{&furniture, &statistics};
     std::vector<FurnitureDrawOptions> furnitureOptions;  // persp.furniture points here
+    std::string legendTitle;  // at most 511 characters
 
     // motion and flights
     MotionFlags motion;

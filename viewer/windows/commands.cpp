@@ -14,10 +14,12 @@
 #include "platform/gui/window.h"
 #include "viewer/view_file.h"
 #include "viewer/viewer_state.h"
+#include "viewer/windows/legend_panel.h"
 #include "viewer/windows/main_loop.h"
 #include "viewer/windows/main_window.h"
 #include "viewer/windows/motion_commands.h"
 #include "viewer/windows/plan_window.h"
+#include "viewer/windows/printer_panel.h"
 #include "viewer/windows/viewer_panels.h"
 
 namespace {
@@ -165,14 +167,16 @@ void saveView(ViewerState& v, int)
 void legendCommand(ViewerState& v, int)
 {
     v.store.statisticsComputed = false;
-    traceLog("\nLegend panel: comes with the legend\n");
+    showViewerPanel(v, ViewerPanel::Legend);
+    RefreshLegendPanel(v);
 }
 
 void printCommand(ViewerState& v, int)
 {
     stopMotion(v);
     stopFlights(v);
-    traceLog("\nPrinter panel: comes with printing\n");
+    showViewerPanel(v, ViewerPanel::Printer);
+    fillPrinterPanel(v);
 }
 
 void exitCommand(ViewerState& v, int)
