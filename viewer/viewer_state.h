@@ -57,6 +57,7 @@ struct ViewerState {
     PanelFlags panels;
     PrintFlags print;
     FurnitureTable furniture;
+    int currentFurniture = 0;  // the object the Furniture panel shows
 
     // the legend's statistics, and what the store's hooks work on (installStoreHooks)
     ModelStatistics statistics;

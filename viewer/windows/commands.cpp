@@ -14,6 +14,7 @@
 #include "platform/gui/window.h"
 #include "viewer/view_file.h"
 #include "viewer/viewer_state.h"
+#include "viewer/windows/furniture_panel.h"
 #include "viewer/windows/legend_panel.h"
 #include "viewer/windows/main_loop.h"
 #include "viewer/windows/main_window.h"
@@ -121,6 +122,7 @@ void openModel(ViewerState& v, int)
         traceLog(">\n");
         applyViewDefaults(v.settings, v.store);
         ParameterFileTarget t = parameterTarget(v);
+        dropFurnitureTriangles(v.store);  // the file's objects release their arrays
         readParameterFile(params, v.job.libraryPath, t);
         v.store.reloadPending = true;
         v.job.viewFileName = jobFile(v, "uv");
@@ -203,6 +205,7 @@ void getParameters(ViewerState& v, int id)
     if (chooseToRead(v, library ? libraryFile(v) : jobFile(v, "uh"), kUhFilter, 2007, chosen)) {
         applyViewDefaults(v.settings, v.store);
         ParameterFileTarget t = parameterTarget(v);
+        dropFurnitureTriangles(v.store);  // the file's objects release their arrays
         readParameterFile(chosen, v.job.libraryPath, t);
         v.store.reloadPending = true;
         finishModelLoad(v);
@@ -295,7 +298,8 @@ void toggleFurnitureDisplay(ViewerState& v, int)
 void furniturePanel(ViewerState& v, int)
 {
     v.store.statisticsComputed = false;
-    traceLog("\nFurniture panel: comes with the furniture\n");
+    showViewerPanel(v, ViewerPanel::Furniture);
+    setFurniturePanel(v);
 }
 
 bool* featureSwitch(ViewerState& v, int id)

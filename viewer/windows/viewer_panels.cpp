@@ -5,6 +5,7 @@
 #include "platform/gui/accelerators.h"
 #include "platform/gui/panels.h"
 #include "viewer/viewer_state.h"
+#include "viewer/windows/furniture_panel.h"
 #include "viewer/windows/legend_panel.h"
 #include "viewer/windows/printer_panel.h"
 
@@ -78,6 +79,10 @@ void createPanels(ViewerState& v)
                 printerPanelCommand(*state, id == IdCancel ? 2217 : id);
                 return;
             }
+            if (which == ViewerPanel::Furniture && notification == NotifyClicked) {
+                furniturePanelCommand(*state, id);
+                return;
+            }
             if (which == ViewerPanel::Legend && notification == NotifyClicked) {
                 legendPanelCommand(*state, id == IdCancel ? 292 : id);
                 return;
@@ -87,6 +92,7 @@ void createPanels(ViewerState& v)
                 if (bool* flag = panelFlag(*state, which)) *flag = false;
             }
         };
+        if (which == ViewerPanel::Furniture) ev.closeRequested = [state] { furniturePanelCommand(*state, IdCancel); };
         if (which == ViewerPanel::Legend) {
             ev.paint = [state](Surface& client) { paintLegendPanel(*state, client); };
             ev.closeRequested = [state] { legendPanelCommand(*state, 292); };

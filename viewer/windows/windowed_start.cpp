@@ -167,6 +167,7 @@ bool runStartSteps(ViewerState& v, const char* commandLine)
 
     // without a job only the library's file can answer (its name is the reader's to make)
     ParameterFileTarget params{v.settings, v.panels, v.print, v.furniture};
+    dropFurnitureTriangles(v.store);  // the file's objects release their arrays
     readParameterFile(parameterFilePath(v.job), v.job.libraryPath, params);
     traceLog("\n\n startup (4)\n");
 
