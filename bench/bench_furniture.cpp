@@ -162,7 +162,7 @@ void BM_PrintA4PageToPdf(benchmark::State& state)
         Surface page;
         resizeSurface(page, w, h);
         fillSurface(page, rgb(255, 255, 255));
-        PerspectivePrint p{s.store, s.settings, s.view, s.pal};
+        PerspectivePrint p{.store = s.store, .settings = s.settings, .view = s.view, .palette = s.pal};
         p.furniture = options.data();
         p.nFurniture = int(options.size());
         p.clientWidth = 1280;

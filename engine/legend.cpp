@@ -53,13 +53,6 @@ void text(Surface& s, const Place& p, double x, double y, const std::string& t, 
     drawText(s, px, p.y(y), t, h, c);
 }
 
-std::string format(const char* f, double v)
-{
-    char b[64];
-    snprintf(b, sizeof b, f, v);
-    return b;
-}
-
 std::string percent(int32_t v)
 {
     char b[32];

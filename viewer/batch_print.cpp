@@ -236,7 +236,7 @@ int runPrintBatch(int argc, char** argv)
     ViewState view;
     view.metresPerPixelX = o.mppX;
     view.metresPerPixelY = o.mppY;
-    PerspectivePrint p{store, s, view, pal};
+    PerspectivePrint p{.store = store, .settings = s, .view = view, .palette = pal};
     p.furniture = objectOptions.data();
     p.nFurniture = int(objectOptions.size());
     p.clientWidth = o.width;

@@ -23,9 +23,9 @@ struct PerspectivePrint {
     const FurnitureDrawOptions* furniture = nullptr;
     int nFurniture = 0;
     int clientWidth = 0, clientHeight = 0;  // the perspective window's picture
-    PrintFlags flags;
-    std::string previousTriangleFileName, triangleFileName;
-    std::string makerLogoPath, userLogoPath;
+    PrintFlags flags{};
+    std::string previousTriangleFileName{}, triangleFileName{};
+    std::string makerLogoPath{}, userLogoPath{};
     time_t when = 0;      // the date and time printed in the viewing-location block
     int fontPixels = 50;  // the printer's default font (12 points at 300 dpi)
 };

@@ -73,8 +73,12 @@ TEST(Statistics, PlanesFallInOneSlopeClassAndOneAspectSector)
         EXPECT_EQ(sum(st.slope), 100);
         EXPECT_EQ(countNonZero(st.slope), 1);
         EXPECT_EQ(countNonZero(st.aspect), 1);
-        if (r.slopeClass >= 0) EXPECT_EQ(st.slope[r.slopeClass], 100);
-        if (r.aspectSector >= 0) EXPECT_EQ(st.aspect[r.aspectSector], 100);
+        if (r.slopeClass >= 0) {
+            EXPECT_EQ(st.slope[r.slopeClass], 100);
+        }
+        if (r.aspectSector >= 0) {
+            EXPECT_EQ(st.aspect[r.aspectSector], 100);
+        }
         EXPECT_EQ(sum(st.level), 100);
     }
 }

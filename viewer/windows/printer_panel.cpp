@@ -107,7 +107,7 @@ bool printPerspective(ViewerState& v)
             Surface page;
             int widthMm = 0, heightMm = 0;
             pageSizeMm(job, widthMm, heightMm);
-            PerspectivePrint print{v.store, v.settings, v.view, v.palette};
+            PerspectivePrint print{.store = v.store, .settings = v.settings, .view = v.view, .palette = v.palette};
             syncFurnitureOptions(v);
             print.furniture = v.furnitureOptions.data();
             print.nFurniture = int(v.furnitureOptions.size());
