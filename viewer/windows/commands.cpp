@@ -14,6 +14,7 @@
 #include "platform/gui/window.h"
 #include "viewer/view_file.h"
 #include "viewer/viewer_state.h"
+#include "viewer/windows/follow_window.h"
 #include "viewer/windows/furniture_panel.h"
 #include "viewer/windows/legend_panel.h"
 #include "viewer/windows/main_loop.h"
@@ -410,6 +411,7 @@ const CommandRow kCommandTable[] = {
     {1088, toggleFeature},
     {1089, displayDefaults},
     {1162, rebuildFurniture},
+    {1181, toggleFollowPainter},
     // Move
     {1001, showMovePanel},
     {1007, moveTowards},
