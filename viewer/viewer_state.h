@@ -33,6 +33,10 @@ struct MotionFlags {
     bool followTerrain = false;
     bool repeatFlight = false;
     int playedFrame = 0, resumeFrame = 0;
+    // turns, shifts and height changes the panels and keys ask for; the next path step applies them
+    double steering = 0, lateralShift = 0, heightShift = 0;
+    bool steeringChanged = false, lateralPending = false, heightPending = false;
+    int frameTimeSum = 0;  // ms of the last three motion steps
 };
 
 struct ViewerState {

@@ -148,16 +148,16 @@ TEST_F(ViewerWindows, UndoFlightIsGreyedUntilAPositionIsRecorded)
     EXPECT_NE(windowTitle(v->mainWindow).find("] 1 flights "), std::string::npos) << windowTitle(v->mainWindow);
 }
 
-TEST_F(ViewerWindows, LanguageCommandInstallsTheModuleAndKeepsShownPanelsInPlace)
+TEST_F(ViewerWindows, LanguageCommandInstallsTheModuleAndKeepsShownPanelsDocked)
 {
     makeModel();
     ASSERT_TRUE(start("hill.ut1"));
     command(1001);  // the Move panel
     Panel* move = viewerPanel(*v, ViewerPanel::Move);
     ASSERT_NE(move, nullptr);
-    movePanel(move, 123, 77);
+    WindowRect before = panelRect(move);  // its docked place
+    movePanel(move, 123, 77);  // dragged away: the language change docks it again
     processEvents();
-    WindowRect before = panelRect(move);
 
     command(3005);
     EXPECT_EQ(menuBarText(v->mainWindow, 0), "&Datei");
@@ -171,7 +171,8 @@ TEST_F(ViewerWindows, LanguageCommandInstallsTheModuleAndKeepsShownPanelsInPlace
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(panelVisible(again));
     WindowRect after = panelRect(again);
-    EXPECT_EQ(after.left, before.left);
+    // the German layout is wider: the panel keeps its docked right edge and top
+    EXPECT_EQ(after.right, before.right);
     EXPECT_EQ(after.top, before.top);
     EXPECT_FALSE(panelVisible(viewerPanel(*v, ViewerPanel::Layers)));
     EXPECT_EQ(windowTitle(v->planWindow), moduleString(2030));

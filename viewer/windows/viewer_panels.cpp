@@ -2,24 +2,59 @@
 
 #include <vector>
 
+#include "platform/core/messages.h"
 #include "platform/gui/accelerators.h"
 #include "platform/gui/panels.h"
 #include "viewer/viewer_state.h"
+#include "viewer/windows/motion_commands.h"
+#include "viewer/windows/panel_kinds.h"
+#include "viewer/windows/plan_window.h"
 
 namespace {
+
+using BindPanel = void (*)(ViewerState& v, PanelEvents& ev);
 
 struct PanelRow {
     ViewerPanel which;
     const char* templateName;
+    BindPanel bind;  // nullptr: the panel's own file binds it later (Cancel hides it meanwhile)
 };
 const PanelRow kPanels[kViewerPanelCount] = {
-    {ViewerPanel::Move, "Move"},         {ViewerPanel::LightSource, "LightSource"},
-    {ViewerPanel::Layers, "Layers"},     {ViewerPanel::Parameters, "Parameters"},
-    {ViewerPanel::Driving, "Driving"},   {ViewerPanel::Printer, "Printer"},
-    {ViewerPanel::Furniture, "Furniture"}, {ViewerPanel::Legend, "Legend"},
+    {ViewerPanel::Move, "Move", bindMovePanel},
+    {ViewerPanel::LightSource, "LightSource", bindLightPanel},
+    {ViewerPanel::Layers, "Layers", bindLayersPanel},
+    {ViewerPanel::Parameters, "Parameters", bindParametersPanel},
+    {ViewerPanel::Driving, "Driving", bindDrivingPanel},
+    {ViewerPanel::Printer, "Printer", nullptr},
+    {ViewerPanel::Furniture, "Furniture", nullptr},
+    {ViewerPanel::Legend, "Legend", nullptr},
 };
 
+// The docked panels in dockPanels' order.
+const ViewerPanel kDocked[kDockedCount] = {ViewerPanel::Layers, ViewerPanel::LightSource, ViewerPanel::Move,
+                                           ViewerPanel::Parameters, ViewerPanel::Driving};
+constexpr int kDockMargin = 2;   // pixels between a docked panel and the main window's edge
+constexpr int kDockBelowTop = 40;  // the top panels stay clear of the title and the menu bar
+
 int slot(ViewerPanel which) { return int(which); }
+
+bool isDocked(ViewerPanel which)
+{
+    for (ViewerPanel d : kDocked)
+        if (d == which) return true;
+    return false;
+}
+
+void fillPanel(ViewerState& v, ViewerPanel which)
+{
+    switch (which) {
+    case ViewerPanel::Parameters: fillParametersPanel(v, true); break;
+    case ViewerPanel::Layers: fillLayersPanel(v); break;
+    case ViewerPanel::LightSource: fillLightPanel(v); break;
+    case ViewerPanel::Driving: fillDrivingPanel(v); break;
+    default: break;  // Move has no fields; Legend, Furniture and Printer fill themselves
+    }
+}
 
 }  // namespace
 
@@ -58,7 +93,9 @@ void destroyPanels(ViewerState& v)
 void createPanels(ViewerState& v)
 {
     if (!v.mainWindow) return;
+    PanelFlags flags = v.panels;  // destroying a panel must not forget that it was shown
     destroyPanels(v);
+    showBusyCursor();
     std::vector<Panel*> routing;
     for (const PanelRow& row : kPanels) {
         const DialogTemplate* t = findDialog(v.language.module.resources, row.templateName);
@@ -66,40 +103,135 @@ void createPanels(ViewerState& v)
         ViewerPanel which = row.which;
         PanelEvents ev;
         ViewerState* state = &v;
-        // the close box hides the panel and clears its flag
-        ev.closeRequested = [state, which] {
-            if (Panel* p = viewerPanel(*state, which)) showPanel(p, false);
-            if (bool* flag = panelFlag(*state, which)) *flag = false;
-        };
         ev.command = [state, which](int id, int) {
-            if (id == IdCancel) {
-                if (Panel* p = viewerPanel(*state, which)) showPanel(p, false);
-                if (bool* flag = panelFlag(*state, which)) *flag = false;
-            }
+            if (id == IdCancel) hideViewerPanel(*state, which);
         };
+        if (row.bind) row.bind(v, ev);
+        // the close box hides the panel and clears its flag, whatever the panel's buttons do
+        ev.closeRequested = [state, which] { hideViewerPanel(*state, which); };
         Panel* p = createPanel(*t, v.mainWindow, ev);
         v.panelWindows[slot(which)] = p;
-        if (p && v.panelPlaced[slot(which)]) setPanelRect(p, v.panelPlaces[slot(which)]);
+        if (p && v.panelPlaced[slot(which)] && !isDocked(which)) setPanelRect(p, v.panelPlaces[slot(which)]);
         routing.push_back(p);
     }
     setRoutingPanels(routing);
+    v.panels = flags;
+    if (v.panels.parametersShown || v.panels.drivingShown) fillParametersPanel(v, true);
+    acceptFileDrops(v.mainWindow, true);
+    placePanels(v);
+    showPanels(v);
+    restoreCursor();
+}
+
+void dockPanels(const WindowRect& main, const WindowRect sizes[kDockedCount], WindowRect placed[kDockedCount])
+{
+    auto at = [&](int which, int left, int top) {
+        placed[which] = {left, top, left + sizes[which].width(), top + sizes[which].height()};
+    };
+    at(DockLayers, main.left + kDockMargin, main.bottom - sizes[DockLayers].height() - kDockMargin);
+    at(DockLight, main.left + kDockMargin, placed[DockLayers].top - sizes[DockLight].height());
+    at(DockMove, main.right - sizes[DockMove].width() - kDockMargin, main.top + kDockBelowTop);
+    at(DockParameters, placed[DockMove].left - sizes[DockParameters].width(), main.top + kDockBelowTop);
+    at(DockDriving, main.right - sizes[DockDriving].width() - kDockMargin,
+       main.bottom - sizes[DockDriving].height() - kDockMargin);
 }
 
 void placePanels(ViewerState& v)
 {
-    for (const PanelRow& row : kPanels) {
-        Panel* p = v.panelWindows[slot(row.which)];
-        bool* flag = panelFlag(v, row.which);
-        if (p && flag) showPanel(p, *flag);
+    if (v.mainWindow) {
+        WindowRect sizes[kDockedCount], placed[kDockedCount];
+        for (int i = 0; i < kDockedCount; ++i)
+            if (Panel* p = viewerPanel(v, kDocked[i])) sizes[i] = panelRect(p);
+        dockPanels(windowRect(v.mainWindow), sizes, placed);
+        for (int i = 0; i < kDockedCount; ++i)
+            if (Panel* p = viewerPanel(v, kDocked[i])) movePanel(p, placed[i].left, placed[i].top);
+    }
+    for (ViewerPanel which : kDocked) {
+        Panel* p = viewerPanel(v, which);
+        if (p) showPanel(p, *panelFlag(v, which));
     }
     if (v.planWindow) showWindow(v.planWindow, v.panels.planShown);
 }
 
+void showPanels(ViewerState& v)
+{
+    for (const PanelRow& row : kPanels) {
+        Panel* p = viewerPanel(v, row.which);
+        bool* flag = panelFlag(v, row.which);
+        if (!p || !flag) continue;  // the Printer panel is shown only by its command
+        if (!*flag) {
+            showPanel(p, false);
+            continue;
+        }
+        fillPanel(v, row.which);
+        showPanel(p, true);
+        raisePanel(p);
+        updatePanelNow(p);
+    }
+}
+
 void showViewerPanel(ViewerState& v, ViewerPanel which)
 {
-    Panel* p = v.panelWindows[slot(which)];
     if (bool* flag = panelFlag(v, which)) *flag = true;
+    Panel* p = viewerPanel(v, which);
     if (!p) return;
+    fillPanel(v, which);
     showPanel(p, true);
     raisePanel(p);
+}
+
+void hideViewerPanel(ViewerState& v, ViewerPanel which)
+{
+    if (Panel* p = viewerPanel(v, which)) showPanel(p, false);
+    if (bool* flag = panelFlag(v, which)) *flag = false;
+}
+
+void refreshPanel(ViewerState& v, ViewerPanel which) { fillPanel(v, which); }
+
+// ---- Fields ----------------------------------------------------------------------------------
+
+void setFieldText(const ViewerState& v, Panel* p, int id, const std::string& text)
+{
+    if (!p || !hasControl(p, id)) return;
+    if (motionRunning(v) && controlHasFocus(p, id)) return;  // the user is typing there
+    if (controlText(p, id) == text) return;  // no change: no notification, no repaint
+    setControlText(p, id, text);
+}
+
+void setNumberField(const ViewerState& v, Panel* p, int id, double value)
+{
+    setFieldText(v, p, id, numberFieldText(value));
+}
+
+void setIntegerField(const ViewerState& v, Panel* p, int id, long value)
+{
+    setFieldText(v, p, id, integerFieldText(value));
+}
+
+FieldValue getNumberField(const Panel* p, int id) { return readNumberField(controlText(p, id, kFieldChars)); }
+FieldValue getIntegerField(const Panel* p, int id) { return readIntegerField(controlText(p, id, kFieldChars)); }
+
+void reportFields(const FieldReport& report)
+{
+    std::string text = fieldReportText(report);
+    if (!text.empty()) showError("%s", text.c_str());
+}
+
+// ---- Shared steps of the panels' buttons -------------------------------------------------------
+
+void focusMainWindow(ViewerState& v)
+{
+    if (v.mainWindow) focusWindow(v.mainWindow);
+}
+
+void sendToMainWindow(ViewerState& v, int command)
+{
+    if (!v.mainWindow) return;
+    sendCommand(v.mainWindow, command);
+    focusMainWindow(v);
+}
+
+void redrawPlanWhenShown(ViewerState& v)
+{
+    if (v.planWindow && windowVisible(v.planWindow)) redrawPlanWindow(v);
 }
