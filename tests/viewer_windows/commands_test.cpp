@@ -155,7 +155,6 @@ TEST_F(ViewerWindows, LanguageCommandInstallsTheModuleAndKeepsShownPanelsDocked)
     command(1001);  // the Move panel
     Panel* move = viewerPanel(*v, ViewerPanel::Move);
     ASSERT_NE(move, nullptr);
-    WindowRect before = panelRect(move);  // its docked place
     movePanel(move, 123, 77);  // dragged away: the language change docks it again
     processEvents();
 
@@ -171,9 +170,10 @@ TEST_F(ViewerWindows, LanguageCommandInstallsTheModuleAndKeepsShownPanelsDocked)
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(panelVisible(again));
     WindowRect after = panelRect(again);
-    // the German layout is wider: the panel keeps its docked right edge and top
-    EXPECT_EQ(after.right, before.right);
-    EXPECT_EQ(after.top, before.top);
+    // docked at the main window's top right, 2 pixels in and 40 down
+    WindowRect main = windowRect(v->mainWindow);
+    EXPECT_EQ(after.right, main.right - 2);
+    EXPECT_EQ(after.top, main.top + 40);
     EXPECT_FALSE(panelVisible(viewerPanel(*v, ViewerPanel::Layers)));
     EXPECT_EQ(windowTitle(v->planWindow), moduleString(2030));
 }
