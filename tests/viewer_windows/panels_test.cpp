@@ -397,3 +397,18 @@ TEST_F(ViewerPanels, ShownPanelsComeBackFilledAfterALanguageChange)
     WindowRect m = windowRect(v->mainWindow), r = panelRect(light);
     EXPECT_EQ(r.left, m.left + 2);
 }
+
+TEST_F(ViewerPanels, CommandsThatChangeWhatAPanelShowsRefreshIt)
+{
+    makeModel();
+    ASSERT_TRUE(start("hill.ut1"));
+    command(1021);
+    command(1022);
+    EXPECT_FALSE(controlChecked(panel(ViewerPanel::Layers), 105));
+    command(1083);  // key E: edges
+    EXPECT_TRUE(controlChecked(panel(ViewerPanel::Layers), 105));
+    v->settings.camera.exag = 2;
+    command(1161);  // Reset Extent
+    EXPECT_EQ(field(ViewerPanel::Parameters, 122), numberFieldText(v->settings.camera.pitch));
+    EXPECT_EQ(field(ViewerPanel::Parameters, 125), numberFieldText(v->settings.camera.eyeZ));
+}

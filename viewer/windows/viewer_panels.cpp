@@ -173,6 +173,7 @@ void showPanels(ViewerState& v)
 void showViewerPanel(ViewerState& v, ViewerPanel which)
 {
     if (bool* flag = panelFlag(v, which)) *flag = true;
+    if (which == ViewerPanel::Driving) fillParametersPanel(v, true);  // driving shows in both
     Panel* p = viewerPanel(v, which);
     if (!p) return;
     fillPanel(v, which);
