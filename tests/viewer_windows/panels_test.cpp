@@ -412,3 +412,24 @@ TEST_F(ViewerPanels, CommandsThatChangeWhatAPanelShowsRefreshIt)
     EXPECT_EQ(field(ViewerPanel::Parameters, 122), numberFieldText(v->settings.camera.pitch));
     EXPECT_EQ(field(ViewerPanel::Parameters, 125), numberFieldText(v->settings.camera.eyeZ));
 }
+
+TEST_F(ViewerPanels, ParametersSaveAndGetGoThroughTheViewFileCommands)
+{
+    makeModel();
+    ASSERT_TRUE(start("hill.ut1"));
+    command(1022);
+    std::string bearing = field(ViewerPanel::Parameters, 129);
+    scriptDialogAnswers({DialogAnswer{true, work.file("kept.uv1"), 0}});
+    click(ViewerPanel::Parameters, 181);  // Save...
+    EXPECT_FALSE(work.read("kept.uv1").empty());
+    EXPECT_FALSE(work.read("hill.uh1").empty());
+    type(ViewerPanel::Parameters, 129, "123");
+    click(ViewerPanel::Parameters, 101);
+    EXPECT_EQ(field(ViewerPanel::Parameters, 129), "123.000");
+    scriptDialogAnswers({DialogAnswer{true, work.file("kept.uv1"), 0}});
+    click(ViewerPanel::Parameters, 180);  // Get...: the saved view comes back into the fields
+    EXPECT_EQ(field(ViewerPanel::Parameters, 129), bearing);
+    ASSERT_EQ(recordedDialogs().size(), 2u);
+    EXPECT_EQ(recordedDialogs()[0].kind, DialogKind::SaveFile);
+    EXPECT_EQ(recordedDialogs()[1].kind, DialogKind::OpenFile);
+}
