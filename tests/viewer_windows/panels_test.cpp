@@ -433,3 +433,19 @@ TEST_F(ViewerPanels, ParametersSaveAndGetGoThroughTheViewFileCommands)
     EXPECT_EQ(recordedDialogs()[0].kind, DialogKind::SaveFile);
     EXPECT_EQ(recordedDialogs()[1].kind, DialogKind::OpenFile);
 }
+
+TEST_F(ViewerPanels, APanelTheParameterFileShowsAtStartComesUpFilled)
+{
+    makeModel();
+    ASSERT_TRUE(start("hill.ut1"));
+    command(1020);
+    command(1021);
+    closeViewer();  // the job's parameter file keeps which panels were shown
+    ASSERT_TRUE(start("hill.ut1"));
+    settle();
+    ASSERT_TRUE(panelVisible(panel(ViewerPanel::LightSource)));
+    EXPECT_EQ(field(ViewerPanel::LightSource, 102), "-60.000");
+    ASSERT_TRUE(panelVisible(panel(ViewerPanel::Layers)));
+    EXPECT_EQ(field(ViewerPanel::Layers, 120), numberFieldText(v->settings.gspace));
+    EXPECT_FALSE(panelVisible(panel(ViewerPanel::Driving)));
+}

@@ -148,7 +148,11 @@ void placePanels(ViewerState& v)
     }
     for (ViewerPanel which : kDocked) {
         Panel* p = viewerPanel(v, which);
-        if (p) showPanel(p, *panelFlag(v, which));
+        if (!p) continue;
+        bool shown = *panelFlag(v, which);
+        // a panel the parameter file shows at start-up would otherwise come up with empty fields
+        if (shown && !panelVisible(p)) fillPanel(v, which);
+        showPanel(p, shown);
     }
     if (v.planWindow) showWindow(v.planWindow, v.panels.planShown);
 }
