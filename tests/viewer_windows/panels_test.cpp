@@ -151,7 +151,7 @@ TEST_F(ViewerPanels, ParametersGuardsAndNoNumbers)
     ASSERT_TRUE(start("hill.ut1"));
     command(1022);
     v->store.shadingComputed = false;  // shows whether the shading ran again
-    double focal = v->settings.camera.focal, eyeX = v->settings.camera.eyeX;
+    double focal = v->settings.camera.focal;
     type(ViewerPanel::Parameters, 124, "0");        // vertical scale 0: unchanged
     type(ViewerPanel::Parameters, 123, "0.1");      // far plane inside the focal length: ignored
     type(ViewerPanel::Parameters, 128, "-3");       // no negative focal length
@@ -171,7 +171,6 @@ TEST_F(ViewerPanels, ParametersGuardsAndNoNumbers)
     EXPECT_DOUBLE_EQ(v->settings.camera.eyeX + v->store.offsetEast, 1e9);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_NE(messages()[0].find("Not a number, the value is kept: Eye X"), std::string::npos);
-    (void)eyeX;
     // the same scale again does not shade again; far plane 0 switches it off
     type(ViewerPanel::Parameters, 127, "1000");
     type(ViewerPanel::Parameters, 124, "1");

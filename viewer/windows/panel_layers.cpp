@@ -50,7 +50,7 @@ void readBox(const Panel* p, int id, bool& flag)
     if (hasControl(p, id)) flag = controlChecked(p, id);
 }
 
-// 0xBBGGRR as the files keep pens, and back.
+// A chosen colour as the files keep pens: red in the low byte.
 unsigned settingOf(Colour c) { return unsigned(colourR(c)) | unsigned(colourG(c)) << 8 | unsigned(colourB(c)) << 16; }
 
 void readLayersPanel(ViewerState& v, FieldReport& report)
@@ -125,21 +125,16 @@ void paintPenSamples(ViewerState& v, Surface& client)
     }
 }
 
-bool choosingPen = false;  // the chooser is modal; a second click while it is open waits
-
 void penSampleClicked(ViewerState& v, int x, int y)
 {
     Panel* p = viewerPanel(v, ViewerPanel::Layers);
     WindowRect r;
-    if (choosingPen || !penFrame(p, r) || x < r.left || x >= r.right || y < r.top || y >= r.bottom) return;
+    if (!penFrame(p, r) || x < r.left || x >= r.right || y < r.top || y >= r.bottom) return;
     int row = (y - r.top) * kSampleCount / r.height();
     if (row < 0 || row >= kSampleCount) return;
     unsigned& pen = v.settings.pens.*kPenSamples[row].pen;
     Colour colour = colourFromSetting(pen);
-    choosingPen = true;
-    bool chosen = chooseColour(v.mainWindow, colour);
-    choosingPen = false;
-    if (!chosen) return;
+    if (!chooseColour(v.mainWindow, colour)) return;  // cancelled, or a chooser is open already
     pen = settingOf(colour);
     if (Panel* again = viewerPanel(v, ViewerPanel::Layers)) invalidatePanel(again);
     markViewChanged(v);
@@ -175,9 +170,8 @@ void fillLayersPanel(ViewerState& v)
     setNumberField(v, p, kContourInterval, v.settings.cspace);
     // the module's heading when it has one, else the layout's own caption
     std::string heading = moduleString(2121);
-    if (heading.empty()) heading = findDialog(v.language.module.resources, "Layers")
-                                       ? findDialog(v.language.module.resources, "Layers")->caption
-                                       : std::string();
+    if (heading.empty())
+        if (const DialogTemplate* t = findDialog(v.language.module.resources, "Layers")) heading = t->caption;
     char title[512];
     snprintf(title, sizeof title, "%s %s %d %s %d", heading.c_str(), moduleString(2032).c_str(), v.store.nPoints,
              moduleString(2033).c_str(), v.store.nTriangles);
