@@ -12,6 +12,7 @@ constexpr double kRadiusFactor = 1.2, kRadiusShrink = 0.8333333333333334;
 constexpr double kMaxRadius = 10000;
 constexpr double kSpeedStep = 5, kFastAbove = 100, kFastFactor = 1.25, kSlowFactor = 0.8;
 constexpr double kMinSpacing = 0.01;
+constexpr double kSpeedCap = 10000;  // km/h either way
 
 // The field's text without blanks at either end, at most kFieldChars characters of it.
 std::string trimmed(const std::string& text)
@@ -23,7 +24,7 @@ std::string trimmed(const std::string& text)
     return t.substr(a, b - a + 1);
 }
 
-double clampSpeed(double v) { return std::clamp(v, -kMaxDriveSpeed, kMaxDriveSpeed); }
+double clampSpeed(double v) { return std::clamp(v, -kSpeedCap, kSpeedCap); }
 
 }  // namespace
 

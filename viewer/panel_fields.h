@@ -82,13 +82,10 @@ void chooseColourBy(const ColourByBoxes& boxes, DisplaySwitches& show);
 
 // ---- Driving panel ---------------------------------------------------------------------------
 
-// Speeds stay within this many km/h either way.
-constexpr double kMaxDriveSpeed = 10000;
-
 struct DrivingFields {
     FieldValue aboveGround, looking, travel, radius, speed;
 };
-// "Take all five fields into the state".
+// "Take all five fields into the state"; the speed kept within +-10000 km/h.
 void applyDrivingFields(const DrivingFields& f, ViewSettings& s, FieldReport& report);
 
 // "<<" radius: r > 0 grows by 1.2 and goes straight beyond 10000; 0 becomes -10000; r < 0
@@ -97,7 +94,7 @@ double radiusLeft(double r);
 // ">>" radius: the mirror of radiusLeft.
 double radiusRight(double r);
 // "Fast": speed + 5, then times 1.25 above 100; "Slow": speed - 5, then times 0.8 above 100.
-// Both kept within +-kMaxDriveSpeed.
+// Both kept within +-10000 km/h.
 double fasterSpeed(double speed);
 double slowerSpeed(double speed);
 // Up (sign 1) and Down (sign -1) of the height above ground: half a step over the

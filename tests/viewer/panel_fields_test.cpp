@@ -249,7 +249,7 @@ TEST(PanelFields, DrivingFieldsTakenAsTheyAreExceptWhereNoNumber)
     EXPECT_DOUBLE_EQ(s.driveView, 15);
     EXPECT_DOUBLE_EQ(s.bTravel, 200);
     EXPECT_DOUBLE_EQ(s.curveRadius, -50);
-    EXPECT_DOUBLE_EQ(s.driveSpeed, kMaxDriveSpeed);
+    EXPECT_DOUBLE_EQ(s.driveSpeed, 10000);
     EXPECT_EQ(fieldReportText(report), "Not a number, the value is kept: Looking");
     // Up and Down move the height above ground by half a step over the exaggeration
     EXPECT_DOUBLE_EQ(raisedAboveGround(5, 2, 2, 1), 5.5);
