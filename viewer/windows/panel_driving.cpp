@@ -70,7 +70,7 @@ void changeHeight(ViewerState& v, double sign)
 }
 
 // Driving starts from the eye as it is, with the panel's settings.
-void startDriving(ViewerState& v)
+void startDrivingFromPanel(ViewerState& v)
 {
     stopMotion(v);
     redrawPlanWhenShown(v);
@@ -97,7 +97,7 @@ void drivingCommand(ViewerState& v, int id)
     case kRadiusRight: s.curveRadius = radiusRight(fieldOr(v, kRadius, s.curveRadius)); break;
     case kFast: s.driveSpeed = fasterSpeed(fieldOr(v, kSpeed, s.driveSpeed)); break;
     case kSlow: s.driveSpeed = slowerSpeed(fieldOr(v, kSpeed, s.driveSpeed)); break;
-    case kStart: startDriving(v); break;
+    case kStart: startDrivingFromPanel(v); break;
     case kStop:
         stopMotion(v);
         fillDrivingPanel(v);
