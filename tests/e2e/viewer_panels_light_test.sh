@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A panel as a person uses it: the View menu's keys open the Light Source and Layers panels
-# docked at the main window's bottom left, a new light pitch typed into its field and Apply shade the model
-# again, and the window then shows the batch picture of the same light.
+# A panel as a person uses it: the View menu's keys open the Light Source and Layers panels,
+# docked at the main window's bottom left and following it when it moves; a light pitch typed
+# into its field and Apply shade the model again, and the window then shows the batch picture
+# of the same light.
 source "$(dirname "$0")/lib.sh"
 e2e_init
 
@@ -53,13 +54,21 @@ geometry() { xdotool getwindowgeometry --shell "$1" | awk -F= '{ v[$1] = $2 } EN
 # docked at the bottom left: Layers 2 pixels in from the main window's edges, Light Source on it
 light="$(open_panel s '^Scenor - Light Source$')"
 layers="$(open_panel l '^Scenor - Layers')"
-read -r mx my mw mh < <(geometry "$main")
-read -r lx ly lw lh < <(geometry "$light")
-read -r yx yy yw yh < <(geometry "$layers")
-[ "$yx" = $((mx + 2)) ] && [ $((yy + yh)) = $((my + mh - 2)) ] ||
-    e2e_fail "Layers panel at $yx,$yy ${yw}x$yh, main window at $mx,$my ${mw}x$mh"
-[ "$lx" = $((mx + 2)) ] && [ $((ly + lh)) = "$yy" ] ||
-    e2e_fail "Light Source panel at $lx,$ly ${lw}x$lh, Layers panel top $yy"
+check_docked() {
+    read -r mx my mw mh < <(geometry "$main")
+    read -r lx ly lw lh < <(geometry "$light")
+    read -r yx yy yw yh < <(geometry "$layers")
+    [ "$yx" = $((mx + 2)) ] && [ $((yy + yh)) = $((my + mh - 2)) ] ||
+        e2e_fail "Layers panel at $yx,$yy ${yw}x$yh, main window at $mx,$my ${mw}x$mh"
+    [ "$lx" = $((mx + 2)) ] && [ $((ly + lh)) = "$yy" ] ||
+        e2e_fail "Light Source panel at $lx,$ly ${lw}x$lh, Layers panel top $yy"
+}
+check_docked
+# the panels follow the main window when it moves
+xdotool windowmove --sync "$main" 40 30 2>/dev/null || xdotool windowmove "$main" 40 30
+sleep 1
+check_docked
+[ "$mx" = 40 ] || e2e_fail "the main window did not move (at $mx,$my)"
 e2e_keys "$layers" Escape
 
 # the layout in dialog units: 138 x 65; light pitch field at 72,6 60x12, Apply at 48,44 40x14
