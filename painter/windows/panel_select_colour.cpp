@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "painter/windows/panels.h"
+#include "painter_engine/layer_panel.h"
 #include "platform/core/messages.h"
 #include "platform/core/strings.h"
 

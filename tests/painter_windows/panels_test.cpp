@@ -6,6 +6,7 @@
 
 #include "panels_fixture.h"
 #include "painter/painter_settings.h"
+#include "painter_engine/layer_panel.h"
 #include "platform/core/picture_file.h"
 #include "platform/core/settings.h"
 
