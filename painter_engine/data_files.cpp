@@ -246,7 +246,7 @@ struct OptionKey {
     const char* format;  // numbers
     const char* tail;
     bool DisplayOptions::*option;
-    bool PanelFlags::*panel;
+    bool PainterPanelFlags::*panel;
     bool RegionTable::*region;
     double PainterView::*view;
     double PainterFileSettings::*setting;
@@ -263,7 +263,7 @@ constexpr OptionKey inverseFlag(const char* el, const char* lead, const char* at
 {
     return {el, false, lead, at, Value::Inverse, nullptr, "", m, nullptr, nullptr, nullptr, nullptr, nullptr};
 }
-constexpr OptionKey panelFlag(const char* el, const char* lead, const char* at, bool PanelFlags::*m,
+constexpr OptionKey panelFlag(const char* el, const char* lead, const char* at, bool PainterPanelFlags::*m,
                               const char* tail = "")
 {
     return {el, false, lead, at, Value::Flag, nullptr, tail, nullptr, m, nullptr, nullptr, nullptr, nullptr};
@@ -314,7 +314,7 @@ const OptionKey OPTION_KEYS[] = {
     optionFlag("drain", false, "      ", "direction", &DisplayOptions::flowDirection, END),
 
     optionFlag("axis", false, " ", "draw", &DisplayOptions::axis),
-    panelFlag("axis", " ", "axis3d", &PanelFlags::axis3d),
+    panelFlag("axis", " ", "axis3d", &PainterPanelFlags::axis3d),
     regionFlag("axis", "\n         ", "tidy", &RegionTable::tidy),
     optionFlag("axis", false, " ", "rotate", &DisplayOptions::overviewFollowsRotation),
     regionFlag("axis", "\n         ", "generate", &RegionTable::generate, END),
@@ -329,16 +329,16 @@ const OptionKey OPTION_KEYS[] = {
     viewNumber("model", "  ", "east", "%.5f", &PainterView::px),
     viewNumber("model", "  ", "level", "%.5f", &PainterView::pz, WIDE_END),
 
-    panelFlag("panel", " ", "view", &PanelFlags::view),
-    panelFlag("panel", "         ", "area", &PanelFlags::area),
-    panelFlag("panel", "\n          ", "check", &PanelFlags::check),
-    panelFlag("panel", "\n          ", "depthtable", &PanelFlags::depthTable),
-    panelFlag("panel", "   ", "depthctl", &PanelFlags::depthCtl),
-    panelFlag("panel", "\n          ", "plan", &PanelFlags::plan),
-    panelFlag("panel", "         ", "info", &PanelFlags::info),
-    panelFlag("panel", "\n          ", "layernames", &PanelFlags::layerNames),
-    panelFlag("panel", "   ", "volume", &PanelFlags::volume),
-    panelFlag("panel", "\n          ", "legend", &PanelFlags::legend, END),
+    panelFlag("panel", " ", "view", &PainterPanelFlags::view),
+    panelFlag("panel", "         ", "area", &PainterPanelFlags::area),
+    panelFlag("panel", "\n          ", "check", &PainterPanelFlags::check),
+    panelFlag("panel", "\n          ", "depthtable", &PainterPanelFlags::depthTable),
+    panelFlag("panel", "   ", "depthctl", &PainterPanelFlags::depthCtl),
+    panelFlag("panel", "\n          ", "plan", &PainterPanelFlags::plan),
+    panelFlag("panel", "         ", "info", &PainterPanelFlags::info),
+    panelFlag("panel", "\n          ", "layernames", &PainterPanelFlags::layerNames),
+    panelFlag("panel", "   ", "volume", &PainterPanelFlags::volume),
+    panelFlag("panel", "\n          ", "legend", &PainterPanelFlags::legend, END),
 
     jobText("current", "    ", "job", Value::JobName, &PainterFileSettings::currentJob),
     jobText("current", "   ", "run", Value::JobRun, &PainterFileSettings::currentJob, END),

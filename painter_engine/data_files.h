@@ -13,7 +13,7 @@ struct RangeTable;
 struct RegionTable;
 
 // Windows whose open state the parameter file keeps.
-struct PanelFlags {
+struct PainterPanelFlags {
     bool view = false;        // display options
     bool area = false;        // area table
     bool check = false;       // the area table leaves out layers of area 0.01 or less
@@ -37,7 +37,7 @@ struct JobRef {
 // Values of the parameter file that no engine record holds.
 struct PainterFileSettings {
     double eyeLevel = 0;  // level of the view centre
-    PanelFlags panels;
+    PainterPanelFlags panels;
     JobRef currentJob;
     JobRef referenceJob;
     bool layerNamesChanged = false;

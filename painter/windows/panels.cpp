@@ -19,22 +19,22 @@ struct PanelKind {
     PanelId id;
     const char* templateName;
     const char* positionValue;          // settings value of its place; nullptr: docked or none
-    bool PanelFlags::*fileFlag;         // its flag in the parameter file; nullptr: none
+    bool PainterPanelFlags::*fileFlag;         // its flag in the parameter file; nullptr: none
     PanelEvents (*events)(PainterState&);  // nullptr: only the shared behaviour
     void (*refresh)(PainterState&);        // fills its controls; nullptr: nothing to fill yet
 };
 
 const PanelKind PANEL_KINDS[] = {
     {PANEL_SELECT_COLOUR, "SelectColour", nullptr, nullptr, selectColourEvents, refreshSelectColour},
-    {PANEL_VIEWING, "Viewing", nullptr, &PanelFlags::view, viewingEvents, refreshViewing},
+    {PANEL_VIEWING, "Viewing", nullptr, &PainterPanelFlags::view, viewingEvents, refreshViewing},
     {PANEL_FLOAT_TOOL, "FloatTool", nullptr, nullptr, floatToolEvents, refreshToolButtons},
-    {PANEL_LAYER_NAMES, "LayerNames", "LayerNamesPos", &PanelFlags::layerNames, nullptr, nullptr},
-    {PANEL_DEPTH_CTL, "DepthCtl", "DepthCtlPos", &PanelFlags::depthCtl, nullptr, nullptr},
-    {PANEL_DEPTH_TABLE, "DepthTable", "DepthTablePos", &PanelFlags::depthTable, nullptr, nullptr},
-    {PANEL_AREA_TABLE, "AreaTable", "AreaTablePos", &PanelFlags::area, nullptr, nullptr},
-    {PANEL_VOLUME_TABLE, "VolumeTable", "VolumeTablePos", &PanelFlags::volume, nullptr, nullptr},
-    {PANEL_LEGEND, "Legend", "LegendPos", &PanelFlags::legend, nullptr, nullptr},
-    {PANEL_AXIS3D, "Axis3d", "AxisPos", &PanelFlags::axis3d, nullptr, nullptr},
+    {PANEL_LAYER_NAMES, "LayerNames", "LayerNamesPos", &PainterPanelFlags::layerNames, nullptr, nullptr},
+    {PANEL_DEPTH_CTL, "DepthCtl", "DepthCtlPos", &PainterPanelFlags::depthCtl, nullptr, nullptr},
+    {PANEL_DEPTH_TABLE, "DepthTable", "DepthTablePos", &PainterPanelFlags::depthTable, nullptr, nullptr},
+    {PANEL_AREA_TABLE, "AreaTable", "AreaTablePos", &PainterPanelFlags::area, nullptr, nullptr},
+    {PANEL_VOLUME_TABLE, "VolumeTable", "VolumeTablePos", &PainterPanelFlags::volume, nullptr, nullptr},
+    {PANEL_LEGEND, "Legend", "LegendPos", &PainterPanelFlags::legend, nullptr, nullptr},
+    {PANEL_AXIS3D, "Axis3d", "AxisPos", &PainterPanelFlags::axis3d, nullptr, nullptr},
     {PANEL_PALETTE_STRIP, "Pal", nullptr, nullptr, paletteStripEvents, nullptr},
 };
 static_assert(std::size(PANEL_KINDS) == PANEL_COUNT);
@@ -126,7 +126,7 @@ PanelEvents commonPanelEvents(PainterState& p, PanelId id)
 void setPanelShown(PainterState& p, PanelId id, bool shown)
 {
     p.panelShown[id] = shown;
-    if (bool PanelFlags::*flag = kindOf(id).fileFlag) p.settings.panels.*flag = shown;
+    if (bool PainterPanelFlags::*flag = kindOf(id).fileFlag) p.settings.panels.*flag = shown;
 }
 
 // ---- Framework -----------------------------------------------------------------------------
