@@ -17,6 +17,7 @@
 #include "model/model_store.h"
 #include "model/view_settings.h"
 #include "platform/core/window_rect.h"
+#include "viewer/follow_painter.h"
 #include "viewer/language.h"
 #include "viewer/parameter_file.h"
 #include "viewer/startup.h"
@@ -63,6 +64,9 @@ struct ViewerState {
     // motion and flights
     MotionFlags motion;
     std::vector<Vec3> flightRecords;  // at most 1000 recorded eye positions
+
+    // the painter's edits of the triangle file, taken about once a second when idle
+    FollowPainter follow;
 
     // windows (opaque to the headless code)
     TopWindow* mainWindow = nullptr;

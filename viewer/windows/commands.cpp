@@ -14,6 +14,7 @@
 #include "platform/gui/window.h"
 #include "viewer/view_file.h"
 #include "viewer/viewer_state.h"
+#include "viewer/windows/follow_window.h"
 #include "viewer/windows/main_loop.h"
 #include "viewer/windows/main_window.h"
 #include "viewer/windows/motion_commands.h"
@@ -412,6 +413,7 @@ const CommandRow kCommandTable[] = {
     {1088, toggleFeature},
     {1089, displayDefaults},
     {1162, rebuildFurniture},
+    {1181, toggleFollowPainter},
     // Move
     {1001, showMovePanel},
     {1007, moveTowards},
