@@ -448,3 +448,23 @@ TEST_F(ViewerPanels, APanelTheParameterFileShowsAtStartComesUpFilled)
     EXPECT_EQ(field(ViewerPanel::Layers, 120), numberFieldText(v->settings.gspace));
     EXPECT_FALSE(panelVisible(panel(ViewerPanel::Driving)));
 }
+
+TEST_F(ViewerPanels, FurnitureOffInTheLayersPanelBuildsTheViewTrianglesAgain)
+{
+    makeModel();
+    ASSERT_TRUE(start("hill.ut1"));
+    command(1021);
+    ASSERT_TRUE(v->settings.show.Furniture);
+    int triangles = v->store.nViewTriangles;
+    Surface first;
+    ASSERT_TRUE(grabWindow(v->mainWindow, first));
+    checkControl(panel(ViewerPanel::Layers), 112, false);
+    click(ViewerPanel::Layers, 1);
+    EXPECT_FALSE(v->settings.show.Furniture);
+    EXPECT_FALSE(v->panels.layersShown);
+    // without furniture objects the model's own triangles remain, coloured as before
+    EXPECT_EQ(v->store.nViewTriangles, triangles);
+    Surface shot;
+    ASSERT_TRUE(grabWindow(v->mainWindow, shot));
+    EXPECT_EQ(shot.pixels, first.pixels);
+}
