@@ -6,13 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "viewer/motion.h"
+
 namespace {
 
-constexpr double kRadiusFactor = 1.2, kRadiusShrink = 0.8333333333333334;
-constexpr double kMaxRadius = 10000;
-constexpr double kSpeedStep = 5, kFastAbove = 100, kFastFactor = 1.25, kSlowFactor = 0.8;
 constexpr double kMinSpacing = 0.01;
-constexpr double kSpeedCap = 10000;  // km/h either way
 
 // The field's text without blanks at either end, at most kFieldChars characters of it.
 std::string trimmed(const std::string& text)
@@ -24,7 +22,7 @@ std::string trimmed(const std::string& text)
     return t.substr(a, b - a + 1);
 }
 
-double clampSpeed(double v) { return std::clamp(v, -kSpeedCap, kSpeedCap); }
+double clampSpeed(double v) { return std::clamp(v, -kMaxDriveSpeed, kMaxDriveSpeed); }
 
 }  // namespace
 
@@ -112,8 +110,6 @@ ParametersResult applyParametersFields(const ParametersFields& f, double offsetE
     return r;
 }
 
-int framesShown(int frameTimeSum) { return frameTimeSum >= 1 ? 3000 / frameTimeSum + 1 : 0; }
-
 void applySpacing(const FieldValue& gridField, const FieldValue& contourField, ViewSettings& s)
 {
     if (gridField.present && gridField.value > kMinSpacing) s.gspace = gridField.value;
@@ -149,39 +145,4 @@ void applyDrivingFields(const DrivingFields& f, ViewSettings& s, FieldReport& re
     double speed = s.driveSpeed;
     takeField(f.speed, speed, "Speedometer", report);
     s.driveSpeed = clampSpeed(speed);
-}
-
-double radiusLeft(double r)
-{
-    if (r > 0) return r * kRadiusFactor > kMaxRadius ? 0 : r * kRadiusFactor;
-    if (r == 0) return -kMaxRadius;
-    return r * kRadiusShrink;
-}
-
-double radiusRight(double r)
-{
-    if (r < 0) return r * kRadiusFactor < -kMaxRadius ? 0 : r * kRadiusFactor;
-    if (r == 0) return kMaxRadius;
-    return r * kRadiusShrink;
-}
-
-double fasterSpeed(double speed)
-{
-    double v = speed + kSpeedStep;
-    if (v > kFastAbove) v *= kFastFactor;
-    return clampSpeed(v);
-}
-
-double slowerSpeed(double speed)
-{
-    double v = speed - kSpeedStep;
-    if (v > kFastAbove) v *= kSlowFactor;
-    return clampSpeed(v);
-}
-
-double raisedAboveGround(double aboveGround, double moveStep, double exag, double sign)
-{
-    double e = exag > 0 ? exag : 1;
-    double v = aboveGround + sign * 0.5 * moveStep / e;
-    return sign < 0 ? std::max(0.0, v) : v;
 }

@@ -5,7 +5,7 @@
 //   Texts      numberFieldText, integerFieldText, readNumberField, readIntegerField
 //   Parameters ParametersFields, applyParametersFields
 //   Layers     applySpacing, chooseColourBy
-//   Driving    DrivingFields, applyDrivingFields, radiusLeft, radiusRight, fasterSpeed, slowerSpeed
+//   Driving    DrivingFields, applyDrivingFields (the buttons' rules are the motion's)
 //   Messages   FieldReport, fieldReportText
 #pragma once
 
@@ -64,9 +64,6 @@ struct ParametersResult {
 ParametersResult applyParametersFields(const ParametersFields& f, double offsetEast, double offsetNorth,
                                        ViewSettings& s, int& resumeFrame, FieldReport& report);
 
-// The Frames field: 3000 / frameTimeSum + 1 (integer division) while frameTimeSum >= 1, else 0.
-int framesShown(int frameTimeSum);
-
 // ---- Layers panel ----------------------------------------------------------------------------
 
 // Grid spacing and contour interval only above 0.01; otherwise (or no number) unchanged.
@@ -87,16 +84,3 @@ struct DrivingFields {
 };
 // "Take all five fields into the state"; the speed kept within +-10000 km/h.
 void applyDrivingFields(const DrivingFields& f, ViewSettings& s, FieldReport& report);
-
-// "<<" radius: r > 0 grows by 1.2 and goes straight beyond 10000; 0 becomes -10000; r < 0
-// shrinks by 1.2.
-double radiusLeft(double r);
-// ">>" radius: the mirror of radiusLeft.
-double radiusRight(double r);
-// "Fast": speed + 5, then times 1.25 above 100; "Slow": speed - 5, then times 0.8 above 100.
-// Both kept within +-10000 km/h.
-double fasterSpeed(double speed);
-double slowerSpeed(double speed);
-// Up (sign 1) and Down (sign -1) of the height above ground: half a step over the
-// exaggeration; Down stops at 0.
-double raisedAboveGround(double aboveGround, double moveStep, double exag, double sign);

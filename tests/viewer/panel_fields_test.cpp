@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "viewer/motion.h"
 #include "viewer/panel_fields.h"
 
 TEST(PanelFields, NumbersShowWithThreeDecimalsInsideTheirRangeElseInvalid)
@@ -154,10 +155,14 @@ TEST(PanelFields, AnEyeFieldWithoutANumberKeepsTheEyeAndIsNamed)
 
 TEST(PanelFields, FramesShowTheRateOfTheLastThreeSteps)
 {
-    EXPECT_EQ(framesShown(0), 0);
-    EXPECT_EQ(framesShown(1), 3001);
-    EXPECT_EQ(framesShown(120), 26);
-    EXPECT_EQ(framesShown(4000), 1);
+    struct Row {
+        int sum, shown;
+    };
+    for (Row r : {Row{0, 0}, Row{1, 3001}, Row{120, 26}, Row{4000, 1}}) {
+        MotionFlags m;
+        m.frameTimeSum = r.sum;
+        EXPECT_EQ(motionFrameRate(m), r.shown) << r.sum;
+    }
 }
 
 TEST(PanelFields, SpacingsBelowOneHundredthAreIgnored)
@@ -219,21 +224,21 @@ TEST(PanelFields, DrivingRadiusAndSpeedButtons)
         double from, to;
     };
     const Row rows[] = {
-        {"<< from 100", radiusLeft, 100, 120},
-        {"<< from 9000 goes straight", radiusLeft, 9000, 0},
-        {"<< from 0", radiusLeft, 0, -10000},
-        {"<< from -120", radiusLeft, -120, -100},
-        {">> from -100", radiusRight, -100, -120},
-        {">> from -9000 goes straight", radiusRight, -9000, 0},
-        {">> from 0", radiusRight, 0, 10000},
-        {">> from 120", radiusRight, 120, 100},
-        {"Fast from 98", fasterSpeed, 98, 128.75},
-        {"Fast from 10", fasterSpeed, 10, 15},
-        {"Slow from 10", slowerSpeed, 10, 5},
-        {"Slow from 0 drives backwards", slowerSpeed, 0, -5},
-        {"Slow from 130", slowerSpeed, 130, 100},
-        {"Fast stops at the cap", fasterSpeed, 9999, 10000},
-        {"Slow stops at the cap", slowerSpeed, -9999, -10000},
+        {"<< from 100", radiusToLeft, 100, 120},
+        {"<< from 9000 goes straight", radiusToLeft, 9000, 0},
+        {"<< from 0", radiusToLeft, 0, -10000},
+        {"<< from -120", radiusToLeft, -120, -100},
+        {">> from -100", radiusToRight, -100, -120},
+        {">> from -9000 goes straight", radiusToRight, -9000, 0},
+        {">> from 0", radiusToRight, 0, 10000},
+        {">> from 120", radiusToRight, 120, 100},
+        {"Fast from 98", fastSpeed, 98, 128.75},
+        {"Fast from 10", fastSpeed, 10, 15},
+        {"Slow from 10", slowSpeed, 10, 5},
+        {"Slow from 0 drives backwards", slowSpeed, 0, -5},
+        {"Slow from 130", slowSpeed, 130, 100},
+        {"Fast stops at the cap", fastSpeed, 9999, 10000},
+        {"Slow stops at the cap", slowSpeed, -9999, -10000},
     };
     for (const Row& r : rows) EXPECT_NEAR(r.rule(r.from), r.to, 1e-9) << r.what;
 }
@@ -249,10 +254,31 @@ TEST(PanelFields, DrivingFieldsTakenAsTheyAreExceptWhereNoNumber)
     EXPECT_DOUBLE_EQ(s.driveView, 15);
     EXPECT_DOUBLE_EQ(s.bTravel, 200);
     EXPECT_DOUBLE_EQ(s.curveRadius, -50);
-    EXPECT_DOUBLE_EQ(s.driveSpeed, 10000);
+    EXPECT_DOUBLE_EQ(s.driveSpeed, kMaxDriveSpeed);
     EXPECT_EQ(fieldReportText(report), "Not a number, the value is kept: Looking");
-    // Up and Down move the height above ground by half a step over the exaggeration
-    EXPECT_DOUBLE_EQ(raisedAboveGround(5, 2, 2, 1), 5.5);
-    EXPECT_DOUBLE_EQ(raisedAboveGround(0.2, 2, 1, -1), 0);
-    EXPECT_DOUBLE_EQ(raisedAboveGround(5, 2, 0, -1), 4);  // no exaggeration counts as 1
+}
+
+TEST(PanelFields, UpAndDownMoveTheHeightAboveGroundByHalfAStep)
+{
+    struct Row {
+        double above, exag;
+        int direction;
+        double want;
+    };
+    const Row rows[] = {
+        {5, 2, 1, 5.5},
+        {0.2, 1, -1, 0},  // never below the ground
+        {5, 0, -1, 4},    // no exaggeration counts as 1
+    };
+    for (const Row& r : rows) {
+        ViewerState v;
+        v.motion.followTerrain = true;
+        v.motion.driving = true;  // the path takes the new height at its next step
+        v.settings.moveStep = 2;
+        v.settings.camera.exag = r.exag;
+        v.settings.aboveGround = r.above;
+        drivingHeightStep(v, r.direction);
+        EXPECT_DOUBLE_EQ(v.settings.aboveGround, r.want) << r.above << " " << r.direction;
+        EXPECT_TRUE(v.motion.heightPending);
+    }
 }

@@ -349,12 +349,18 @@ TEST_F(ViewerPanels, DrivingPanelButtonsFollowTheirRules)
     type(ViewerPanel::Driving, 384, "5");
     click(ViewerPanel::Driving, 383);
     EXPECT_DOUBLE_EQ(v->settings.aboveGround, 5 + 0.5 * v->settings.moveStep);
-    // while driving, the travel buttons steer the path instead
-    v->motion.driving = true;
-    click(ViewerPanel::Driving, 381);
+    // Start drives; the travel buttons then steer the path at its next step; Stop ends it
+    click(ViewerPanel::Driving, 460);
+    EXPECT_TRUE(v->motion.driving);
+    ASSERT_TRUE(clickControl(panel(ViewerPanel::Driving), 381));  // before the loop's next step
     EXPECT_DOUBLE_EQ(v->motion.steering, -5);
     EXPECT_TRUE(v->motion.steeringChanged);
-    v->motion.driving = false;
+    for (int i = 0; i < 5; ++i) settle();
+    click(ViewerPanel::Driving, 461);
+    EXPECT_FALSE(v->motion.driving);
+    // the motion keeps the Parameters panel's eye up to date
+    EXPECT_EQ(field(ViewerPanel::Parameters, 127), numberFieldText(v->settings.camera.eyeX + v->store.offsetEast));
+    EXPECT_EQ(field(ViewerPanel::Parameters, 126), numberFieldText(v->settings.camera.eyeY + v->store.offsetNorth));
     // Reset: 20 km/h on a straight path; Cancel hides the panel
     click(ViewerPanel::Driving, 463);
     EXPECT_EQ(field(ViewerPanel::Driving, 459), "20.000");

@@ -2,6 +2,7 @@
 // path, speed and travel direction of driving, and the buttons that start and stop it. While
 // driving, turns and height changes are left pending for the next path step.
 #include "platform/gui/window.h"
+#include "viewer/motion.h"
 #include "viewer/viewer_state.h"
 #include "viewer/windows/main_loop.h"
 #include "viewer/windows/main_window.h"
@@ -18,7 +19,6 @@ enum DrivingControl {
     kStraight = 462, kReset = 463, kApply = 464,
 };
 constexpr double kTurnDegrees = 5;
-constexpr double kResetSpeed = 20;  // km/h after Reset
 
 Panel* drivingPanel(const ViewerState& v) { return viewerPanel(v, ViewerPanel::Driving); }
 
@@ -39,31 +39,17 @@ void takeAllFields(ViewerState& v)
     reportFields(report);
 }
 
-double exaggeration(const ViewerState& v) { return v.settings.camera.exag > 0 ? v.settings.camera.exag : 1; }
-
+// Not driving, the travel turns from what its field shows, and the bearing with it.
 void turnTravel(ViewerState& v, double degrees)
 {
-    if (v.motion.driving) {
-        v.motion.steering += degrees;
-        v.motion.steeringChanged = true;
-        return;
-    }
-    v.settings.bTravel = fieldOr(v, kTravel, v.settings.bTravel) + degrees;
-    v.settings.camera.bear += degrees;
+    if (!v.motion.driving) v.settings.bTravel = fieldOr(v, kTravel, v.settings.bTravel);
+    steerDriving(v, degrees);
 }
 
-void changeHeight(ViewerState& v, double sign)
+void changeHeight(ViewerState& v, int direction)
 {
-    MotionFlags& m = v.motion;
-    m.heightPending = true;
-    if (m.followTerrain) {
-        double from = fieldOr(v, kAboveGround, v.settings.aboveGround);
-        v.settings.aboveGround = raisedAboveGround(from, v.settings.moveStep, v.settings.camera.exag, sign);
-        if (!m.driving && v.mainWindow) sendCommand(v.mainWindow, 1080);
-    } else {
-        v.settings.camera.eyeZ += sign * 0.5 * v.settings.moveStep / exaggeration(v);
-        m.heightShift += sign * v.settings.moveStep / exaggeration(v);
-    }
+    if (v.motion.followTerrain) v.settings.aboveGround = fieldOr(v, kAboveGround, v.settings.aboveGround);
+    drivingHeightStep(v, direction);
     fillParametersPanel(v, false);
     markViewChanged(v);
     redrawPerspectiveNow(v);
@@ -75,10 +61,8 @@ void startDrivingFromPanel(ViewerState& v)
     stopMotion(v);
     redrawPlanWhenShown(v);
     takeAllFields(v);
-    v.motion.driving = true;
-    markViewChanged(v);
+    startDriving(v);
     requestRedraw(v);  // arms the idle step, which runs the motion
-    v.settings.bTravel = v.settings.camera.bear;
     redrawPerspectiveNow(v);
 }
 
@@ -93,10 +77,10 @@ void drivingCommand(ViewerState& v, int id)
     case kFollow: v.motion.followTerrain = !v.motion.followTerrain; break;
     case kLookLeft: s.driveView = fieldOr(v, kLooking, s.driveView) - kTurnDegrees; break;
     case kLookRight: s.driveView = fieldOr(v, kLooking, s.driveView) + kTurnDegrees; break;
-    case kRadiusLeft: s.curveRadius = radiusLeft(fieldOr(v, kRadius, s.curveRadius)); break;
-    case kRadiusRight: s.curveRadius = radiusRight(fieldOr(v, kRadius, s.curveRadius)); break;
-    case kFast: s.driveSpeed = fasterSpeed(fieldOr(v, kSpeed, s.driveSpeed)); break;
-    case kSlow: s.driveSpeed = slowerSpeed(fieldOr(v, kSpeed, s.driveSpeed)); break;
+    case kRadiusLeft: s.curveRadius = radiusToLeft(fieldOr(v, kRadius, s.curveRadius)); break;
+    case kRadiusRight: s.curveRadius = radiusToRight(fieldOr(v, kRadius, s.curveRadius)); break;
+    case kFast: s.driveSpeed = fastSpeed(fieldOr(v, kSpeed, s.driveSpeed)); break;
+    case kSlow: s.driveSpeed = slowSpeed(fieldOr(v, kSpeed, s.driveSpeed)); break;
     case kStart: startDrivingFromPanel(v); break;
     case kStop:
         stopMotion(v);
@@ -105,10 +89,7 @@ void drivingCommand(ViewerState& v, int id)
         break;
     case kStraight: s.curveRadius = 0; break;
     case kReset:
-        stopMotion(v);
-        redrawPlanWhenShown(v);
-        s.driveSpeed = kResetSpeed;
-        s.curveRadius = 0;
+        resetDriving(v);
         focusMainWindow(v);
         break;
     case kApply: takeAllFields(v); break;

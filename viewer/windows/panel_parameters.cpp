@@ -1,6 +1,7 @@
 // The Parameters panel: the eye, the view direction and the view settings; OK and Apply take
 // them into the view, Get and Save go through the main window's view file commands.
 #include "platform/gui/window.h"
+#include "viewer/motion.h"
 #include "viewer/viewer_state.h"
 #include "viewer/windows/commands.h"
 #include "viewer/windows/main_loop.h"
@@ -83,7 +84,7 @@ void fillParametersPanel(ViewerState& v, bool viewFields)
     setNumberField(v, p, kPitch, c.pitch);
     setNumberField(v, p, kAboveGround, v.settings.aboveGround);
     setIntegerField(v, p, kFly, v.motion.resumeFrame);
-    setIntegerField(v, p, kFrames, framesShown(v.motion.frameTimeSum));
+    setIntegerField(v, p, kFrames, motionFrameRate(v.motion));
     if (!viewFields) return;
     setNumberField(v, p, kFocal, c.focal);
     setNumberField(v, p, kFarPlane, c.farPlane);
