@@ -6,18 +6,47 @@
 #include "platform/gui/accelerators.h"
 #include "platform/gui/panels.h"
 #include "viewer/viewer_state.h"
+#include "viewer/windows/furniture_panel.h"
+#include "viewer/windows/legend_panel.h"
 #include "viewer/windows/motion_commands.h"
 #include "viewer/windows/panel_kinds.h"
 #include "viewer/windows/plan_window.h"
+#include "viewer/windows/printer_panel.h"
 
 namespace {
 
 using BindPanel = void (*)(ViewerState& v, PanelEvents& ev);
 
+// The Printer, Furniture and Legend panels' own handlers; their Cancel and close box are buttons
+// of their own (2217, the Furniture panel's Cancel, 292).
+void bindPrinterPanel(ViewerState& v, PanelEvents& ev)
+{
+    ev.command = [state = &v](int id, int notification) {
+        if (notification == NotifyClicked) printerPanelCommand(*state, id == IdCancel ? 2217 : id);
+    };
+}
+
+void bindFurniturePanel(ViewerState& v, PanelEvents& ev)
+{
+    ev.command = [state = &v](int id, int notification) {
+        if (notification == NotifyClicked) furniturePanelCommand(*state, id);
+    };
+    ev.closeRequested = [state = &v] { furniturePanelCommand(*state, IdCancel); };
+}
+
+void bindLegendPanel(ViewerState& v, PanelEvents& ev)
+{
+    ev.command = [state = &v](int id, int notification) {
+        if (notification == NotifyClicked) legendPanelCommand(*state, id == IdCancel ? 292 : id);
+    };
+    ev.paint = [state = &v](Surface& client) { paintLegendPanel(*state, client); };
+    ev.closeRequested = [state = &v] { legendPanelCommand(*state, 292); };
+}
+
 struct PanelRow {
     ViewerPanel which;
     const char* templateName;
-    BindPanel bind;  // nullptr: the panel's own file binds it later (Cancel hides it meanwhile)
+    BindPanel bind;  // its buttons, clicks and paint
 };
 const PanelRow kPanels[kViewerPanelCount] = {
     {ViewerPanel::Move, "Move", bindMovePanel},
@@ -25,9 +54,9 @@ const PanelRow kPanels[kViewerPanelCount] = {
     {ViewerPanel::Layers, "Layers", bindLayersPanel},
     {ViewerPanel::Parameters, "Parameters", bindParametersPanel},
     {ViewerPanel::Driving, "Driving", bindDrivingPanel},
-    {ViewerPanel::Printer, "Printer", nullptr},
-    {ViewerPanel::Furniture, "Furniture", nullptr},
-    {ViewerPanel::Legend, "Legend", nullptr},
+    {ViewerPanel::Printer, "Printer", bindPrinterPanel},
+    {ViewerPanel::Furniture, "Furniture", bindFurniturePanel},
+    {ViewerPanel::Legend, "Legend", bindLegendPanel},
 };
 
 // The docked panels in dockPanels' order.
@@ -52,7 +81,9 @@ void fillPanel(ViewerState& v, ViewerPanel which)
     case ViewerPanel::Layers: fillLayersPanel(v); break;
     case ViewerPanel::LightSource: fillLightPanel(v); break;
     case ViewerPanel::Driving: fillDrivingPanel(v); break;
-    default: break;  // Move has no fields; Legend, Furniture and Printer fill themselves
+    case ViewerPanel::Legend: RefreshLegendPanel(v); break;
+    case ViewerPanel::Furniture: setFurniturePanel(v); break;  // the current object
+    default: break;  // Move has no fields; the Printer panel is filled by its command
     }
 }
 
@@ -106,9 +137,9 @@ void createPanels(ViewerState& v)
         ev.command = [state, which](int id, int) {
             if (id == IdCancel) hideViewerPanel(*state, which);
         };
-        if (row.bind) row.bind(v, ev);
-        // the close box hides the panel and clears its flag, whatever the panel's buttons do
+        // the close box hides the panel and clears its flag, unless the panel says otherwise
         ev.closeRequested = [state, which] { hideViewerPanel(*state, which); };
+        if (row.bind) row.bind(v, ev);
         Panel* p = createPanel(*t, v.mainWindow, ev);
         v.panelWindows[slot(which)] = p;
         if (p && v.panelPlaced[slot(which)] && !isDocked(which)) setPanelRect(p, v.panelPlaces[slot(which)]);
