@@ -4,6 +4,7 @@
 #include "viewer/motion.h"
 #include "viewer/viewer_state.h"
 #include "viewer/windows/commands.h"
+#include "viewer/windows/legend_panel.h"
 #include "viewer/windows/main_loop.h"
 #include "viewer/windows/panel_kinds.h"
 #include "viewer/windows/viewer_panels.h"
@@ -41,7 +42,10 @@ void applyParameters(ViewerState& v, bool ok)
     FieldReport report;
     ParametersResult r = applyParametersFields(readFields(p), v.store.offsetEast, v.store.offsetNorth, v.settings,
                                                v.motion.resumeFrame, report);
-    if (r.exagChanged) ComputeShading(v.store, v.settings, v.palette);
+    if (r.exagChanged) {
+        ComputeShading(v.store, v.settings, v.palette);
+        if (!v.store.statisticsComputed) RefreshLegendPanel(v);  // the legend's slopes follow the scale
+    }
     fillParametersPanel(v, true);
     if (ok) hideViewerPanel(v, ViewerPanel::Parameters);
     markViewChanged(v);
