@@ -55,6 +55,9 @@ bool groundUnder(ViewerState& v, double east, double north, double& level)
 double turnTowards(double from, double to, double f)
 {
     double d = to - from;
+    if (!std::isfinite(d)) d = 0;
+    // one step for huge bearings from a file, then the plain adjustment for what is left
+    if (d > 360 * 4 || d < -360 * 4) d = std::fmod(d, 360.0);
     while (d > 180) d -= 360;
     while (d < -180) d += 360;
     return wrap360(from + d * f);

@@ -474,6 +474,20 @@ TEST_F(FlightFixture, AFlightFileThatCannotBeReadOrHoldsNoWayPointChangesNothing
     }
 }
 
+// A flight file with a bearing of 5e43 once kept the turn between two way points in a loop of
+// 360-degree steps for ever.
+TEST(FlightPlayback, HugeAndEndlessBearingsTurnAtOnce)
+{
+    for (double huge : {5.0666e43, -3e300, 1e308, double(INFINITY)}) {
+        SCOPED_TRACE(huge);
+        std::vector<FlightRecord> w{{0, 0, 10, huge, 0}, {10, 0, 10, 20, 0}};
+        FlightRecord f = flightFrameAt(w, 0.5);
+        EXPECT_TRUE(std::isfinite(f.bear));
+        EXPECT_GE(f.bear, 0);
+        EXPECT_LT(f.bear, 360);
+    }
+}
+
 TEST(FlightPlayback, FramesAreInterpolatedOneWayPointASecond)
 {
     std::vector<FlightRecord> w{{0, 0, 10, 350, 0}, {10, 20, 30, 10, -10}, {20, 0, 10, 10, 0}};
