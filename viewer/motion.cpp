@@ -29,7 +29,9 @@ double wrap360(double b)
 {
     if (!std::isfinite(b)) return 0;
     b = std::fmod(b, 360);
-    return b < 0 ? b + 360 : b;
+    if (b < 0) b += 360;
+    // a tiny negative bearing rounds up to 360 itself
+    return b < 360 ? b : 0;
 }
 
 Vec3 eyeOf(const Camera& c) { return {c.eyeX, c.eyeY, c.eyeZ}; }
