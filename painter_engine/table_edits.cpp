@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "painter_engine/painter_model.h"
+#include "painter_engine/painter_tools.h"
 
 namespace {
 
@@ -347,6 +348,18 @@ void sortSlices(LayerRegion& g)
 void clearSlices(LayerRegion& g) { g.sliceCount = g.firstShownSlice = g.selectedSlice = 0; }
 
 bool levelTyped(double shown, double read) { return std::fabs(read - shown) > SAME_LEVEL; }
+
+// ---- Layers --------------------------------------------------------------------------------------
+
+int replaceLayer(PainterModel& m, PainterTools& tools, int from, int to)
+{
+    if (from < 0 || from > 255 || to < 0 || to > 255 || from == to) return 0;
+    tools.undoGroup = 0;
+    int changed = 0;
+    for (int32_t t = 0; t < m.nTriangles; ++t)
+        if (m.triangles[t].layer == from) changed += forceLayer(m, tools, t, to);
+    return changed;
+}
 
 // ---- Texts --------------------------------------------------------------------------------------------
 

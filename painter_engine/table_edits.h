@@ -8,6 +8,7 @@
 //   Row edits    generateRanges, deleteRangeRow, insertRangeRow, sortRanges, checkRanges,
 //                stepRangeFocus
 //   Slices       deleteSlice, insertSlice, sortSlices, clearSlices, levelTyped
+//   Layers       replaceLayer
 //   Texts        areaText, areaTotalText, cutLayerName
 #pragma once
 
@@ -18,6 +19,7 @@
 #include "painter_engine/classes.h"
 
 struct PainterModel;
+struct PainterTools;
 
 // ---- Working set -----------------------------------------------------------------------------
 
@@ -77,6 +79,12 @@ void sortSlices(LayerRegion& g);
 void clearSlices(LayerRegion& g);
 // A level read from a row counts as typed when it differs from the level shown there.
 bool levelTyped(double shown, double read);
+
+// ---- Layers ----------------------------------------------------------------------------------
+
+// Every triangle of layer `from` gets layer `to`, as one undo group (frozen or not, as the
+// names panel replaces a layer wholly); the number changed.
+int replaceLayer(PainterModel& m, PainterTools& tools, int from, int to);
 
 // ---- Texts --------------------------------------------------------------------------------------
 
