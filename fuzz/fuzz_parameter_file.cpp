@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fclose(f);
 
     ViewSettings settings;
-    PainterPanelFlags panels;
+    PanelFlags panels;
     PrintFlags print;
     FurnitureTable furniture;
     ParameterFileTarget t{settings, panels, print, furniture};

@@ -3,6 +3,7 @@
 #include "model/viewer_strings.h"
 #include "platform/core/messages.h"
 #include "viewer/batch_info.h"
+#include "viewer/batch_print.h"
 #include "viewer/batch_render.h"
 #include "viewer/windows/windowed_start.h"
 #include "viewer/viewer_messages.h"
@@ -19,6 +20,9 @@ const char* const kHelp =
     "       scenorw --info MODEL\n"
     "       scenorw --render MODEL --out FILE [--params FILE.uh] [--view FILE] [--set KEY=VALUE ...]\n"
     "                        [--size WxH] [--dpi N | --mpp X,Y] [--format bmp|ras|png] [--time N]\n"
+    "                        [--flight F.hf1 --frames DIR [--fps N]]\n"
+    "       scenorw --print MODEL --out F.pdf [--params FILE.uh] [--view FILE.uv] [--set KEY=VALUE ...]\n"
+    "                       [--page a4|a3|letter] [--legend] [--size WxH] [--mpp X,Y]\n"
     "       scenorw --help | --version\n"
     "\n"
     "  -j          take the current job of the suite\n"
@@ -32,6 +36,15 @@ const char* const kHelp =
     "              of --dpi, so a window's picture is drawn the same on any screen; the format\n"
     "              follows --format or the extension; --time N draws N times and prints the\n"
     "              median milliseconds of each stage\n"
+    "  --flight    with --render: the flight file whose eye positions --frames draws\n"
+    "  --frames    with --render: the flight as numbered PNG pictures in this folder, the eye\n"
+    "              moving from way point to way point in a second each as the viewer plays it\n"
+    "              (--out is then optional)\n"
+    "  --fps       frames a second of flight for --frames, 1 to 1000; 25 unless told\n"
+    "  --print     print the perspective page of a saved view into a PDF file at 300 dpi, with\n"
+    "              the viewing location and logos the parameter file asks for; --legend adds\n"
+    "              the legend page; --size and --mpp give the window picture the page keeps\n"
+    "              (800x600 at 96 dpi unless told)\n"
     "  --help      this text\n"
     "  --version   the program's version\n";
 
@@ -64,6 +77,7 @@ int main(int argc, char** argv)
             return runInfoBatch(argv[i + 1], stdout);
         }
         if (strcmp(word, "--render") == 0) return runRenderBatch(argc - i - 1, argv + i + 1);
+        if (strcmp(word, "--print") == 0) return runPrintBatch(argc - i - 1, argv + i + 1);
         char text[320];
         snprintf(text, sizeof text, "unknown option %.256s (try --help)", word);
         return usageError(text);

@@ -14,10 +14,14 @@
 #include "platform/gui/window.h"
 #include "viewer/view_file.h"
 #include "viewer/viewer_state.h"
+#include "viewer/windows/follow_window.h"
+#include "viewer/windows/furniture_panel.h"
+#include "viewer/windows/legend_panel.h"
 #include "viewer/windows/main_loop.h"
 #include "viewer/windows/main_window.h"
 #include "viewer/windows/motion_commands.h"
 #include "viewer/windows/plan_window.h"
+#include "viewer/windows/printer_panel.h"
 #include "viewer/windows/viewer_panels.h"
 
 namespace {
@@ -119,6 +123,7 @@ void openModel(ViewerState& v, int)
         traceLog(">\n");
         applyViewDefaults(v.settings, v.store);
         ParameterFileTarget t = parameterTarget(v);
+        dropFurnitureTriangles(v.store);  // the file's objects release their arrays
         readParameterFile(params, v.job.libraryPath, t);
         v.store.reloadPending = true;
         v.job.viewFileName = jobFile(v, "uv");
@@ -165,14 +170,16 @@ void saveView(ViewerState& v, int)
 void legendCommand(ViewerState& v, int)
 {
     v.store.statisticsComputed = false;
-    traceLog("\nLegend panel: comes with the legend\n");
+    showViewerPanel(v, ViewerPanel::Legend);
+    RefreshLegendPanel(v);
 }
 
 void printCommand(ViewerState& v, int)
 {
     stopMotion(v);
     stopFlights(v);
-    traceLog("\nPrinter panel: comes with printing\n");
+    showViewerPanel(v, ViewerPanel::Printer);
+    fillPrinterPanel(v);
 }
 
 void exitCommand(ViewerState& v, int)
@@ -199,6 +206,7 @@ void getParameters(ViewerState& v, int id)
     if (chooseToRead(v, library ? libraryFile(v) : jobFile(v, "uh"), kUhFilter, 2007, chosen)) {
         applyViewDefaults(v.settings, v.store);
         ParameterFileTarget t = parameterTarget(v);
+        dropFurnitureTriangles(v.store);  // the file's objects release their arrays
         readParameterFile(chosen, v.job.libraryPath, t);
         v.store.reloadPending = true;
         finishModelLoad(v);
@@ -252,8 +260,8 @@ void resetExtent(ViewerState& v, int)
     cam.eyeX = -std::cos((90 - cam.bear) * kDegToRad) * radius;
     cam.eyeY = -std::sin((90 - cam.bear) * kDegToRad) * radius;
     cam.eyeZ = ground + 0.3 * radius;
-    // beyond an exaggeration of 10/3 the sine has no angle: look straight down
-    cam.pitch = -std::asin(std::min(1.0, 0.3 * cam.exag)) * kRadToDeg;
+    // beyond an exaggeration of +-10/3 the sine has no angle: look straight down (or up)
+    cam.pitch = overviewPitch(cam.exag);
     if (v.planWindow && windowVisible(v.planWindow)) redrawPlanWindow(v);
     focusMain(v);
     redrawPerspectiveNow(v);
@@ -291,7 +299,8 @@ void toggleFurnitureDisplay(ViewerState& v, int)
 void furniturePanel(ViewerState& v, int)
 {
     v.store.statisticsComputed = false;
-    traceLog("\nFurniture panel: comes with the furniture\n");
+    showViewerPanel(v, ViewerPanel::Furniture);
+    setFurniturePanel(v);
 }
 
 bool* featureSwitch(ViewerState& v, int id)
@@ -402,6 +411,8 @@ const CommandRow kCommandTable[] = {
     {1088, toggleFeature},
     {1089, displayDefaults},
     {1162, rebuildFurniture},
+    {1180, toggleReadout},
+    {1181, toggleFollowPainter},
     // Move
     {1001, showMovePanel},
     {1007, moveTowards},

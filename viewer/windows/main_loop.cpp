@@ -2,6 +2,7 @@
 
 #include "platform/gui/loop.h"
 #include "viewer/viewer_state.h"
+#include "viewer/windows/follow_window.h"
 #include "viewer/windows/main_window.h"
 #include "viewer/windows/motion_commands.h"
 #include "viewer/windows/plan_window.h"
@@ -27,6 +28,7 @@ bool idleStep(ViewerState& v)
         redrawPerspectiveNow(v);
         if (v.redrawPending) return true;
     }
+    followPainterIdle(v);
     setTitle(v, v.job.triangleFileName);
     return true;
 }
@@ -35,4 +37,5 @@ void installIdleStep(ViewerState& v)
 {
     ViewerState* state = &v;
     setIdleStep([state] { return idleStep(*state); }, &v.idleArmed);
+    installFollowPainter(v);
 }
