@@ -171,6 +171,8 @@ void refreshAreaTable(PainterState& p)
     if (p.engine.model.areasChanged && p.modelLoaded && !p.engine.tools.dragging)
         computeLayerAreas(p.regions, p.engine.model);
     p.areaTableFilled = false;
+    // the first row's layer is the one the steps and the total start from
+    p.firstAreaLayer = std::min(forwardOverInactive(p, p.firstAreaLayer), 255);
     int layers[ROWS];
     rowLayers(p, layers);
     for (int i = 0; i < ROWS; ++i) {
