@@ -178,7 +178,7 @@ void refreshAreaTable(PainterState& p)
     for (int i = 0; i < ROWS; ++i) {
         int k = layers[i];
         if (k <= 255) {
-            setControlText(panel, FIRST_LABEL + i, "(" + std::to_string(k) + ") " + p.regions.layers[k].name);
+            setControlText(panel, FIRST_LABEL + i, "(" + std::to_string(k) + ") " + labelLiteral(p.regions.layers[k].name));
             setControlText(panel, FIRST_AREA + i, areaText(p.regions.layers[k].area));
         } else {
             setControlText(panel, FIRST_AREA + i, "  ");

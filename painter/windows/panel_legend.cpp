@@ -1,5 +1,7 @@
 // The colour scheme panel: the chart of the 256 layer colours and the scheme buttons (green,
 // red, blue, all hues, grey, a pen file); OK and Apply rebuild the colour table.
+#include <algorithm>
+
 #include "painter/windows/panels.h"
 #include "platform/core/strings.h"
 #include "platform/gui/dialogs.h"
@@ -12,8 +14,11 @@ enum Control {
 };
 constexpr int PEN_TITLE = 273;
 constexpr size_t PEN_NAME_MAX = 260;
-// The template's x of the first scheme button, in dialog units: the chart's scale follows it.
-constexpr double GREEN_LEFT_UNITS = 370;
+// The template's x of the first scheme button and y of OK, in dialog units: the chart's scale
+// follows them, so it fits the panel in both directions.
+constexpr double GREEN_LEFT_UNITS = 370, OK_TOP_UNITS = 264;
+// The chart's right and bottom edges in its own units.
+constexpr double CHART_RIGHT = 340, CHART_BOTTOM = 310;
 
 void chooseScheme(ColourScheme& s, int id)
 {
@@ -90,10 +95,14 @@ void command(PainterState& p, int id)
 void paint(PainterState& p, Surface& s)
 {
     Panel* panel = p.panels[PANEL_LEGEND];
-    WindowRect green;
+    WindowRect green, ok;
     if (!panel || !controlRect(panel, GREEN, green)) return;
+    double scale = green.left / GREEN_LEFT_UNITS;
+    if (controlRect(panel, OK, ok)) scale = std::min(scale, ok.top / OK_TOP_UNITS);
+    // never past the panel's own client area
+    scale = std::min({scale, s.width / (CHART_RIGHT + 4), s.height / (CHART_BOTTOM + 4)});
     showBusyCursor();
-    drawColourChart(s, p.engine.palette, green.left / GREEN_LEFT_UNITS);
+    drawColourChart(s, p.engine.palette, scale);
     restoreCursor();
 }
 

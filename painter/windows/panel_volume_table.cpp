@@ -236,7 +236,7 @@ void refreshVolumeTable(PainterState& p)
     }
     snprintf(text, sizeof text, "At %d of %d focus %d", g.firstShownSlice, g.sliceCount, g.selectedSlice);
     setControlText(panel, POSITION, text);
-    snprintf(text, sizeof text, "Colour %d layer <%s>", L, g.name.c_str());
+    snprintf(text, sizeof text, "Colour %d layer <%s>", L, labelLiteral(g.name).c_str());
     setControlText(panel, LAYER_TEXT, text);
     const RegionTable& r = p.regions;
     const std::pair<int, double> fields[] = {

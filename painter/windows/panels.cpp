@@ -106,6 +106,16 @@ const char* panelPositionValue(PanelId id) { return kindOf(id).positionValue; }
 
 // ---- Shared --------------------------------------------------------------------------------
 
+std::string labelLiteral(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        out += c;
+        if (c == '&') out += '&';
+    }
+    return out;
+}
+
 void refreshGeometryUnlessBusy(PainterState& p)
 {
     if (p.engine.view.busy || !p.modelLoaded) return;

@@ -127,6 +127,8 @@ bool readPenFileColours(PainterState& p, const std::string& fileName);
 // The behaviour every panel shares: close hides and clears the flag, destruction clears it,
 // a move repaints the uncovered plan.
 PanelEvents commonPanelEvents(PainterState& p, PanelId id);
+// A name shown in a label: its '&' stay characters, not the mark of a key.
+std::string labelLiteral(const std::string& text);
 // refreshGeometry of the open model unless something is drawing.
 void refreshGeometryUnlessBusy(PainterState& p);
 // Gives the keyboard focus back to the main window.
