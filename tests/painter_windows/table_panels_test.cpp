@@ -371,3 +371,46 @@ TEST_F(PainterWindows, PenFileColoursLayersAndSurvivesALanguageSwitch)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PainterWindows, AreaTableTotalOfALargeModelIsTheInfoTotal)
+{
+    // 60 km x 60 km: 3.6e9 square metres, past what an int holds
+    TerrainRequest req;
+    req.columns = 61, req.rows = 61, req.spacing = 1000, req.layerBand = 40;
+    TerrainGrid g;
+    std::string error;
+    ASSERT_TRUE(makeTerrain(req, g, error)) << error;
+    ASSERT_TRUE(writeBinaryPair(g, req, dir.file("big.ut1"), error)) << error;
+    copyModel(dir.file("big.ut1"), dir.file("bigcopy"));
+    ASSERT_TRUE(openModel(p, dir.file("big.ut1")));
+    p.settings.panels.check = true;
+    ASSERT_TRUE(runPainterCommand(p, 235));
+    processEvents();
+    Panel* a = panel(PANEL_AREA_TABLE);
+
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    ASSERT_EQ(runPainterInfo(dir.file("bigcopy.ut1"), out), 0);
+    fclose(out);
+    std::string info(text, size);
+    free(text);
+    size_t at = info.find("total area: ");
+    ASSERT_NE(at, std::string::npos);
+    double total = std::stod(info.substr(at + 12));
+    EXPECT_NEAR(total, 3.6e9, 1);
+    char expected[64];
+    snprintf(expected, sizeof expected, " (%d) Area= %.0f", p.firstAreaLayer, std::floor(total + 0.5));
+    EXPECT_EQ(controlText(a, 1511), expected);
+    // only painted layers are listed
+    for (int i = 0; i < 10; ++i) {
+        std::string label = controlText(a, 1431 + i);
+        if (label == " ") continue;
+        int L = std::stoi(label.substr(1));
+        EXPECT_GT(p.regions.layers[L].area, ACTIVE_AREA) << label;
+    }
+}
+
+}  // namespace
