@@ -194,6 +194,12 @@ void refreshAreaTable(PainterState& p)
 PanelEvents areaTableEvents(PainterState& p)
 {
     PanelEvents ev = commonPanelEvents(p, PANEL_AREA_TABLE);
+    ev.closeRequested = [&p] {
+        showPanel(p.panels[PANEL_AREA_TABLE], false);
+        setPanelShown(p, PANEL_AREA_TABLE, false);
+        p.copyPending = true;
+        p.engine.view.repaintPending = true;
+    };
     p.areaTableFilled = false;
     p.firstAreaLayer = firstListed(p);
     ev.command = [&p](int id, int code) {

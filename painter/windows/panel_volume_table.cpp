@@ -287,6 +287,12 @@ bool readVolumeTable(PainterState& p)
 PanelEvents volumeTableEvents(PainterState& p)
 {
     PanelEvents ev = commonPanelEvents(p, PANEL_VOLUME_TABLE);
+    ev.closeRequested = [&p] {
+        showPanel(p.panels[PANEL_VOLUME_TABLE], false);
+        setPanelShown(p, PANEL_VOLUME_TABLE, false);
+        p.copyPending = true;
+        p.engine.view.repaintPending = true;
+    };
     ev.command = [&p](int id, int code) {
         if (code == NotifyClicked) command(p, id);
     };
