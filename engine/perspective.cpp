@@ -18,13 +18,11 @@ void DrawTriangle(DrawContext& ctx, const ViewTriangle& t)
     const TPoint* tp = storeTPoints(store);
     const TriangleRecord* src = t.source;
     if (!src) return;
+    // the corners the view computation kept, so the source is read only for its edges
     TransformedPoint corner[3];
-    int64_t index[3];
     for (int k = 0; k < 3; ++k) {
-        int64_t i = int64_t(t.pointBase) + src->vertex[k];
-        if (i < 0 || i >= used) return;
-        index[k] = i;
-        corner[k] = tp[i];
+        if (t.corner[k] < 0 || t.corner[k] >= used) return;
+        corner[k] = tp[t.corner[k]];
     }
 
     // what to draw: the global switches for the model, the object's options for furniture
@@ -87,7 +85,7 @@ void DrawTriangle(DrawContext& ctx, const ViewTriangle& t)
     if (grid || cont || flow) {
         const StorePoint* pts = storePoints(store);
         Vec3 c[3];
-        for (int k = 0; k < 3; ++k) c[k] = {pts[index[k]].x, pts[index[k]].y, pts[index[k]].z};
+        for (int k = 0; k < 3; ++k) c[k] = {pts[t.corner[k]].x, pts[t.corner[k]].y, pts[t.corner[k]].z};
         if (grid) DrawGridOnCorners(ctx, c);
         if (cont) DrawContoursOnCorners(ctx, c);
         if (flow) DrawFlowOnCorners(ctx, c);
@@ -145,22 +143,20 @@ void drawRange(DrawContext& ctx, int first, int last)
     const DisplaySwitches& sw = ctx.settings.show;
     const bool featureLines = sw.grid || sw.cont || sw.flow || ctx.furniture;
     // The drawing order is by depth, so every record is a cache miss: fetch the view triangle,
-    // then its source, then its corners a few triangles ahead of the one being drawn.
-    constexpr int kAheadView = 24, kAheadSource = 16, kAheadCorners = 8;
+    // then its corners a few triangles ahead of the one being drawn.
+    constexpr int kAheadView = 16, kAheadCorners = 8;
     auto validRef = [&](int k) { return k < last && map[k] >= 0 && map[k] < nView; };
     for (int i = first; i < last; ++i) {
         if (validRef(i + kAheadView)) __builtin_prefetch(&vt[map[i + kAheadView]]);
-        if (validRef(i + kAheadSource)) __builtin_prefetch(vt[map[i + kAheadSource]].source);
         if (validRef(i + kAheadCorners)) {
             const ViewTriangle& a = vt[map[i + kAheadCorners]];
-            if (a.source)
-                for (int k = 0; k < 3; ++k) {
-                    int64_t c = int64_t(a.pointBase) + a.source->vertex[k];
-                    if (c >= 0 && c < used) {
-                        __builtin_prefetch(&tp[c]);
-                        if (featureLines) __builtin_prefetch(&pts[c]);
-                    }
+            for (int k = 0; k < 3; ++k) {
+                const int32_t c = a.corner[k];
+                if (c >= 0 && c < used) {
+                    __builtin_prefetch(&tp[c]);
+                    if (featureLines) __builtin_prefetch(&pts[c]);
                 }
+            }
         }
         int32_t ref = map[i];
         if (ref < 0 || ref >= nView) continue;

@@ -82,6 +82,9 @@ struct ViewState {
     bool lastDrawnValid = false;                 // false until the first view is drawn
     std::vector<DepthSortItem> sortItems, sortScratch;  // grow with the store, never per view
     std::vector<uint32_t> sortCounts;
+    std::vector<int32_t> keptBlocks;    // the store's view blocks that the last view did not pass over
+    std::vector<uint32_t> blockStart;   // where each kept block's items begin
+    std::vector<uint8_t> blockKept;     // by block: 1 when kept
 };
 
 // [SECTION] Camera
