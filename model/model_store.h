@@ -186,9 +186,11 @@ void ComputeModelExtents(ModelStore& store);
 void CopyModelPoints(ModelStore& store);
 // Every active model triangle into vTriangles from entry 0; returns the count.
 int32_t CollectActiveTriangles(ModelStore& store);
-// Blocks of view triangles 0 .. count - 1 (the model's, corners set); none when memory fails,
-// and the view is then computed triangle by triangle.
-void BuildViewBlocks(ModelStore& store, int32_t count);
+// Blocks of view triangles 0 .. count - 1 (the model's), about `perBlock` triangles each; none
+// when memory fails, and the view is then computed triangle by triangle.
+constexpr int32_t kViewBlockTriangles = 4096;  // a few thousand boxes on a large model, each
+                                               // small beside the ground a far plane keeps
+void BuildViewBlocks(ModelStore& store, int32_t count, int32_t perBlock = kViewBlockTriangles);
 // Active model triangles, then the furniture when the Furniture switch is on; sets nViewTriangles.
 void BuildViewTriangles(ModelStore& store, ViewSettings& settings);
 // Completes a pending reload, or rebuilds stale view triangles.

@@ -8,9 +8,6 @@
 
 namespace {
 
-// About this many triangles a block: a few thousand boxes for a view to test, each small beside
-// the ground that a far plane keeps.
-constexpr int64_t kTrianglesPerBlock = 4096;
 constexpr int64_t kMaxCellsAcross = 4096;
 
 // Sets the corners of view triangle t from its source; false when one is not a finite model point.
@@ -38,7 +35,7 @@ int64_t cellOf(double v, double lo, double width, int64_t n)
     return f >= 0 ? (f < double(n) ? int64_t(f) : n - 1) : 0;
 }
 
-void buildBlocks(ModelStore& s, int32_t count, ViewBlocks& vb)
+void buildBlocks(ModelStore& s, int32_t count, int64_t perBlock, ViewBlocks& vb)
 {
     ViewTriangle* vt = s.vTriangles.data();
     // centres in plan; a triangle without usable corners is loose
@@ -69,9 +66,9 @@ void buildBlocks(ModelStore& s, int32_t count, ViewBlocks& vb)
     vb.madeFor = vt;
     if (nBlocked == 0) return;
 
-    // a grid of about nBlocked / kTrianglesPerBlock cells, as square as the extent allows
+    // a grid of about nBlocked / perBlock cells, as square as the extent allows
     const double w = hi[0] - lo[0], h = hi[1] - lo[1];
-    const int64_t cells = std::max<int64_t>(1, nBlocked / kTrianglesPerBlock);
+    const int64_t cells = std::max<int64_t>(1, nBlocked / perBlock);
     int64_t nx = 1, ny = 1;
     if (w > 0 && h > 0 && std::isfinite(w / h)) {
         nx = std::clamp<int64_t>(int64_t(std::lround(std::sqrt(double(cells) * w / h))), 1, kMaxCellsAcross);
@@ -143,13 +140,13 @@ void buildBlocks(ModelStore& s, int32_t count, ViewBlocks& vb)
 
 }  // namespace
 
-void BuildViewBlocks(ModelStore& s, int32_t count)
+void BuildViewBlocks(ModelStore& s, int32_t count, int32_t perBlock)
 {
     ViewBlocks& vb = s.viewBlocks;
     vb = ViewBlocks{};
     count = int32_t(std::clamp<int64_t>(count, 0, int64_t(s.vTriangles.size())));
     try {
-        buildBlocks(s, count, vb);
+        buildBlocks(s, count, std::max(perBlock, 1), vb);
     } catch (const std::bad_alloc&) {
         vb = ViewBlocks{};  // no blocks: every view is computed triangle by triangle
     }
