@@ -11,7 +11,11 @@
 #include "platform/core/messages.h"
 #include "platform/core/trace.h"
 
-void DrawTriangle(DrawContext& ctx, const ViewTriangle& t)
+namespace {
+
+// DrawTriangle for view triangle `ref` (-1: not known), so the grid directions it meets can be
+// looked up.
+void drawTriangle(DrawContext& ctx, const ViewTriangle& t, int32_t ref)
 {
     const ModelStore& store = ctx.store;
     const int32_t used = storePointsUsed(store);
@@ -83,14 +87,25 @@ void DrawTriangle(DrawContext& ctx, const ViewTriangle& t)
     }
 
     if (grid || cont || flow) {
+        // most triangles of a fine mesh meet no grid line: known from an earlier drawing, the
+        // corners are not even read
+        uint8_t* met = grid && !t.isFurniture && ref >= 0 && ref < ctx.gridMetCount ? ctx.gridMet + ref : nullptr;
+        if (!cont && !flow && met && (*met & GRID_KNOWN) && !(*met & (GRID_EAST | GRID_NORTH))) return;
         const StorePoint* pts = storePoints(store);
         Vec3 c[3];
         for (int k = 0; k < 3; ++k) c[k] = {pts[t.corner[k]].x, pts[t.corner[k]].y, pts[t.corner[k]].z};
-        if (grid) DrawGridOnCorners(ctx, c);
+        if (grid) {
+            if (met && !(*met & GRID_KNOWN)) *met = uint8_t(GRID_KNOWN | GridLinesMet(c, ctx.settings.gspace));
+            DrawGridOnCorners(ctx, c, met ? *met : GRID_EAST | GRID_NORTH);
+        }
         if (cont) DrawContoursOnCorners(ctx, c);
         if (flow) DrawFlowOnCorners(ctx, c);
     }
 }
+
+}  // namespace
+
+void DrawTriangle(DrawContext& ctx, const ViewTriangle& t) { drawTriangle(ctx, t, -1); }
 
 namespace {
 
@@ -147,7 +162,10 @@ void drawRange(DrawContext& ctx, int first, int last)
     constexpr int kAheadView = 16, kAheadCorners = 8;
     auto validRef = [&](int k) { return k < last && map[k] >= 0 && map[k] < nView; };
     for (int i = first; i < last; ++i) {
-        if (validRef(i + kAheadView)) __builtin_prefetch(&vt[map[i + kAheadView]]);
+        if (validRef(i + kAheadView)) {
+            __builtin_prefetch(&vt[map[i + kAheadView]]);
+            if (map[i + kAheadView] < ctx.gridMetCount) __builtin_prefetch(ctx.gridMet + map[i + kAheadView]);
+        }
         if (validRef(i + kAheadCorners)) {
             const ViewTriangle& a = vt[map[i + kAheadCorners]];
             for (int k = 0; k < 3; ++k) {
@@ -160,7 +178,7 @@ void drawRange(DrawContext& ctx, int first, int last)
         }
         int32_t ref = map[i];
         if (ref < 0 || ref >= nView) continue;
-        DrawTriangle(ctx, vt[ref]);
+        drawTriangle(ctx, vt[ref], ref);
     }
 }
 
@@ -180,6 +198,21 @@ void DrawAll(Surface& surface, const ModelStore& store, const ViewState& view, c
     for (int k = 1; k < parts; ++k)
         if (!resizeSurface(sc.layers[k - 1], surface.width, surface.height)) parts = 1;  // no memory: one part
 
+    // the grid directions met, kept for the model's triangles while the model and spacing stay
+    const ViewBlocks& blocks = store.viewBlocks;
+    const double spacing = settings.gspace;
+    uint8_t* gridMet = nullptr;
+    if (scratch && settings.show.grid && blocks.generation != 0 && blocks.covered <= storeViewTriangleCount(store)) {
+        if (sc.gridMetModel != blocks.generation || !(sc.gridMetSpacing == spacing) ||
+            sc.gridMet.size() < size_t(blocks.covered)) {
+            if (sc.gridMet.size() < size_t(blocks.covered)) sc.gridMet.resize(size_t(blocks.covered));
+            std::fill(sc.gridMet.begin(), sc.gridMet.end(), uint8_t(0));
+            sc.gridMetModel = blocks.generation;
+            sc.gridMetSpacing = spacing;
+        }
+        gridMet = sc.gridMet.data();
+    }
+
     double end[DrawScratch::kMaxParts];
     parts = std::min(parts, DrawScratch::kMaxParts);
     cutParts(sc, parts, end);
@@ -197,6 +230,8 @@ void DrawAll(Surface& surface, const ModelStore& store, const ViewState& view, c
         InitDrawContext(ctx, pal);
         ctx.furniture = furniture;
         ctx.nFurniture = furniture ? nFurniture : 0;
+        ctx.gridMet = gridMet;
+        ctx.gridMetCount = gridMet ? blocks.covered : 0;
         drawRange(ctx, firstOf(part), part + 1 == parts ? n : firstOf(part + 1));
         sc.lastSeconds[part] = std::chrono::duration<double>(Clock::now() - started).count();
     });

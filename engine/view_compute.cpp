@@ -150,8 +150,8 @@ void sortRun(SortItem* run, size_t len)
 // sortEqualKeys, as no visible triangle has the depth -0 (that needs all three corners at
 // z = -0, behind the screen plane). Each depth gets a 20-bit key (kept in its item), the range
 // cut into equal steps, the farthest first; the items are spread by the key's top 8 bits over
-// the whole list, then each of those groups (small enough to stay in the cache) by the low 12
-// bits, and each run of equal keys is ordered by depth, equal depths by view triangle, so the
+// the whole list, then each of those groups (small enough to stay in the cache) by up to 12 low
+// bits, and each run of equal bits is ordered by depth, equal depths by view triangle, so the
 // order the items come in does not matter. The items come in `parts` pieces, piece k at
 // a + first[k] with size[k] items; the sorted list is left at a. Returns false (nothing done)
 // when the range is too narrow to be scaled.
@@ -198,21 +198,28 @@ bool bucketSort(SortItem* a, SortItem* tmp, std::vector<uint32_t>& counts, const
         const SortItem* in = a + first[part];
         for (size_t i = 0; i < size[part]; ++i) tmp[c[in[i].key >> kLowBits]++] = in[i];
     });
-    // each group from tmp back into its place in a by the low bits, then the runs of equal keys
+    // each group from tmp back into its place in a by the leading low bits, about one bucket an
+    // item, then each bucket ordered on its own; parts take groups by their items
+    const uint32_t total = sum;
     ParallelFor(parts, [&](int part) {
         uint32_t* place = counts.data() + size_t(part) * perPart + kGroups;  // kLow + 1 entries
-        for (int g = kGroups * part / parts; g < kGroups * (part + 1) / parts; ++g) {
+        const uint32_t from = uint32_t(uint64_t(total) * part / parts), to = uint32_t(uint64_t(total) * (part + 1) / parts);
+        for (int g = 0; g < kGroups; ++g) {
             const uint32_t start = groupStart[g], end = groupStart[g + 1];
+            if (start < from || start >= to) continue;
             if (end - start < 2) {
                 if (end > start) a[start] = tmp[start];
                 continue;
             }
-            std::fill(place, place + kLow + 1, 0u);
-            for (uint32_t i = start; i < end; ++i) ++place[(tmp[i].key & (kLow - 1)) + 1];
-            for (int k = 0; k < kLow; ++k) place[k + 1] += place[k];
-            for (uint32_t i = start; i < end; ++i) a[start + place[tmp[i].key & (kLow - 1)]++] = tmp[i];
-            // place[k] is now where key k ends; runs of one need nothing
-            for (uint32_t i = start, k = 0; k < uint32_t(kLow); ++k) {
+            int bits = 4;
+            while (bits < kLowBits && (1u << bits) < end - start) ++bits;
+            const int shift = kLowBits - bits, buckets = 1 << bits;
+            std::fill(place, place + buckets + 1, 0u);
+            for (uint32_t i = start; i < end; ++i) ++place[((tmp[i].key & (kLow - 1)) >> shift) + 1];
+            for (int k = 0; k < buckets; ++k) place[k + 1] += place[k];
+            for (uint32_t i = start; i < end; ++i) a[start + place[(tmp[i].key & (kLow - 1)) >> shift]++] = tmp[i];
+            // place[k] is now where bucket k ends; buckets of one need nothing
+            for (uint32_t i = start, k = 0; k < uint32_t(buckets); ++k) {
                 uint32_t runEnd = start + place[k];
                 if (runEnd - i > 1) sortRun(a + i, runEnd - i);
                 i = runEnd;
@@ -410,6 +417,40 @@ void transformKept(ModelStore& store, const ViewState& v)
     transformRange(src, dst, vb.modelPoints, used, m, zFar);
 }
 
+// The visibility test over a block's triangles without a branch a triangle, the item written
+// whatever the outcome and kept by counting it; then the kept ones get their depth and clip
+// flag. Returns how many are visible.
+size_t visibleInBlock(ViewTriangle* vt, const int32_t* tri, int32_t count, const TPoint* tp, SortItem* out,
+                      DepthRange& range)
+{
+    size_t n = 0;
+    double lo = range.lo, hi = range.hi;
+    bool nonFinite = false;
+    for (int32_t j = 0; j < count; ++j) {
+        const int32_t i = tri[j];
+        const int32_t* c = vt[i].corner;
+        const TPoint &a = tp[c[0]], &b = tp[c[1]], &d = tp[c[2]];
+        Vec3 p0{a.x, a.y, a.z}, p1{b.x, b.y, b.z}, p2{d.x, d.y, d.z};
+        Vec3 nrm = Cross(p0 - p1, p0 - p2);
+        const bool seen = !(a.clipCode & b.clipCode & d.clipCode) & (Dot(nrm, p0) > 0);
+        const double depth = a.z + b.z + d.z;
+        out[n] = {depth, i, (a.clipCode | b.clipCode | d.clipCode) ? 1u : 0u};
+        n += seen;
+        lo = seen && depth < lo ? depth : lo;
+        hi = seen && depth > hi ? depth : hi;
+        nonFinite |= seen & !std::isfinite(depth);
+    }
+    for (size_t k = 0; k < n; ++k) {
+        ViewTriangle& t = vt[out[k].ref];
+        t.depth = out[k].depth;
+        t.clip = uint8_t(out[k].key);
+    }
+    range.lo = lo;
+    range.hi = hi;
+    range.nonFinite |= nonFinite;
+    return n;
+}
+
 // Visibility over the kept blocks, then the loose triangles and those after the blocks: the
 // candidates in that order, part by part, each part writing its items where its first block's
 // begin. Sets first and count of each part; returns the number of parts.
@@ -442,11 +483,7 @@ int visibleKept(ModelStore& store, ViewState& v, size_t blockItems, size_t* firs
         DepthRange& range = ranges[part];
         for (int k = cut[part]; k < cut[part + 1]; ++k) {
             const ViewBlock& b = vb.blocks[size_t(v.keptBlocks[size_t(k)])];
-            const int32_t* tri = vb.triangles.data() + b.firstTriangle;
-            for (int32_t j = 0; j < b.triangleCount; ++j) {
-                ViewTriangle& t = vt[tri[j]];
-                testTriangle(t, tri[j], t.corner, tp, out, n, range);
-            }
+            n += visibleInBlock(vt, vb.triangles.data() + b.firstTriangle, b.triangleCount, tp, out + n, range);
         }
         if (part + 1 == parts) {
             for (int32_t i : vb.loose) testFromSource(vt[i], i, tp, used, out, n, range);

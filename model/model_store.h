@@ -100,6 +100,7 @@ struct ViewBlocks {
     int32_t covered = 0;             // view triangles 0 .. covered - 1: in a block or loose
     int32_t modelPoints = 0;         // modelPointsUsed when made
     const ViewTriangle* madeFor = nullptr;  // vTriangles when made
+    uint64_t generation = 0;                // different for every making, so caches know
 };
 
 // ---- Hooks for the steps that other modules own

@@ -1,6 +1,7 @@
 // Spatial blocks of the model's view triangles: a grid of cells over the triangles' centres in
 // plan, the triangles of each cell one block with the box of their corners and their points.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <new>
 
@@ -61,9 +62,11 @@ void buildBlocks(ModelStore& s, int32_t count, int64_t perBlock, ViewBlocks& vb)
         lo[1] = std::min(lo[1], y), hi[1] = std::max(hi[1], y);
         ++nBlocked;
     }
+    static std::atomic<uint64_t> made{0};
     vb.covered = count;
     vb.modelPoints = s.modelPointsUsed;
     vb.madeFor = vt;
+    vb.generation = ++made;
     if (nBlocked == 0) return;
 
     // a grid of about nBlocked / perBlock cells, as square as the extent allows

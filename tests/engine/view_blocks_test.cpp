@@ -301,3 +301,85 @@ TEST_F(Damaged, SameViewAsTriangleByTriangleFromCamerasAtRandom)
 }
 
 }  // namespace
+
+namespace {
+
+Surface pictureOf(ModelStore& store, const ViewSettings& s, const Palette& pal, const Camera& cam, DrawScratch* scratch)
+{
+    ViewState v;
+    setViewport(v, 320, 200);
+    v.metresPerPixelX = v.metresPerPixelY = 0.0015;
+    MakeView(store, cam, v);
+    Surface picture;
+    resizeSurface(picture, 320, 200);
+    fillSurface(picture, pal.entry[BACKGROUND_INDEX]);
+    DrawAll(picture, store, v, s, pal, nullptr, 0, scratch);
+    return picture;
+}
+
+TEST(ViewBlocks, GridDirectionsKeptBetweenDrawingsGiveTheSamePicture)
+{
+    static Terrain t;
+    ASSERT_TRUE(t.ok);
+    ViewSettings s = t.s;
+    s.show.cont = s.show.flow = s.show.edge = false;  // the grid alone, as by default
+    Camera near = s.camera, far = s.camera;
+    near.eyeX = (t.store.minimum[0] + t.store.maximum[0]) / 2;
+    near.eyeY = (t.store.minimum[1] + t.store.maximum[1]) / 2;
+    near.eyeZ = t.store.maximum[2] + 10;
+    near.pitch = -20;
+    DrawScratch kept;
+    // a second view, then spacings changed between drawings: each picture as drawn without
+    // anything kept
+    const Colour grid = colourFromSetting(s.pens.grid);
+    struct Row {
+        const Camera* cam;
+        double spacing;
+    };
+    const Row rows[] = {{&s.camera, 10}, {&s.camera, 10}, {&near, 10}, {&near, 7}, {&far, 7}, {&far, 25}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "spacing " << r.spacing);
+        s.gspace = r.spacing;
+        Surface fresh = pictureOf(t.store, s, t.pal, *r.cam, nullptr);
+        Surface again = pictureOf(t.store, s, t.pal, *r.cam, &kept);
+        EXPECT_GT(std::count(fresh.pixels.begin(), fresh.pixels.end(), grid), 50);
+        EXPECT_TRUE(again.pixels == fresh.pixels);
+    }
+}
+
+TEST(ViewBlocks, GridDirectionsKeptAreForgottenWithANewModel)
+{
+    // the same triangles over points moved east by 3 m: other triangles meet the grid lines
+    std::vector<TestTriangle> tris;
+    const int side = 30;
+    for (int j = 0; j + 1 < side; ++j)
+        for (int i = 0; i + 1 < side; ++i) {
+            int a = j * side + i;
+            tris.push_back({{a, a + 1, a + side + 1}});
+            tris.push_back({{a, a + side + 1, a + side}});
+        }
+    DrawScratch kept;
+    for (double east : {0.0, 3.0}) {
+        SCOPED_TRACE(east);
+        std::vector<Vec3> pts;
+        for (int j = 0; j < side; ++j)
+            for (int i = 0; i < side; ++i) pts.push_back({east + i * 2.0, j * 2.0, 0.3 * std::sin(i + j)});
+        ModelStore store;
+        makeStore(store, pts, tris);
+        ViewSettings s;
+        applyDisplayDefaults(s, store);
+        s.gspace = 10;
+        Palette pal;
+        BuildPalette(s, pal);
+        ComputeBaseColours(store, s);
+        ComputeShading(store, s, pal);
+        Camera cam;
+        cam.eyeX = 30, cam.eyeY = -20, cam.eyeZ = 30;
+        cam.pitch = -40;
+        Surface fresh = pictureOf(store, s, pal, cam, nullptr);
+        Surface again = pictureOf(store, s, pal, cam, &kept);
+        EXPECT_TRUE(again.pixels == fresh.pixels);
+    }
+}
+
+}  // namespace
