@@ -60,9 +60,14 @@ void drawTriangle(DrawContext& ctx, const ViewTriangle& t, int32_t ref)
     }
     if (shade) {
         IPoint screen[9];
-        for (int i = 0; i < n; ++i) {
-            ScreenPoint sp = ProjectToScreen({poly[i].x, poly[i].y, poly[i].z}, ctx.view);
-            screen[i] = {sp.x, sp.y};
+        const ViewState& v = ctx.view;
+        if (!t.clip && v.screenSemiWidth == v.semiWidth && v.screenSemiHeight == v.semiHeight && v.semiWidth > 0) {
+            for (int i = 0; i < 3; ++i) screen[i] = {corner[i].screenX, corner[i].screenY};  // kept by the view
+        } else {
+            for (int i = 0; i < n; ++i) {
+                ScreenPoint sp = ProjectToScreen({poly[i].x, poly[i].y, poly[i].z}, v);
+                screen[i] = {sp.x, sp.y};
+            }
         }
         Pen outline = edge && !t.clip ? ctx.pens.edge : nullPen;
         // corners all in one pixel column or one row cover no pixel centre: most of a distant

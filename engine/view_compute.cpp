@@ -229,27 +229,63 @@ bool bucketSort(SortItem* a, SortItem* tmp, std::vector<uint32_t>& counts, const
     return true;
 }
 
-void transformRange(const StorePoint* src, TPoint* dst, int32_t first, int32_t last, const Mat43& m, double zFar)
+// What a point's transform needs: the view, and whether its screen position is kept too.
+struct PointTransform {
+    Mat43 m;
+    double zFar;
+    bool screen;  // the viewport is small enough for 16-bit screen positions
+    ViewState view;
+};
+
+// Screen positions of points inside the view volume fit 16 bits up to this half size.
+constexpr double kMaxScreenSemi = 16383;
+
+// The transform of one point; one inside the view volume keeps its screen position, the one
+// drawing would project it to (clamped only for the sake of a point that is not a number, which
+// no visible triangle has).
+inline void transformOne(const StorePoint* src, TPoint* dst, int32_t i, const PointTransform& t)
 {
-    for (int32_t i = first; i < last; ++i) {
-        Vec3 p = TransformPoint({src[i].x, src[i].y, src[i].z}, m);
-        dst[i].x = p.x;
-        dst[i].y = p.y;
-        dst[i].z = p.z;
-        dst[i].clipCode = ComputeOutcode(p.x, p.y, p.z, zFar);
+    Vec3 p = TransformPoint({src[i].x, src[i].y, src[i].z}, t.m);
+    TPoint& d = dst[i];
+    d.x = p.x;
+    d.y = p.y;
+    d.z = p.z;
+    d.clipCode = ComputeOutcode(p.x, p.y, p.z, t.zFar);
+    if (t.screen && d.clipCode == 0) {
+        ScreenPoint sp = ProjectToScreen(p, t.view);
+        d.screenX = int16_t(std::clamp(sp.x, -32768, 32767));
+        d.screenY = int16_t(std::clamp(sp.y, -32768, 32767));
     }
 }
 
-void transformPoints(ModelStore& store, const ViewState& v)
+void transformRange(const StorePoint* src, TPoint* dst, int32_t first, int32_t last, const PointTransform& t)
 {
-    const Mat43& m = v.viewMatrix;
+    for (int32_t i = first; i < last; ++i) transformOne(src, dst, i, t);
+}
+
+// Sets what the points' transform needs, and in v the viewport their screen positions are for.
+void setPointTransform(ViewState& v, PointTransform& t)
+{
+    t.m = v.viewMatrix;
+    t.zFar = v.zFar;
+    t.screen = v.semiWidth > 0 && v.semiWidth <= kMaxScreenSemi && v.semiHeight > 0 && v.semiHeight <= kMaxScreenSemi;
+    v.screenSemiWidth = t.screen ? v.semiWidth : 0;
+    v.screenSemiHeight = t.screen ? v.semiHeight : 0;
+    t.view.semiWidth = v.semiWidth;
+    t.view.semiHeight = v.semiHeight;
+}
+
+void transformPoints(ModelStore& store, ViewState& v)
+{
+    PointTransform t;
+    setPointTransform(v, t);
     const int32_t n = storePointsUsed(store);
     const StorePoint* src = storePoints(store);
     TPoint* dst = storeTPoints(store);
     const int parts = partsFor(n);
     ParallelFor(parts, [&](int part) {
         int32_t first = int32_t(int64_t(n) * part / parts), last = int32_t(int64_t(n) * (part + 1) / parts);
-        transformRange(src, dst, first, last, m, v.zFar);
+        transformRange(src, dst, first, last, t);
     });
 }
 
@@ -342,15 +378,6 @@ bool boxOutside(const ViewBlock& b, const Mat43& m, double zFar)
     return left || right || bottom || top || nearPlane || farPlane;
 }
 
-inline void transformOne(const StorePoint* src, TPoint* dst, int32_t i, const Mat43& m, double zFar)
-{
-    Vec3 p = TransformPoint({src[i].x, src[i].y, src[i].z}, m);
-    dst[i].x = p.x;
-    dst[i].y = p.y;
-    dst[i].z = p.z;
-    dst[i].clipCode = ComputeOutcode(p.x, p.y, p.z, zFar);
-}
-
 // Keeps the blocks the view does not pass over, in block order, with where each one's items
 // begin; returns the items the kept blocks may give.
 size_t keepBlocks(const ViewBlocks& vb, ViewState& v)
@@ -379,11 +406,11 @@ size_t keepBlocks(const ViewBlocks& vb, ViewState& v)
 // block its own points on the parts' threads, then on this thread the points a kept block
 // shares with one passed over, the corners of the loose triangles and of those after the blocks,
 // and the points after the model's.
-void transformKept(ModelStore& store, const ViewState& v)
+void transformKept(ModelStore& store, ViewState& v)
 {
     const ViewBlocks& vb = store.viewBlocks;
-    const Mat43& m = v.viewMatrix;
-    const double zFar = v.zFar;
+    PointTransform t;
+    setPointTransform(v, t);
     const StorePoint* src = storePoints(store);
     TPoint* dst = storeTPoints(store);
     const int32_t* kept = v.keptBlocks.data();
@@ -393,28 +420,28 @@ void transformKept(ModelStore& store, const ViewState& v)
         for (int k = nKept * part / parts; k < nKept * (part + 1) / parts; ++k) {
             const ViewBlock& b = vb.blocks[size_t(kept[k])];
             const int32_t* p = vb.points.data() + b.firstPoint;
-            for (int32_t j = 0; j < b.ownPoints; ++j) transformOne(src, dst, p[j], m, zFar);
+            for (int32_t j = 0; j < b.ownPoints; ++j) transformOne(src, dst, p[j], t);
         }
     });
     for (int k = 0; k < nKept; ++k) {
         const ViewBlock& b = vb.blocks[size_t(kept[k])];
         const SharedPoint* sp = vb.shared.data() + b.firstShared;
         for (int32_t j = 0; j < b.sharedPoints; ++j)
-            if (!v.blockKept[size_t(sp[j].owner)]) transformOne(src, dst, sp[j].point, m, zFar);
+            if (!v.blockKept[size_t(sp[j].owner)]) transformOne(src, dst, sp[j].point, t);
     }
     const int32_t used = storePointsUsed(store);
     const ViewTriangle* vt = storeViewTriangles(store);
-    auto corners = [&](const ViewTriangle& t) {
-        if (!t.source) return;
+    auto corners = [&](const ViewTriangle& tri) {
+        if (!tri.source) return;
         for (int k = 0; k < 3; ++k) {
-            int64_t i = int64_t(t.pointBase) + t.source->vertex[k];
-            if (i >= 0 && i < vb.modelPoints && i < used) transformOne(src, dst, int32_t(i), m, zFar);
+            int64_t i = int64_t(tri.pointBase) + tri.source->vertex[k];
+            if (i >= 0 && i < vb.modelPoints && i < used) transformOne(src, dst, int32_t(i), t);
         }
     };
     for (int32_t i : vb.loose) corners(vt[i]);
     const int32_t nView = storeViewTriangleCount(store);
     for (int32_t i = vb.covered; i < nView; ++i) corners(vt[i]);
-    transformRange(src, dst, vb.modelPoints, used, m, zFar);
+    transformRange(src, dst, vb.modelPoints, used, t);
 }
 
 // The visibility test over a block's triangles without a branch a triangle, the item written

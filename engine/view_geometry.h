@@ -78,6 +78,8 @@ struct ViewState {
     Mat43 viewMatrix;                            // view transform of the last computed view
     double zFar = kFarDefault / 0.4;             // far limit in view-frame z
     int nVisible = 0;                            // triMap entries of the last view
+    double screenSemiWidth = 0, screenSemiHeight = 0;  // the viewport of the points' screen
+                                                       // positions; 0: not kept
     Camera lastDrawn;                            // camera of the last computed view
     bool lastDrawnValid = false;                 // false until the first view is drawn
     std::vector<DepthSortItem> sortItems, sortScratch;  // grow with the store, never per view

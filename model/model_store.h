@@ -62,6 +62,7 @@ struct StoreArray {
 struct TransformedPoint {
     double x, y, z;
     uint32_t clipCode;
+    int16_t screenX = 0, screenY = 0;  // pixel, when the clip code is 0 and the view kept it
 };
 
 // A triangle that may be drawn: an active model triangle or a placed furniture triangle.

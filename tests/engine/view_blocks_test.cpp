@@ -382,4 +382,30 @@ TEST(ViewBlocks, GridDirectionsKeptAreForgottenWithANewModel)
     }
 }
 
+TEST(ViewBlocks, ScreenPositionsKeptByTheViewDrawAsProjectedOnes)
+{
+    static Terrain t;
+    ASSERT_TRUE(t.ok);
+    Camera low = t.s.camera;
+    low.eyeX = (t.store.minimum[0] + t.store.maximum[0]) / 2;
+    low.eyeY = t.store.minimum[1] + 100;
+    low.eyeZ = t.store.maximum[2] + 3;
+    low.pitch = -5;
+    for (const Camera& cam : {t.s.camera, low}) {
+        ViewState v;
+        setViewport(v, 320, 200);
+        v.metresPerPixelX = v.metresPerPixelY = 0.0015;
+        MakeView(t.store, cam, v);
+        ASSERT_EQ(v.screenSemiWidth, 160);
+        Surface kept, projected;
+        for (Surface* p : {&kept, &projected}) {
+            if (p == &projected) v.screenSemiWidth = v.screenSemiHeight = 0;  // as if not kept
+            resizeSurface(*p, 320, 200);
+            fillSurface(*p, t.pal.entry[BACKGROUND_INDEX]);
+            DrawAll(*p, t.store, v, t.s, t.pal);
+        }
+        EXPECT_TRUE(kept.pixels == projected.pixels);
+    }
+}
+
 }  // namespace
