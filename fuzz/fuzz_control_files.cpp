@@ -1,5 +1,5 @@
 // Fuzzes the readers of the job control files ("oldjob.dat", "curjob") and the first-line read
-// under both programs' line capacities.
+// under both programs' line capacities. Seeds: fuzz/seeds/control_files.
 #include "model/job_files.h"
 #include "platform/core/env.h"
 #include "viewer/startup.h"

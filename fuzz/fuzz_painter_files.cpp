@@ -1,5 +1,5 @@
 // Fuzzes the painter's layer file and parameter file readers: the bytes as either file, then
-// the parameter file written from what was read and read once more.
+// the parameter file written from what was read and read once more. Seeds: fuzz/seeds/painter_files.
 #include "painter/painter_messages.h"
 #include "painter_engine/areas_volumes.h"
 #include "painter_engine/classes.h"
@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return std::string(d ? d : "/tmp");
     }();
     setMessageEcho(false);
+    clearRecordedMessages();  // unreadable inputs are reported: the record must not grow run after run
     std::string input = dir + "/input.ot1", output = dir + "/output.ot1";
     FILE* f = fopen(input.c_str(), "wb");
     if (!f) return 0;

@@ -3,6 +3,7 @@
 // second and third writes must be identical, and every written file must read back.
 #include "platform/core/messages.h"
 #include "viewer/parameter_file.h"
+#include "viewer/viewer_messages.h"
 
 #include <unistd.h>
 
@@ -25,6 +26,13 @@ void checkTable(const FurnitureTable& t)
 }
 
 }  // namespace
+
+// the readers' messages read as the viewer's
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    useViewerMessages();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

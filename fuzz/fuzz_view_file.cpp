@@ -2,6 +2,7 @@
 // the view written from what was read and read back, which must give the same texts and flags.
 #include "platform/core/messages.h"
 #include "viewer/view_file.h"
+#include "viewer/viewer_messages.h"
 
 #include <unistd.h>
 
@@ -22,6 +23,13 @@ bool hasBlank(const std::string& s)
 }
 
 }  // namespace
+
+// the readers' messages read as the viewer's
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    useViewerMessages();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

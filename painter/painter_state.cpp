@@ -82,7 +82,6 @@ bool openModel(PainterState& p, const std::string& path, const OpenOptions& o)
     p.modelLock = lock;
     p.modelLoaded = true;
     clearUndo(p.engine.tools);
-    installDrainageDrawing(p.engine);
 
     // the job is the model's own directory and name
     std::string dir = directoryPart(path);

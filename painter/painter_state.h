@@ -16,6 +16,7 @@
 #include "painter_engine/data_files.h"
 #include "painter/language.h"
 #include "painter_engine/painter_tools.h"
+#include "painter/painter_settings.h"
 #include "platform/core/file_lock.h"
 
 // Owned by the window side (painter/windows); the headless core only carries them.
@@ -71,6 +72,17 @@ struct PainterState {
     bool panelShown[PANEL_COUNT] = {};
     bool smallPlanShown = false;
     bool pointerInfoShown = false;
+
+    // Panel placement, the small plan and the pointer information (painter/windows/panels.h)
+    PanelRect panelRemembered[PANEL_COUNT] = {};  // screen rectangles kept in the settings
+    bool savedPanelShown[PANEL_COUNT] = {};       // the flags over a language swap
+    bool panelPlacePending[PANEL_COUNT] = {};     // moved to its remembered place when first shown
+    bool savedSmallPlanShown = false, savedPointerInfoShown = false;
+    PanelRect smallPlanRemembered = {};
+    int smallPlanWidth = 128, smallPlanHeight = 128;  // window size, at least 32 x 32
+    Surface smallPlanPicture;                          // the overview with the main view outlined
+    int pointerLastX = 0, pointerLastY = 0;            // 0, 0: no position yet
+    std::string pointerInfoText;
 
     // Redraw flags of the main window
     bool copyPending = false;

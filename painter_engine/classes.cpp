@@ -52,11 +52,12 @@ void upwardNormal(const double a[3], const double b[3], const double c[3], doubl
     n[2] = ux * vy - uy * vx;
 }
 
-// A triangle the classes may look at: valid, readable corners, layer not frozen.
+// A triangle the classes may look at: in the model (valid and of positive plan area, so a
+// clockwise triangle is never classed by an aspect turned half round), layer not frozen.
 bool classable(const PainterModel& m, const LayerPalette& p, int32_t t)
 {
     const TriangleRecord& r = m.triangles[t];
-    return (r.flags & 1) && verticesInRange(m, r) && !p.frozen[r.layer];
+    return triangleUsable(m, t) && verticesInRange(m, r) && !p.frozen[r.layer];
 }
 
 // Records the old layer under the running undo group and writes the row's colour, also when
@@ -334,13 +335,14 @@ int applyClasses(const RangeTable& t, PainterModel& m, PainterTools& tools, cons
     }
 }
 
-void pushRangeEdit(RangeTable& t, int row, int kind)
+bool pushRangeEdit(RangeTable& t, int row, int kind)
 {
-    if (kind <= 0 && !t.undo.empty() && t.undo.back().kind <= 0 && t.undo.back().row == row) return;
+    if (kind <= 0 && !t.undo.empty() && t.undo.back().kind <= 0 && t.undo.back().row == row) return false;
     RangeEditEntry e;
     e.kind = kind;
     e.row = row;
-    if (row >= 0 && row < rangeCapacity(t)) {
+    // rows past the working count hold values of no range: they are stored as zeros
+    if (row >= 0 && row < std::min(t.count[RANGE_EDIT], rangeCapacity(t))) {
         const RangeRow& r = t.rows[size_t(row)];
         e.colour = clampLayer(r.colour[RANGE_EDIT]);
         e.flag = r.flag[RANGE_EDIT];
@@ -348,6 +350,7 @@ void pushRangeEdit(RangeTable& t, int row, int kind)
         e.to = r.to[RANGE_EDIT];
     }
     t.undo.push_back(e);
+    return true;
 }
 
 int undoRangeEdit(RangeTable& t)

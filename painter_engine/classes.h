@@ -61,7 +61,8 @@ void ensureRangeRoom(RangeTable& t, int count);
 // mode 0, first visible row 0, selected row 1; the increments are left as they are.
 void installDefaultRanges(RangeTable& t);
 
-// Classification. Modes 1..4 skip invalid triangles and frozen layers and give a matching
+// Classification. Modes 1..4 skip triangles out of the model (invalid, or of zero or negative
+// plan area) and frozen layers and give a matching
 // triangle the colour of the first active row with from <= v <= to, as one undo group.
 // Mode 0 copies layers from the reference model by centroid (no undo, not `modified`).
 // Reference files that cannot be opened or hold no records classify nothing. Returns the
@@ -83,7 +84,8 @@ bool triangleAspectValue(const double a[3], const double b[3], const double c[3]
 int matchRange(const RangeTable& t, RangeSet set, double v);
 
 // The editor's undo of its working set. pushRangeEdit stores the row's current edit values
-// (zeros for a row outside the table); a value edit (kind <= 0) of the row on top is not
-// pushed twice. undoRangeEdit restores the top entry and returns 1 when a row was restored.
-void pushRangeEdit(RangeTable& t, int row, int kind);
+// (zeros for a row outside the working count); a value edit (kind <= 0) of the row on top is
+// not pushed twice (false). undoRangeEdit restores the top entry and returns 1 when a row was
+// restored.
+bool pushRangeEdit(RangeTable& t, int row, int kind);
 int undoRangeEdit(RangeTable& t);

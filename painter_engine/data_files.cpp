@@ -15,12 +15,16 @@
 #include <ctime>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "painter_engine/areas_volumes.h"
 #include "painter_engine/classes.h"
 #include "painter_engine/painter_model.h"
 #include "painter_engine/painter_palette.h"
 #include "painter_engine/painter_view.h"
+#include "platform/core/decimal.h"
+#include "platform/core/messages.h"
+#include "platform/core/temp_file.h"
 #include "platform/core/trace.h"
 
 namespace {
@@ -66,20 +70,21 @@ void appendf(std::string& out, const char* format, ...)
     out.append(big.data(), size_t(n));
 }
 
-// The whole text goes to a temporary file beside `name` that then replaces it, so a failed
-// write never leaves a half-written file; where no file can be made beside it, in place.
+// The whole text goes to a temporary file of its own beside `name` that then replaces it, so a
+// failed write never leaves a half-written file; where no file can be made beside it, in place.
 bool writeWholeFile(const std::string& name, const std::string& text)
 {
-    std::string temp = name + ".new";
-    FILE* f = fopen(temp.c_str(), "wb");
-    if (f) {
-        bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
-        ok = (fclose(f) == 0) && ok;
+    std::string temp;
+    int fd = -1;
+    if (createFileBeside(name, temp, fd)) {
+        FILE* f = fdopen(fd, "wb");
+        bool ok = f && fwrite(text.data(), 1, text.size(), f) == text.size();
+        ok = (f ? fclose(f) == 0 : close(fd) == 0) && ok;
         if (ok && rename(temp.c_str(), name.c_str()) == 0) return true;
         remove(temp.c_str());
         if (!ok) return false;
     }
-    f = fopen(name.c_str(), "wb");
+    FILE* f = fopen(name.c_str(), "wb");
     if (!f) return false;
     bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
     return (fclose(f) == 0) && ok;
@@ -93,6 +98,70 @@ bool canRead(const std::string& name)
     FILE* f = fopen(name.c_str(), "rb");
     if (!f) return false;
     fclose(f);
+    return true;
+}
+
+// A regular file of some length is there: what a reader could not read would be lost.
+bool holdsData(const std::string& name)
+{
+    struct stat st;
+    return stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+}
+
+// The file loads as an XML document with this root element, as its reader takes it.
+bool readsAs(const std::string& name, const char* root)
+{
+    TiXmlDocument doc(name.c_str());
+    return canRead(name) && doc.LoadFile() && doc.FirstChildElement(root);
+}
+
+constexpr const char* LAYER_ROOT = "orvel_triangle_lay";
+constexpr const char* PARAMETER_ROOT = "orvel_corvanis_param";
+constexpr const char* LAYER_FILE = "layer file";
+constexpr const char* PARAMETER_FILE = "parameter file";
+
+std::string keptName(const std::string& name) { return name + "~"; }
+
+// Copies the bytes of `from` to `to` through a temporary beside `to`.
+bool copyWholeFile(const std::string& from, const std::string& to)
+{
+    FILE* in = fopen(from.c_str(), "rb");
+    if (!in) return false;
+    std::string temp;
+    int fd = -1;
+    createFileBeside(to, temp, fd);
+    FILE* out = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (fd >= 0 && !out) close(fd);
+    bool ok = out != nullptr;
+    char buf[65536];
+    size_t n;
+    while (ok && (n = fread(buf, 1, sizeof buf, in)) > 0) ok = fwrite(buf, 1, n, out) == n;
+    ok = ok && !ferror(in);
+    fclose(in);
+    if (out) ok = (fclose(out) == 0) && ok;
+    if (ok && rename(temp.c_str(), to.c_str()) == 0) return true;
+    if (fd >= 0) remove(temp.c_str());
+    return false;
+}
+
+// Before `name` is written over: a file there that its reader cannot take is kept as NAME~.
+// False after the message when it cannot be kept (the file must then not be written over).
+bool keepUnreadable(const std::string& name, const char* root)
+{
+    if (!holdsData(name) || readsAs(name, root)) return true;
+    std::string kept = keptName(name);
+    if (copyWholeFile(name, kept)) return true;
+    showError("Cannot keep the unreadable file <%s> as <%s>; it is not written over", name.c_str(), kept.c_str());
+    return false;
+}
+
+// The job's own file is there but cannot be read: say so, as it would be lost at the next write.
+// True when it was reported.
+bool reportUnreadable(const std::string& name, const char* what)
+{
+    if (!holdsData(name)) return false;
+    showWarning("Cannot read the %s <%s>; it is kept as <%s> when it is next written", what, name.c_str(),
+                keptName(name).c_str());
     return true;
 }
 
@@ -120,20 +189,6 @@ bool attrInteger(const TiXmlElement* e, const char* name, long& out)
     out = readInteger(v);
     return true;
 }
-// The option "poly" stores the opposite of "draw all triangle edges".
-void attrInverse(const TiXmlElement* e, const char* name, bool& out)
-{
-    bool b;
-    if (attrFlag(e, name, b)) out = !b;
-}
-void attrJob(const TiXmlElement* e, JobRef& job)
-{
-    if (const char* v = e->Attribute("job")) job.job = std::string(v).substr(0, JOB_NAME_MAX);
-    if (const char* v = e->Attribute("run")) job.run = v[0];
-}
-
-std::string runText(char run) { return run ? std::string(1, run) : std::string(); }
-
 // Names of the four range sets in the file, in file order.
 struct RangeElement {
     const char* group;
@@ -176,6 +231,196 @@ void readRangeRow(const TiXmlElement* e, RangeTable& t, RangeSet set)
     ++n;
 }
 
+// The option elements of the parameter file, one row per attribute in file order, and where
+// each value lives. `lead` is written before the attribute and `tail` after it (the element's
+// end on its last row), so the writer keeps the file's fixed layout; the reader takes every
+// attribute present. A library file gives none of the own-file-only elements.
+enum class Value { Flag, Inverse, Number, JobName, JobRun };
+
+struct OptionKey {
+    const char* element;
+    bool ownFileOnly;
+    const char* lead;
+    const char* attribute;
+    Value kind;
+    const char* format;  // numbers
+    const char* tail;
+    bool DisplayOptions::*option;
+    bool PainterPanelFlags::*panel;
+    bool RegionTable::*region;
+    double PainterView::*view;
+    double PainterFileSettings::*setting;
+    JobRef PainterFileSettings::*job;
+};
+
+constexpr OptionKey optionFlag(const char* el, bool own, const char* lead, const char* at, bool DisplayOptions::*m,
+                               const char* tail = "")
+{
+    return {el, own, lead, at, Value::Flag, nullptr, tail, m, nullptr, nullptr, nullptr, nullptr, nullptr};
+}
+// The "poly" attributes store the opposite of "draw all triangle edges".
+constexpr OptionKey inverseFlag(const char* el, const char* lead, const char* at, bool DisplayOptions::*m)
+{
+    return {el, false, lead, at, Value::Inverse, nullptr, "", m, nullptr, nullptr, nullptr, nullptr, nullptr};
+}
+constexpr OptionKey panelFlag(const char* el, const char* lead, const char* at, bool PainterPanelFlags::*m,
+                              const char* tail = "")
+{
+    return {el, false, lead, at, Value::Flag, nullptr, tail, nullptr, m, nullptr, nullptr, nullptr, nullptr};
+}
+constexpr OptionKey regionFlag(const char* el, const char* lead, const char* at, bool RegionTable::*m,
+                               const char* tail = "")
+{
+    return {el, false, lead, at, Value::Flag, nullptr, tail, nullptr, nullptr, m, nullptr, nullptr, nullptr};
+}
+constexpr OptionKey viewNumber(const char* el, const char* lead, const char* at, const char* format,
+                               double PainterView::*m, const char* tail = "")
+{
+    return {el, true, lead, at, Value::Number, format, tail, nullptr, nullptr, nullptr, m, nullptr, nullptr};
+}
+constexpr OptionKey settingNumber(const char* el, const char* lead, const char* at, const char* format,
+                                  double PainterFileSettings::*m)
+{
+    return {el, true, lead, at, Value::Number, format, "", nullptr, nullptr, nullptr, nullptr, m, nullptr};
+}
+constexpr OptionKey jobText(const char* el, const char* lead, const char* at, Value kind, JobRef PainterFileSettings::*m,
+                            const char* tail = "")
+{
+    return {el, true, lead, at, kind, nullptr, tail, nullptr, nullptr, nullptr, nullptr, nullptr, m};
+}
+
+constexpr const char* END = " />\n";
+constexpr const char* WIDE_END = "  />\n";
+
+const OptionKey OPTION_KEYS[] = {
+    optionFlag("shade", true, " ", "shading", &DisplayOptions::shading),
+    optionFlag("shade", true, "     ", "backpaint", &DisplayOptions::paintBackFaces),
+    optionFlag("shade", true, "\n          ", "backpoly", &DisplayOptions::fillBackFaces, END),
+
+    optionFlag("show", false, " ", "points", &DisplayOptions::allPoints),
+    inverseFlag("show", "       ", "poly", &DisplayOptions::triangleEdges),
+    optionFlag("show", false, "\n         ", "blobs", &DisplayOptions::blobs),
+    optionFlag("show", false, "        ", "tids", &DisplayOptions::triangleNumbers),
+    optionFlag("show", false, "\n         ", "layerID", &DisplayOptions::layerNumbers),
+    optionFlag("show", false, "      ", "breaklines", &DisplayOptions::breaklines, END),
+
+    inverseFlag("map", " ", "poly", &DisplayOptions::overviewEdges),
+    optionFlag("map", false, "          ", "breaklines", &DisplayOptions::overviewBreaklines),
+    optionFlag("map", false, "\n        ", "shading", &DisplayOptions::overviewShading, WIDE_END),
+
+    optionFlag("drain", false, " ", "catchment", &DisplayOptions::catchment),
+    optionFlag("drain", false, "   ", "streams", &DisplayOptions::streams),
+    optionFlag("drain", false, "\n          ", "ridges", &DisplayOptions::ridges),
+    optionFlag("drain", false, "      ", "direction", &DisplayOptions::flowDirection, END),
+
+    optionFlag("axis", false, " ", "draw", &DisplayOptions::axis),
+    panelFlag("axis", " ", "axis3d", &PainterPanelFlags::axis3d),
+    regionFlag("axis", "\n         ", "tidy", &RegionTable::tidy),
+    optionFlag("axis", false, " ", "rotate", &DisplayOptions::overviewFollowsRotation),
+    regionFlag("axis", "\n         ", "generate", &RegionTable::generate, END),
+
+    viewNumber("eye", " ", "north", "%.5f", &PainterView::cy),
+    viewNumber("eye", "  ", "east", "%.5f", &PainterView::cx),
+    settingNumber("eye", "  ", "level", "%.5f", &PainterFileSettings::eyeLevel),
+    viewNumber("eye", "\n        ", "bear", "%.4f", &PainterView::bearing),
+    viewNumber("eye", "   ", "tilt", "%.4f", &PainterView::tilt, END),
+
+    viewNumber("model", " ", "north", "%.5f", &PainterView::py),
+    viewNumber("model", "  ", "east", "%.5f", &PainterView::px),
+    viewNumber("model", "  ", "level", "%.5f", &PainterView::pz, WIDE_END),
+
+    panelFlag("panel", " ", "view", &PainterPanelFlags::view),
+    panelFlag("panel", "         ", "area", &PainterPanelFlags::area),
+    panelFlag("panel", "\n          ", "check", &PainterPanelFlags::check),
+    panelFlag("panel", "\n          ", "depthtable", &PainterPanelFlags::depthTable),
+    panelFlag("panel", "   ", "depthctl", &PainterPanelFlags::depthCtl),
+    panelFlag("panel", "\n          ", "plan", &PainterPanelFlags::plan),
+    panelFlag("panel", "         ", "info", &PainterPanelFlags::info),
+    panelFlag("panel", "\n          ", "layernames", &PainterPanelFlags::layerNames),
+    panelFlag("panel", "   ", "volume", &PainterPanelFlags::volume),
+    panelFlag("panel", "\n          ", "legend", &PainterPanelFlags::legend, END),
+
+    jobText("current", "    ", "job", Value::JobName, &PainterFileSettings::currentJob),
+    jobText("current", "   ", "run", Value::JobRun, &PainterFileSettings::currentJob, END),
+
+    jobText("reference", "  ", "job", Value::JobName, &PainterFileSettings::referenceJob),
+    jobText("reference", "   ", "run", Value::JobRun, &PainterFileSettings::referenceJob, END),
+};
+
+bool* flagOf(const OptionKey& k, ParameterTargets& t)
+{
+    if (k.option) return &(t.view.options.*k.option);
+    if (k.panel) return &(t.settings.panels.*k.panel);
+    if (k.region) return &(t.regions.*k.region);
+    return nullptr;
+}
+
+double* numberOf(const OptionKey& k, ParameterTargets& t)
+{
+    if (k.view) return &(t.view.*k.view);
+    if (k.setting) return &(t.settings.*k.setting);
+    return nullptr;
+}
+
+// One attribute present in `e` into its setting; false when it is missing.
+bool readOption(const TiXmlElement* e, const OptionKey& k, ParameterTargets& t)
+{
+    const char* v = e->Attribute(k.attribute);
+    if (!v) return false;
+    switch (k.kind) {
+    case Value::Flag: *flagOf(k, t) = readFlag(v); break;
+    case Value::Inverse: *flagOf(k, t) = !readFlag(v); break;
+    case Value::Number: *numberOf(k, t) = readNumber(v); break;
+    case Value::JobName: (t.settings.*k.job).job = std::string(v).substr(0, JOB_NAME_MAX); break;
+    case Value::JobRun: (t.settings.*k.job).run = v[0]; break;
+    }
+    return true;
+}
+
+// The option elements of the file in table order, each element found counted in `records`.
+bool readOptions(const TiXmlElement* root, bool own, ParameterTargets& t, int& records)
+{
+    const TiXmlElement* e = nullptr;
+    const char* current = nullptr;
+    for (const OptionKey& k : OPTION_KEYS) {
+        if (!current || std::strcmp(current, k.element) != 0) {
+            current = k.element;
+            e = own || !k.ownFileOnly ? root->FirstChildElement(k.element) : nullptr;
+            if (e) ++records;
+        }
+        if (e) readOption(e, k, t);
+    }
+    return true;
+}
+
+std::string runText(char run) { return run ? std::string(1, run) : std::string(); }
+
+// The option elements as text, each in its fixed layout.
+bool writeOptions(std::string& out, ParameterTargets& t)
+{
+    const char* current = nullptr;
+    for (const OptionKey& k : OPTION_KEYS) {
+        if (!current || std::strcmp(current, k.element) != 0) {
+            current = k.element;
+            out += "   <";
+            out += k.element;
+        }
+        out += k.lead;
+        out += k.attribute;
+        out += "=\"";
+        switch (k.kind) {
+        case Value::Flag: out += boolText(*flagOf(k, t)); break;
+        case Value::Inverse: out += boolText(!*flagOf(k, t)); break;
+        case Value::Number: appendf(out, k.format, *numberOf(k, t)); break;
+        case Value::JobName: out += escapeXml((t.settings.*k.job).job); break;
+        case Value::JobRun: out += escapeXml(runText((t.settings.*k.job).run)); break;
+        }
+        out += "\"";
+        out += k.tail;
+    }
+    return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -211,30 +456,8 @@ long readInteger(const char* value)
 
 double readNumber(const char* value)
 {
-    if (!value) return 0;
-    const char* p = value;
-    while (std::isspace(static_cast<unsigned char>(*p))) ++p;
-    // only a plain decimal number: no hexadecimal, infinity or not-a-number
-    const char* q = p;
-    if (*q == '+' || *q == '-') ++q;
-    bool digits = false;
-    while (std::isdigit(static_cast<unsigned char>(*q))) ++q, digits = true;
-    if (*q == '.') {
-        ++q;
-        while (std::isdigit(static_cast<unsigned char>(*q))) ++q, digits = true;
-    }
-    if (!digits) return 0;
-    if (*q == 'e' || *q == 'E') {
-        const char* r = q + 1;
-        if (*r == '+' || *r == '-') ++r;
-        if (std::isdigit(static_cast<unsigned char>(*r))) {
-            while (std::isdigit(static_cast<unsigned char>(*r))) ++r;
-            q = r;
-        }
-    }
-    std::string number(p, q);
-    double v = strtod(number.c_str(), nullptr);
-    if (!std::isfinite(v)) return 0;
+    double v;
+    readDecimal(value, v);
     return v;
 }
 
@@ -297,7 +520,7 @@ bool writeLayerFile(const std::string& name, const RegionTable& regions, Painter
                 escapeXml(regions.layers[L].name).c_str(), regions.layers[L].texture);
     out += "   </name_of_layer>\n";
     out += "</orvel_triangle_lay>\n";
-    bool ok = writeWholeFile(name, out);
+    bool ok = keepUnreadable(name, LAYER_ROOT) && writeWholeFile(name, out);
     settings.layerNamesChanged = false;
     return ok;
 }
@@ -309,6 +532,7 @@ bool readLayerFile(const std::string& requested, const std::string& libraryPath,
     traceLog(name.c_str());
     traceLog("> ");
     if (!canRead(name)) {
+        reportUnreadable(name, LAYER_FILE);
         name = libraryFile(libraryPath, LIBRARY_LAYER_FILE);
         traceLog("\n not found trying <");
         traceLog(name.c_str());
@@ -319,9 +543,10 @@ bool readLayerFile(const std::string& requested, const std::string& libraryPath,
     const TiXmlElement* root = nullptr;
     if (canRead(name) && doc.LoadFile()) {
         traceLog("loaded\n");
-        root = doc.FirstChildElement("orvel_triangle_lay");
+        root = doc.FirstChildElement(LAYER_ROOT);
     }
     if (!root) {
+        if (name == requested) reportUnreadable(name, LAYER_FILE);
         traceLog("file failed to open ignored\n");
         return false;
     }
@@ -361,6 +586,7 @@ bool readPainterParameters(const std::string& requested, const std::string& libr
     traceLog(name.c_str());
     traceLog("> ");
     if (!canRead(name)) {
+        reportUnreadable(name, PARAMETER_FILE);
         name = libraryFile(libraryPath, LIBRARY_PARAMETER_FILE);
         own = false;
         traceLog("\n not found trying <");
@@ -371,16 +597,15 @@ bool readPainterParameters(const std::string& requested, const std::string& libr
 
     TiXmlDocument doc(name.c_str());
     const TiXmlElement* root = nullptr;
-    if (canRead(name) && doc.LoadFile()) root = doc.FirstChildElement("orvel_corvanis_param");
+    if (canRead(name) && doc.LoadFile()) root = doc.FirstChildElement(PARAMETER_ROOT);
     if (!root) {
+        if (own) reportUnreadable(name, PARAMETER_FILE);
         installDefaultRanges(ranges);
         traceLog("filing failed.\nparameters unchanged.\n");
         return false;
     }
 
     int records = 0;
-    DisplayOptions& o = t.view.options;
-    PanelFlags& panels = t.settings.panels;
 
     if (own)
         if (const TiXmlElement* list = root->FirstChildElement("name_of_layer")) {
@@ -445,82 +670,7 @@ bool readPainterParameters(const std::string& requested, const std::string& libr
             }
         }
 
-    if (own)
-        if (const TiXmlElement* e = root->FirstChildElement("shade")) {
-            ++records;
-            attrFlag(e, "shading", o.shading);
-            attrFlag(e, "backpaint", o.paintBackFaces);
-            attrFlag(e, "backpoly", o.fillBackFaces);
-        }
-    if (const TiXmlElement* e = root->FirstChildElement("show")) {
-        ++records;
-        attrFlag(e, "points", o.allPoints);
-        attrInverse(e, "poly", o.triangleEdges);
-        attrFlag(e, "blobs", o.blobs);
-        attrFlag(e, "tids", o.triangleNumbers);
-        attrFlag(e, "layerID", o.layerNumbers);
-        attrFlag(e, "breaklines", o.breaklines);
-    }
-    if (const TiXmlElement* e = root->FirstChildElement("map")) {
-        ++records;
-        attrInverse(e, "poly", o.overviewEdges);
-        attrFlag(e, "breaklines", o.overviewBreaklines);
-        attrFlag(e, "shading", o.overviewShading);
-    }
-    if (const TiXmlElement* e = root->FirstChildElement("drain")) {
-        ++records;
-        attrFlag(e, "catchment", o.catchment);
-        attrFlag(e, "streams", o.streams);
-        attrFlag(e, "ridges", o.ridges);
-        attrFlag(e, "direction", o.flowDirection);
-    }
-    if (const TiXmlElement* e = root->FirstChildElement("axis")) {
-        ++records;
-        attrFlag(e, "draw", o.axis);
-        attrFlag(e, "axis3d", panels.axis3d);
-        attrFlag(e, "tidy", t.regions.tidy);
-        attrFlag(e, "rotate", o.overviewFollowsRotation);
-        attrFlag(e, "generate", t.regions.generate);
-    }
-    if (own) {
-        if (const TiXmlElement* e = root->FirstChildElement("eye")) {
-            ++records;
-            attrNumber(e, "north", t.view.cy);
-            attrNumber(e, "east", t.view.cx);
-            attrNumber(e, "level", t.settings.eyeLevel);
-            attrNumber(e, "bear", t.view.bearing);
-            attrNumber(e, "tilt", t.view.tilt);
-        }
-        if (const TiXmlElement* e = root->FirstChildElement("model")) {
-            ++records;
-            attrNumber(e, "north", t.view.py);
-            attrNumber(e, "east", t.view.px);
-            attrNumber(e, "level", t.view.pz);
-        }
-    }
-    if (const TiXmlElement* e = root->FirstChildElement("panel")) {
-        ++records;
-        attrFlag(e, "view", panels.view);
-        attrFlag(e, "area", panels.area);
-        attrFlag(e, "check", panels.check);
-        attrFlag(e, "depthtable", panels.depthTable);
-        attrFlag(e, "depthctl", panels.depthCtl);
-        attrFlag(e, "plan", panels.plan);
-        attrFlag(e, "info", panels.info);
-        attrFlag(e, "layernames", panels.layerNames);
-        attrFlag(e, "volume", panels.volume);
-        attrFlag(e, "legend", panels.legend);
-    }
-    if (own) {
-        if (const TiXmlElement* e = root->FirstChildElement("current")) {
-            ++records;
-            attrJob(e, t.settings.currentJob);
-        }
-        if (const TiXmlElement* e = root->FirstChildElement("reference")) {
-            ++records;
-            attrJob(e, t.settings.referenceJob);
-        }
-    }
+    readOptions(root, own, t, records);
     traceLogf("%d records read\nclosing %s\n", records,
               own ? "All job parameters" : "only global values used from library file");
     return true;
@@ -534,13 +684,12 @@ bool writePainterParameters(const std::string& name, ParameterTargets t, Painter
     traceLog("Save Corvanis parameter file <");
     traceLog(name.c_str());
     traceLog("> \n");
-    // fail before any work, as an unwritable file writes nothing
-    FILE* probe = fopen(name.c_str(), "ab");
-    if (!probe) {
+    // fail before any work, as an unwritable file writes nothing; the check creates nothing, so
+    // an interrupted write leaves the previous file as it was
+    if (!canReplaceFile(name)) {
         t.settings.parametersChanged = false;
         return false;
     }
-    fclose(probe);
 
     RegionTable& r = t.regions;
     r.generateRequest = r.generate;
@@ -548,8 +697,6 @@ bool writePainterParameters(const std::string& name, ParameterTargets t, Painter
     if (m.volumesChanged) computeVolumes(r, m);
 
     const RangeTable& ranges = t.ranges;
-    const DisplayOptions& o = t.view.options;
-    const PanelFlags& p = t.settings.panels;
     std::string date, time;
     dateTimeTexts(date, time);
 
@@ -572,18 +719,15 @@ bool writePainterParameters(const std::string& name, ParameterTargets t, Painter
                     row.colour[set], boolText(row.flag[set] != 0), row.from[set], row.to[set]);
         }
     };
-    out += "    <rangedepth>\n";
-    rows(RANGE_DEPTH, "depth");
-    out += "    </rangedepth>\n";
-    appendf(out, "    <rangelevel increment=\"%.4f\" >\n", ranges.levelIncrement);
-    rows(RANGE_LEVEL, "level");
-    out += "    </rangelevel>\n";
-    appendf(out, "    <rangeslope increment=\"%.4f\" >\n", ranges.slopeIncrement);
-    rows(RANGE_SLOPE, "slope");
-    out += "    </rangeslope>\n";
-    appendf(out, "    <rangeaspect increment=\"%.4f\" >\n", ranges.aspectIncrement);
-    rows(RANGE_ASPECT, "aspect");
-    out += "    </rangeaspect>\n";
+    // the sets in the reader's order; every set but the depth set has an increment
+    for (const RangeElement& re : RANGE_ELEMENTS) {
+        if (const double* increment = incrementOf(t.ranges, re.set))
+            appendf(out, "    <%s increment=\"%.4f\" >\n", re.group, *increment);
+        else
+            appendf(out, "    <%s>\n", re.group);
+        rows(re.set, re.row);
+        appendf(out, "    </%s>\n", re.group);
+    }
 
     appendf(out, "  <volumes increment=\"%.4f\" extraheight=\"%.4f\">\n", r.volumeIncrement, r.extraHeight);
     for (int L = 0; L < 256; ++L) {
@@ -602,37 +746,10 @@ bool writePainterParameters(const std::string& name, ParameterTargets t, Painter
     }
     out += "   </volumes>\n";
 
-    appendf(out, "   <shade shading=\"%s\"     backpaint=\"%s\"\n          backpoly=\"%s\" />\n",
-            boolText(o.shading), boolText(o.paintBackFaces), boolText(o.fillBackFaces));
-    appendf(out,
-            "   <show points=\"%s\"       poly=\"%s\"\n         blobs=\"%s\"        tids=\"%s\"\n"
-            "         layerID=\"%s\"      breaklines=\"%s\" />\n",
-            boolText(o.allPoints), boolText(!o.triangleEdges), boolText(o.blobs), boolText(o.triangleNumbers),
-            boolText(o.layerNumbers), boolText(o.breaklines));
-    appendf(out, "   <map poly=\"%s\"          breaklines=\"%s\"\n        shading=\"%s\"  />\n",
-            boolText(!o.overviewEdges), boolText(o.overviewBreaklines), boolText(o.overviewShading));
-    appendf(out, "   <drain catchment=\"%s\"   streams=\"%s\"\n          ridges=\"%s\"      direction=\"%s\" />\n",
-            boolText(o.catchment), boolText(o.streams), boolText(o.ridges), boolText(o.flowDirection));
-    appendf(out,
-            "   <axis draw=\"%s\" axis3d=\"%s\"\n         tidy=\"%s\" rotate=\"%s\"\n         generate=\"%s\" />\n",
-            boolText(o.axis), boolText(p.axis3d), boolText(r.tidy), boolText(o.overviewFollowsRotation),
-            boolText(r.generate));
-    appendf(out, "   <eye north=\"%.5f\"  east=\"%.5f\"  level=\"%.5f\"\n        bear=\"%.4f\"   tilt=\"%.4f\" />\n",
-            t.view.cy, t.view.cx, t.settings.eyeLevel, t.view.bearing, t.view.tilt);
-    appendf(out, "   <model north=\"%.5f\"  east=\"%.5f\"  level=\"%.5f\"  />\n", t.view.py, t.view.px, t.view.pz);
-    appendf(out, "   <panel view=\"%s\"         area=\"%s\"\n", boolText(p.view), boolText(p.area));
-    appendf(out, "          check=\"%s\"\n", boolText(p.check));
-    appendf(out, "          depthtable=\"%s\"   depthctl=\"%s\"\n", boolText(p.depthTable), boolText(p.depthCtl));
-    appendf(out, "          plan=\"%s\"         info=\"%s\"\n", boolText(p.plan), boolText(p.info));
-    appendf(out, "          layernames=\"%s\"   volume=\"%s\"\n", boolText(p.layerNames), boolText(p.volume));
-    appendf(out, "          legend=\"%s\" />\n", boolText(p.legend));
-    appendf(out, "   <current    job=\"%s\"   run=\"%s\" />\n", escapeXml(t.settings.currentJob.job).c_str(),
-            escapeXml(runText(t.settings.currentJob.run)).c_str());
-    appendf(out, "   <reference  job=\"%s\"   run=\"%s\" />\n", escapeXml(t.settings.referenceJob.job).c_str(),
-            escapeXml(runText(t.settings.referenceJob.run)).c_str());
+    writeOptions(out, t);
     out += "</orvel_corvanis_param>\n";
 
-    bool ok = writeWholeFile(name, out);
+    bool ok = keepUnreadable(name, PARAMETER_ROOT) && writeWholeFile(name, out);
     t.settings.parametersChanged = false;
     return ok;
 }

@@ -13,7 +13,7 @@ struct RangeTable;
 struct RegionTable;
 
 // Windows whose open state the parameter file keeps.
-struct PanelFlags {
+struct PainterPanelFlags {
     bool view = false;        // display options
     bool area = false;        // area table
     bool check = false;       // the area table leaves out layers of area 0.01 or less
@@ -37,7 +37,7 @@ struct JobRef {
 // Values of the parameter file that no engine record holds.
 struct PainterFileSettings {
     double eyeLevel = 0;  // level of the view centre
-    PanelFlags panels;
+    PainterPanelFlags panels;
     JobRef currentJob;
     JobRef referenceJob;
     bool layerNamesChanged = false;
@@ -60,6 +60,12 @@ std::string libraryFile(const std::string& libraryPath, const char* fileName);
 constexpr const char* LIBRARY_LAYER_FILE = "triangle.ol";
 constexpr const char* LIBRARY_PARAMETER_FILE = "corvanis.ot";
 
+// Files are written whole to a temporary of their own beside the name, which then replaces
+// the file. A job's own layer or parameter file that holds something its reader cannot take
+// is reported by the warning "Cannot read the layer file <NAME>; it is kept as <NAME~> when it
+// is next written" (or "parameter file"), and is copied to NAME~ before it is written over;
+// when that copy cannot be made the file is not written over (after an error message).
+
 // Layer file. Reading falls back to the library's file when `name` cannot be opened and
 // changes nothing when neither is a layer file. Writing writes all 256 layers; an
 // unwritable file writes nothing and reports nothing. Both clear layerNamesChanged when
@@ -68,8 +74,9 @@ bool readLayerFile(const std::string& name, const std::string& libraryPath, Regi
 bool writeLayerFile(const std::string& name, const RegionTable& regions, PainterFileSettings& settings);
 
 // Parameter file. Reading starts the range sets from zero rows; a library file (the fallback)
-// gives only its global values; no usable file installs the start ranges. Writing first makes
-// the volumes current, then writes every element; parametersChanged is cleared either way.
+// gives only its global values; no usable file installs the start ranges. Writing checks that
+// the file can be replaced (creating nothing), makes the volumes current, then writes every
+// element; parametersChanged is cleared either way.
 bool readPainterParameters(const std::string& name, const std::string& libraryPath, ParameterTargets t);
 bool writePainterParameters(const std::string& name, ParameterTargets t, PainterModel& m);
 
@@ -79,7 +86,7 @@ bool writeVolumeFile(const std::string& name, const RegionTable& regions);
 // Value rules of the files, exposed for tests.
 bool readFlag(const char* value);        // lower-cased, true only when it equals "true"
 long readInteger(const char* value);     // the leading whole number; 0 when there is none
-double readNumber(const char* value);    // the leading decimal number; 0 when there is none
+double readNumber(const char* value);    // the leading finite decimal number; 0 when there is none
 std::string escapeXml(const std::string& text);
 // Fixes the date and time texts of the writers (tests); nullptr goes back to the clock.
 void setFileDateTime(const char* date, const char* time);

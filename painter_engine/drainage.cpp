@@ -2,9 +2,8 @@
 
 #include <cmath>
 
+#include "painter_engine/painter_engine.h"
 #include "painter_engine/painter_model.h"
-#include "painter_engine/painter_plan.h"
-#include "painter_engine/painter_tools.h"
 #include "painter_engine/painter_view.h"
 
 namespace {
@@ -41,7 +40,8 @@ int drainageEdgeValue(const PainterModel& m, int32_t t, int k)
     const TriangleRecord& T = m.triangles[t];
     if (!hasNeighbour(T, k, m.nTriangles)) return -1;
     const TriangleRecord& N = m.triangles[T.neighbour[k]];
-    bool tValid = T.flags & 1, nValid = N.flags & 1;
+    // a triangle of zero or negative plan area is out of the model, as an invalid one is
+    bool tValid = triangleUsable(m, t), nValid = triangleUsable(m, T.neighbour[k]);
     if (!tValid && !nValid) return 0;
     if (tValid != nValid) return EDGE_INVALID_SIDE;
     int32_t ip = T.vertex[(k + 1) % 3], iq = T.vertex[(k + 2) % 3], ia = T.vertex[k];
@@ -62,11 +62,11 @@ int drainageEdgeValue(const PainterModel& m, int32_t t, int k)
     return EDGE_STREAM;
 }
 
-void classifyDrainage(PainterModel& m)
+bool classifyDrainage(PainterModel& m)
 {
     for (int32_t t = 0; t < m.nTriangles; ++t) {
         TriangleRecord& r = m.triangles[t];
-        if (!(r.flags & 1)) continue;
+        if (!triangleUsable(m, t)) continue;
         for (int k = 0; k < 3; ++k) {
             int value = drainageEdgeValue(m, t, k);
             if (value < 0) continue;
@@ -75,19 +75,21 @@ void classifyDrainage(PainterModel& m)
             if (flags != r.edgeFlags[k]) r.edgeFlags[k] = flags;  // untouched pages stay clean
         }
     }
+    return true;
 }
 
-void countDrainageEdges(const PainterModel& m, long& ridgeEdges, long& streamEdges)
+bool countDrainageEdges(const PainterModel& m, long& ridgeEdges, long& streamEdges)
 {
     ridgeEdges = streamEdges = 0;
     for (int32_t t = 0; t < m.nTriangles; ++t) {
         const TriangleRecord& r = m.triangles[t];
-        if (!(r.flags & 1)) continue;
+        if (!triangleUsable(m, t)) continue;
         for (int k = 0; k < 3; ++k) {
             if (r.edgeFlags[k] & EDGE_RIDGE) ++ridgeEdges;
             if (r.edgeFlags[k] & EDGE_STREAM) ++streamEdges;
         }
     }
+    return true;
 }
 
 void drawDrainageEdges(PainterEngine& e, Surface& s, int32_t t)
@@ -142,10 +144,4 @@ void drawFlowArrow(PainterEngine& e, Surface& s, int32_t t)
     IPoint head[4] = {{sx + a1, sy + b1}, {sx + a2 - b3, sy + b2 + a3}, {sx + a2 + b3, sy + b2 - a3}, {sx + a1, sy + b1}};
     drawPolyline(s, head, 4, FLOW_ARROW_PEN);
     drawLine(s, sx + b3, sy - a3, sx - b3, sy + a3, FLOW_ARROW_PEN);
-}
-
-void installDrainageDrawing(PainterEngine& e)
-{
-    e.drawDrainageEdges = drawDrainageEdges;
-    e.drawFlowArrow = drawFlowArrow;
 }

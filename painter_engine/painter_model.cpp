@@ -15,6 +15,7 @@
 #include "platform/core/messages.h"
 #include "painter_engine/painter_strings.h"
 #include "platform/core/strings.h"
+#include "platform/core/temp_file.h"
 #include "platform/core/trace.h"
 
 namespace {
@@ -60,23 +61,24 @@ bool writeAll(int fd, const void* data, size_t size)
     return true;
 }
 
-// One file of the save: to `temp`, set to `size` bytes and filled. False after its message.
-bool writeCopy(const std::string& temp, const std::string& shownName, const void* data, size_t size,
-               const char* openMessage, const char* makeMessage)
+// One file of the save: to a temporary of its own beside `target` (its name into `temp`), set
+// to `size` bytes and filled. False after its message.
+bool writeCopy(const std::string& target, std::string& temp, const void* data, size_t size, const char* openMessage,
+               const char* makeMessage)
 {
-    int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        showError(openMessage, shownName.c_str());
+    int fd = -1;
+    if (!createFileBeside(target, temp, fd)) {
+        showError(openMessage, target.c_str());
         return false;
     }
     bool ok = ftruncate(fd, off_t(size)) == 0;
-    if (!ok) showError(makeMessage, shownName.c_str());
+    if (!ok) showError(makeMessage, target.c_str());
     if (ok && size > 0) {
         ok = lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, data, size) && fsync(fd) == 0;
-        if (!ok) showError(makeMessage, shownName.c_str());
+        if (!ok) showError(makeMessage, target.c_str());
     }
     if (close(fd) != 0 && ok) {
-        showError(makeMessage, shownName.c_str());
+        showError(makeMessage, target.c_str());
         ok = false;
     }
     if (!ok) unlink(temp.c_str());
@@ -431,16 +433,16 @@ bool saveModelFiles(PainterModel& m, const char* triangleName, const char* point
 {
     flushTriangles(m);
     std::string tname = triangleName, pname = pointsName;
-    std::string ttemp = tname + ".tmp", ptemp = pname + ".tmp";
+    std::string ttemp, ptemp;  // names of their own, so two saves of one model never meet
     // A target that is the model's own mapped file already holds the copy; replacing it would
     // leave the mapping on the old file and every later edit would be lost.
     bool copyTriangles = !isOpenFile(tname, m.triangleMap.fd), copyPoints = !isOpenFile(pname, m.pointsMap.fd);
     trace3("\nsave <", tname, "> triangles \n");
-    if (copyTriangles && !writeCopy(ttemp, tname, m.triangles, size_t(m.nTriangles) * sizeof(TriangleRecord),
+    if (copyTriangles && !writeCopy(tname, ttemp, m.triangles, size_t(m.nTriangles) * sizeof(TriangleRecord),
                                     "Fails to open triangles <%s>", "Fails to make triangles <%s>"))
         return false;
     trace3("save <", pname, "> points \n");
-    if (copyPoints && !writeCopy(ptemp, pname, m.points, size_t(m.nPoints) * sizeof(PointRecord),
+    if (copyPoints && !writeCopy(pname, ptemp, m.points, size_t(m.nPoints) * sizeof(PointRecord),
                                  "Fails to open points <%s>", "Fails to make points <%s>")) {
         if (copyTriangles) unlink(ttemp.c_str());
         return false;

@@ -33,6 +33,9 @@ struct SectionRecord {
     int32_t flags;  // the triangle's flags byte
 };
 
+// The painter's crossing-edge flag: a flood barrier while breaklines are shown, marked by a blob.
+constexpr uint8_t EDGE_CROSSING = 2;
+
 constexpr int32_t NOT_FOUND = -1;          // result of a failed location walk
 constexpr int SECTION_INITIAL_CAPACITY = 62;
 constexpr int SECTION_GROWTH = 64;

@@ -1,12 +1,9 @@
-// Index of this file: the fixed entries, the shaded schemes, brushes, the layer selection panel,
-// the colour chart, renumbering.
+// Index of this file: the fixed entries, the shaded schemes, brushes, the colour chart.
 #include "painter_engine/painter_palette.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "painter_engine/painter_model.h"
-#include "painter_engine/painter_tools.h"
 
 namespace {
 
@@ -133,99 +130,6 @@ Brush layerFillBrush(LayerPalette& p, int layer)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Layer selection panel
-
-namespace {
-struct CellTable {
-    PanelCell cells[PANEL_CELL_COUNT];
-};
-
-constexpr CellTable buildCells()
-{
-    CellTable t{};
-    int n = 0;
-    for (int i = 0; i < 7; ++i) t.cells[n++] = {23, 44 + 16 * i, i, -1};
-    for (int col = 0; col < 4; ++col)
-        for (int row = 0; row < 10; ++row) t.cells[n++] = {60 + 20 * col, 44 + 16 * row, 7 + 10 * col + row, -1};
-    for (int i = 0; i < 16; ++i) t.cells[n++] = {i % 2 ? 165 : 145, 60 + 16 * (i / 2), 48 + i, -1};
-    // the lightest shade of each group, in a ring
-    const int ring[12][2] = {{230, 60},  {250, 60},  {250, 76},  {250, 92}, {250, 108}, {230, 108},
-                             {210, 108}, {190, 108}, {190, 92},  {190, 76}, {190, 60},  {210, 60}};
-    for (int g = 0; g < 12; ++g) t.cells[n++] = {ring[g][0], ring[g][1], 64 + 15 * g, -1};
-    for (int c = 0; c < 4; ++c) t.cells[n++] = {260, 140 + 16 * c, -1, c};
-    return t;
-}
-constexpr CellTable panelCells = buildCells();
-
-enum PanelCommand { HIDE_FREEZE_ALL = 0, THAW_UNHIDE_ALL = 1, FREEZE_ALL = 2, THAW_UNHIDE_ALL_2 = 3 };
-}
-
-const PanelCell* layerPanelCells() { return panelCells.cells; }
-
-int layerPanelHit(int x, int y)
-{
-    for (int i = 0; i < PANEL_CELL_COUNT; ++i) {
-        const PanelCell& c = panelCells.cells[i];
-        if (x > c.left && x < c.left + PANEL_CELL_W && y > c.top && y < c.top + PANEL_CELL_H) return i;
-    }
-    return -1;
-}
-
-void drawLayerPanel(Surface& s, LayerPalette& p)
-{
-    realisePalette(p);
-    const Pen black = solidPen(rgb(0, 0, 0));
-    for (const PanelCell& c : panelCells.cells) {
-        if (c.layer >= 0) {
-            int L = c.layer;
-            Brush b = p.frozen[L] ? hatchedLayerBrush(p, L) : solidLayerBrush(p, L);
-            int w = PANEL_CELL_W, h = PANEL_CELL_H;
-            if (p.frozen[L] && p.hidden[L])
-                h = 8;
-            else if (p.hidden[L])
-                w = 10, h = 8;
-            drawRectangle(s, c.left, c.top, c.left + w, c.top + h, b, nullPen);
-        }
-        drawRectangle(s, c.left, c.top, c.left + PANEL_CELL_W, c.top + PANEL_CELL_H, Brush{}, black);
-    }
-    drawRectangle(s, 68, 246, 68 + 16, 246 + 16, solidLayerBrush(p, p.currentLayer), nullPen);
-    releaseLayerBrushes(p);
-}
-
-bool clickLayerPanel(LayerPalette& p, PainterTools& tools, int x, int y, PanelButton button)
-{
-    int hit = layerPanelHit(x, y);
-    if (hit < 0) return false;
-    const PanelCell& c = panelCells.cells[hit];
-    bool frozenBefore[256];
-    std::copy(std::begin(p.frozen), std::end(p.frozen), frozenBefore);
-    if (c.layer >= 0) {
-        int L = c.layer;
-        p.currentLayer = L;
-        pushLayerHistory(tools, tools.selectedSlot, L);
-        if (button == PanelButton::Left) {
-            p.frozen[L] = p.hidden[L] = false;
-        } else {
-            switch (tools.toolMode) {
-            case TOOL_PICK: p.hidden[L] = false; break;
-            case TOOL_PAINT: p.frozen[L] = false; break;
-            case TOOL_FREEZE: p.frozen[L] = true; break;
-            case TOOL_HIDE: p.frozen[L] = p.hidden[L] = true; break;
-            default: break;  // brush and flood: the selection only
-            }
-        }
-    } else {
-        for (int L = 0; L < 256; ++L) switch (c.command) {
-            case HIDE_FREEZE_ALL: p.frozen[L] = p.hidden[L] = true; break;
-            case FREEZE_ALL: p.frozen[L] = true; break;
-            default: p.frozen[L] = p.hidden[L] = false; break;
-            }
-        p.frozen[p.currentLayer] = p.hidden[p.currentLayer] = false;
-    }
-    return !std::equal(std::begin(p.frozen), std::end(p.frozen), frozenBefore);
-}
-
-// ---------------------------------------------------------------------------------------------
 // Colour chart
 
 int colourChartSwatches(double scale, ChartSwatch* out, int capacity)
@@ -255,42 +159,4 @@ void drawColourChart(Surface& s, LayerPalette& p, double scale)
     drawRectangle(s, int(20 * scale), int(40 * scale), int(340 * scale), int(310 * scale), Brush{},
                   solidPen(rgb(0, 0, 0), 3));
     releaseLayerBrushes(p);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Renumbering
-
-namespace {
-constexpr RenumberTable buildForward()
-{
-    RenumberTable t{};
-    for (int i = 0; i < 256; ++i) t[i] = uint8_t(i);
-    for (int i = 64; i <= 243; ++i) t[i] = uint8_t(i - (i - 63) / 16);
-    const uint8_t low[10] = {0, 41, 49, 53, 15, 2, 35, 9, 21, 7};
-    for (int i = 0; i < 10; ++i) t[i] = low[i];
-    return t;
-}
-constexpr RenumberTable buildBack()
-{
-    RenumberTable t{};
-    for (int i = 0; i < 256; ++i) t[i] = uint8_t(i);
-    for (int i = 64; i <= 243; ++i) t[i] = uint8_t(i + (i - 64) / 15);
-    const uint8_t low[10] = {0, 16, 5, 20, 37, 46, 33, 52, 244, 245};
-    for (int i = 0; i < 10; ++i) t[i] = low[i];
-    const uint8_t high[12] = {8, 9, 2, 56, 59, 14, 22, 18, 35, 44, 25, 48};
-    for (int i = 0; i < 12; ++i) t[244 + i] = high[i];
-    return t;
-}
-}
-
-const RenumberTable forwardRenumber = buildForward();
-const RenumberTable backRenumber = buildBack();
-
-int renumberLayers(PainterModel& m, PainterTools& tools, const RenumberTable& table)
-{
-    tools.undoGroup = 0;
-    int changed = 0;
-    for (int32_t t = 0; t < m.nTriangles; ++t)
-        if (forceLayer(m, tools, t, table[m.triangles[t].layer])) ++changed;
-    return changed;
 }

@@ -1,15 +1,11 @@
 // The painter's 256 layer colours: 76 fixed entries and 180 shaded ones in 12 groups of 15 by
-// colour scheme, the frozen and hidden flags per layer, brushes per drawing pass, the layer
-// selection panel's cells, the colour chart geometry and the two renumbering tables.
+// colour scheme, the frozen and hidden flags per layer, brushes per drawing pass and the colour
+// chart geometry.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "platform/core/surface.h"
-
-struct PainterModel;
-struct PainterTools;
 
 // Scheme flags, in priority order grey, all hues, red, blue, green.
 struct ColourScheme {
@@ -49,25 +45,6 @@ Brush hatchedLayerBrush(LayerPalette& p, int layer);
 // The fill of a layer in the plan: hatched when frozen, null when hidden.
 Brush layerFillBrush(LayerPalette& p, int layer);
 
-// Layer selection panel
-struct PanelCell {
-    int left, top;
-    int layer;    // the layer of a colour cell, -1 for a command cell
-    int command;  // 0..3 for the command cells, -1 for a colour cell
-};
-constexpr int PANEL_CELL_COUNT = 79;  // 75 colour cells and 4 command cells
-constexpr int PANEL_CELL_W = 20;
-constexpr int PANEL_CELL_H = 16;
-const PanelCell* layerPanelCells();  // PANEL_CELL_COUNT entries
-// Index of the cell hit by (x, y), strictly inside; -1 for none.
-int layerPanelHit(int x, int y);
-// Draws the cells and the current layer's swatch.
-void drawLayerPanel(Surface& s, LayerPalette& p);
-enum class PanelButton { Left, Right };
-// A click in the panel: the layer selection, thaw, freeze, hide or unhide, the commands.
-// Returns true when a frozen flag changed (the plan must be redrawn).
-bool clickLayerPanel(LayerPalette& p, PainterTools& tools, int x, int y, PanelButton button);
-
 // Colour chart of the colour dialog, in dialog units times the scale.
 struct ChartSwatch {
     int left, top, width, height;
@@ -76,11 +53,3 @@ struct ChartSwatch {
 // All painted swatches in drawing order; returns the count.
 int colourChartSwatches(double scale, ChartSwatch* out, int capacity);
 void drawColourChart(Surface& s, LayerPalette& p, double scale);
-
-// Renumbering between the older numbering (16 shades per group) and the current one (15).
-using RenumberTable = std::array<uint8_t, 256>;
-extern const RenumberTable forwardRenumber;
-extern const RenumberTable backRenumber;
-// Maps every triangle's layer through the table, every change recorded as one undo group;
-// returns the number of triangles changed.
-int renumberLayers(PainterModel& m, PainterTools& tools, const RenumberTable& table);

@@ -1,5 +1,5 @@
-// Index of this file: bitmap and paint, the plan passes, clipping, the axis tripod, incremental
-// drawing, the overview.
+// Index of this file: bitmap and paint, the plan passes, the axis tripod, incremental drawing,
+// the overview.
 #include "painter_engine/painter_plan.h"
 
 #include <algorithm>
@@ -7,8 +7,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/core/messages.h"
+#include "painter_engine/drainage.h"
 #include "painter_engine/painter_strings.h"
+#include "platform/core/messages.h"
 #include "platform/core/strings.h"
 #include "platform/core/trace.h"
 
@@ -210,14 +211,14 @@ Pen edgePen(uint8_t f)
 // ---------------------------------------------------------------------------------------------
 // The plan passes
 
-void drawPlan(PainterEngine& e)
+bool drawPlan(PainterEngine& e)
 {
     auto start = std::chrono::steady_clock::now();
     PainterModel& m = e.model;
     PainterView& v = e.view;
     const DisplayOptions& o = v.options;
     Surface& s = e.plan;
-    if (!bitmapMatchesView(e)) return;
+    if (!bitmapMatchesView(e)) return false;
     realisePalette(e.palette);
 
     // 1: background
@@ -239,8 +240,8 @@ void drawPlan(PainterEngine& e)
         }
         drawLabelAndEdges(e, s, t);
         if (o.blobs) drawBlobs(e, s, t);
-        if (o.catchment && e.drawDrainageEdges) e.drawDrainageEdges(e, s, t);
-        if (o.flowDirection && e.drawFlowArrow) e.drawFlowArrow(e, s, t);
+        if (o.catchment) drawDrainageEdges(e, s, t);
+        if (o.flowDirection) drawFlowArrow(e, s, t);
     }
 
     // 3: breaklines
@@ -268,34 +269,6 @@ void drawPlan(PainterEngine& e)
     releaseLayerBrushes(e.palette);
     v.repaintPending = false;
     v.drawSeconds = secondsSince(start);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Clipping
-
-bool clipLine(const PainterView& v, double& x0, double& y0, double& x1, double& y1, uint8_t a, uint8_t b)
-{
-    if (a & b) return false;
-    const uint8_t bits[4] = {CLIP_LEFT, CLIP_RIGHT, CLIP_BELOW, CLIP_ABOVE};
-    for (uint8_t bit : bits) {
-        if (!((a | b) & bit)) continue;
-        double x = 0, y = 0;
-        switch (bit) {
-        case CLIP_LEFT: x = v.xmin, y = y0 + (y1 - y0) * (v.xmin - x0) / (x1 - x0); break;
-        case CLIP_RIGHT: x = v.xmax, y = y0 + (y1 - y0) * (v.xmax - x0) / (x1 - x0); break;
-        case CLIP_BELOW: y = v.ymin, x = x0 + (x1 - x0) * (v.ymin - y0) / (y1 - y0); break;
-        default: y = v.ymax, x = x0 + (x1 - x0) * (v.ymax - y0) / (y1 - y0); break;
-        }
-        // the bound itself is inside: pin the clipped coordinate so rounding cannot re-flag it
-        if (a & bit) {
-            x0 = x, y0 = y;
-            a = clipCode(v, x0, y0) & uint8_t(~bit);
-        } else {
-            x1 = x, y1 = y;
-            b = clipCode(v, x1, y1) & uint8_t(~bit);
-        }
-        if (a & b) return false;
-    }
     return true;
 }
 
@@ -419,7 +392,8 @@ IPoint overviewScreen(const PainterView& v, double x, double y)
 }
 uint8_t overviewCode(const PainterView& v, double x, double y)
 {
-    return uint8_t((x < v.oxmin ? 1 : 0) | (x > v.oxmax ? 2 : 0) | (y < v.oymin ? 4 : 0) | (y > v.oymax ? 8 : 0));
+    return uint8_t((x < v.oxmin ? PLAN_CLIP_LEFT : 0) | (x > v.oxmax ? PLAN_CLIP_RIGHT : 0) |
+                   (y < v.oymin ? PLAN_CLIP_BELOW : 0) | (y > v.oymax ? PLAN_CLIP_ABOVE : 0));
 }
 
 void overviewLine(PainterEngine& e, int32_t p0, int32_t p1, const Pen& pen)

@@ -1,13 +1,13 @@
 // Drawing the plan into its off-screen bitmap: fills, labels, shared edges drawn once, blobs,
-// breaklines, points and the axis tripod; line clipping; the overview plan; the incremental
-// drawing of the tools.
+// drainage, breaklines, points and the axis tripod; the overview plan; the incremental drawing
+// of the tools.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "model/model_types.h"
-#include "painter_engine/painter_tools.h"
+#include "painter_engine/painter_engine.h"
 #include "platform/core/surface.h"
 
 // Colours of the drawing tools.
@@ -27,12 +27,11 @@ bool createPlanBitmap(PainterEngine& e);
 // The window's paint: creates the bitmap when needed and draws it when a repaint is pending.
 // False when there is no bitmap (after the trace line and "bitmap failed (2)").
 bool paintPlanWindow(PainterEngine& e);
-void drawPlan(PainterEngine& e);
+// The whole plan into the bitmap; false (nothing drawn) when the bitmap is not the view's size.
+bool drawPlan(PainterEngine& e);
 
 // The pen of a feature edge by its flags.
 Pen edgePen(uint8_t flags);
-// Cohen-Sutherland on view coordinates against the window bounds; false when invisible.
-bool clipLine(const PainterView& v, double& x0, double& y0, double& x1, double& y1, uint8_t a, uint8_t b);
 void drawAxisTripod(Surface& s, double bearingDegrees, double tiltDegrees);
 
 // Tools: changed triangles are filled into the plan bitmap at once.

@@ -53,6 +53,7 @@ bool undo(PainterEngine& e)
     PainterTools& t = e.tools;
     if (t.undoStack.empty()) {
         t.undoGroup = 0;
+        requestRedraw(e.view);  // the command redraws whether or not there was anything to undo
         return false;
     }
     do {
@@ -333,27 +334,25 @@ int floodAt(PainterEngine& e, int sx, int sy)
     m.visited[size_t(seed)] = 1;
     if (setLayer(e, seed)) ++changed;
 
-    // depth first with an explicit stack of (triangle, next edge)
-    struct Frame {
-        int32_t t;
-        int k;
-    };
-    std::vector<Frame> stack;
+    // depth first with an explicit stack, kept in the tools so a fill allocates nothing new
+    std::vector<FloodFrame>& stack = e.tools.floodStack;
+    stack.clear();
     stack.push_back({seed, 0});
     while (!stack.empty()) {
-        Frame& f = stack.back();
-        if (f.k > 2) {
+        FloodFrame& f = stack.back();
+        if (f.nextEdge > 2) {
             stack.pop_back();
             continue;
         }
-        int k = f.k++;
-        const TriangleRecord& r = m.triangles[f.t];
+        int k = f.nextEdge++;
+        const TriangleRecord& r = m.triangles[f.triangle];
         if (!hasNeighbour(r, k, m.nTriangles)) continue;
         int32_t n = r.neighbour[k];
         if (m.visited[size_t(n)]) continue;
         uint8_t flags = r.edgeFlags[k];
-        if (o.breaklines && (((flags & 1) && (flags & 4)) || (flags & 2))) continue;
-        if (o.catchment && (flags & 64)) continue;
+        bool breaklineBarrier = ((flags & EDGE_BREAKLINE) && (flags & EDGE_DRAWN)) || (flags & EDGE_CROSSING);
+        if (o.breaklines && breaklineBarrier) continue;
+        if (o.catchment && (flags & EDGE_RIDGE)) continue;
         m.visited[size_t(n)] = 1;
         if (!triangleUsable(m, n) || p.frozen[m.triangles[n].layer]) continue;
         if (setLayer(e, n)) ++changed;

@@ -4,62 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
-#include "painter_engine/painter_model.h"
-#include "painter_engine/painter_palette.h"
-#include "painter_engine/painter_view.h"
-#include "platform/core/surface.h"
-
-enum ToolMode { TOOL_PICK = 0, TOOL_PAINT = 1, TOOL_BRUSH = 2, TOOL_FLOOD = 3, TOOL_FREEZE = 4, TOOL_HIDE = 5 };
-
-struct UndoEntry {
-    int32_t triangle;
-    int32_t group;  // 0 for the first change of an operation
-    uint8_t previousLayer;
-};
-
-constexpr int HISTORY_FREEZE = 9;
-constexpr int HISTORY_HIDE = 10;
-struct LayerHistoryEntry {
-    int kind;  // 0..7 a colour slot of the tool panel, 9 a freeze, 10 a hide
-    int layer;
-};
-
-constexpr int SLOT_COUNT = 8;
-
-struct PainterTools {
-    int toolMode = TOOL_PICK;
-    std::vector<UndoEntry> undoStack;  // top at the back
-    int32_t undoGroup = 0;
-    std::vector<LayerHistoryEntry> layerHistory;  // top at the back
-    std::vector<int32_t> floodStack;
-    int selectedSlot = 0;
-    int slotLayer[SLOT_COUNT] = {128, 31, 8, 12, 15, 18, 21, 24};
-
-    // Mouse state of the main plan
-    bool dragging = false;
-    int pressX = 0, pressY = 0;  // paint: the press point
-    int prevX = 0, prevY = 0;    // brush: the previous point
-    bool bandShown = false;      // paint: the rubber band is on the bitmap
-    int bandX = 0, bandY = 0;    // its far corner
-};
-
-// Everything the tools and the plan drawing work on; the painter state holds one.
-struct PainterEngine {
-    PainterModel model;
-    PainterView view;
-    LayerPalette palette;
-    PainterTools tools;
-    Surface plan;      // the plan bitmap
-    Surface overview;  // the overview bitmap
-    bool incrementalOpen = false;
-    std::vector<IPoint> planScreen;  // screen position of every point during one drawing
-    // Drainage steps of the plan drawing (set by the drainage module).
-    void (*drawDrainageEdges)(PainterEngine& e, Surface& s, int32_t triangle) = nullptr;
-    void (*drawFlowArrow)(PainterEngine& e, Surface& s, int32_t triangle) = nullptr;
-    void (*onShowBitmap)(PainterEngine& e) = nullptr;  // copy the plan bitmap to the window
-};
+#include "painter_engine/painter_engine.h"
 
 // Recording a change
 // Records an undo entry and writes `layer` unless the triangle's layer is frozen or already
@@ -69,7 +15,8 @@ bool changeLayer(PainterModel& m, PainterTools& tools, const LayerPalette& p, in
 bool forceLayer(PainterModel& m, PainterTools& tools, int32_t triangle, int layer);
 // `changeLayer` to the current layer, and the triangle filled into the plan bitmap at once.
 bool setLayer(PainterEngine& e, int32_t triangle);
-// Undoes the last operation (down to its group-0 entry); false when the stack was empty.
+// Undoes the last operation (down to its group-0 entry) and requests a redraw; false when the
+// stack was empty (the redraw is requested all the same).
 bool undo(PainterEngine& e);
 // A new model: the undo stack is emptied without applying it.
 void clearUndo(PainterTools& tools);

@@ -317,3 +317,32 @@ void wheelZoom(PainterView& v, PainterModel& m, int delta)
     else if (delta > 0)
         zoomIn(v, m);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Line clipping
+
+bool clipLine(const PainterView& v, double& x0, double& y0, double& x1, double& y1, uint8_t a, uint8_t b)
+{
+    if (a & b) return false;
+    const uint8_t bits[4] = {PLAN_CLIP_LEFT, PLAN_CLIP_RIGHT, PLAN_CLIP_BELOW, PLAN_CLIP_ABOVE};
+    for (uint8_t bit : bits) {
+        if (!((a | b) & bit)) continue;
+        double x = 0, y = 0;
+        switch (bit) {
+        case PLAN_CLIP_LEFT: x = v.xmin, y = y0 + (y1 - y0) * (v.xmin - x0) / (x1 - x0); break;
+        case PLAN_CLIP_RIGHT: x = v.xmax, y = y0 + (y1 - y0) * (v.xmax - x0) / (x1 - x0); break;
+        case PLAN_CLIP_BELOW: y = v.ymin, x = x0 + (x1 - x0) * (v.ymin - y0) / (y1 - y0); break;
+        default: y = v.ymax, x = x0 + (x1 - x0) * (v.ymax - y0) / (y1 - y0); break;
+        }
+        // the bound itself is inside: pin the clipped coordinate so rounding cannot re-flag it
+        if (a & bit) {
+            x0 = x, y0 = y;
+            a = clipCode(v, x0, y0) & uint8_t(~bit);
+        } else {
+            x1 = x, y1 = y;
+            b = clipCode(v, x1, y1) & uint8_t(~bit);
+        }
+        if (a & b) return false;
+    }
+    return true;
+}

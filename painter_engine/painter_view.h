@@ -1,6 +1,6 @@
 // The painter's view of its model: the plan or rotated view state, display options, the scale
-// fit, the geometry refresh (view coordinates, clip codes, facing flags, drawing order), the
-// view operations with the zoom history, and the deferred redraw hooks.
+// fit, the geometry refresh (view coordinates, clip codes, facing flags, drawing order), line
+// clipping, the view operations with the zoom history, and the deferred redraw hooks.
 #pragma once
 
 #include <cmath>
@@ -13,7 +13,8 @@
 // Degrees to radians as the view code has always converted them (slightly short of pi/180).
 constexpr double VIEW_DEGREES = 0.017453292516666667;
 
-enum ClipBit : uint8_t { CLIP_LEFT = 1, CLIP_RIGHT = 2, CLIP_BELOW = 4, CLIP_ABOVE = 8 };
+// Clip code bits of a point against the plan window (the viewer's perspective clip bits are others).
+enum PlanClipBit : uint8_t { PLAN_CLIP_LEFT = 1, PLAN_CLIP_RIGHT = 2, PLAN_CLIP_BELOW = 4, PLAN_CLIP_ABOVE = 8 };
 
 // Display options, stored in the parameter file; the defaults are the start values.
 struct DisplayOptions {
@@ -98,9 +99,13 @@ inline double viewYAt(const PainterView& v, double sy) { return (v.pixCy - sy) /
 // Clip code of a view point against the window bounds (strict comparisons).
 inline uint8_t clipCode(const PainterView& v, double x, double y)
 {
-    return uint8_t((x < v.xmin ? CLIP_LEFT : 0) | (x > v.xmax ? CLIP_RIGHT : 0) | (y < v.ymin ? CLIP_BELOW : 0) |
-                   (y > v.ymax ? CLIP_ABOVE : 0));
+    return uint8_t((x < v.xmin ? PLAN_CLIP_LEFT : 0) | (x > v.xmax ? PLAN_CLIP_RIGHT : 0) |
+                   (y < v.ymin ? PLAN_CLIP_BELOW : 0) | (y > v.ymax ? PLAN_CLIP_ABOVE : 0));
 }
+
+// Cohen-Sutherland on view coordinates against the window bounds, given the end points' clip
+// codes; false when invisible.
+bool clipLine(const PainterView& v, double& x0, double& y0, double& x1, double& y1, uint8_t a, uint8_t b);
 
 // Set-up after a load: pivot at the bounding-box centre, centre and extents from the model,
 // zoom history emptied, geometry dirty.

@@ -44,6 +44,11 @@ for target in "${targets[@]}"; do
   for dir in "fuzz/seeds/$name" "fuzz/seeds/$short"; do
     if [ -d "$dir" ]; then seeds+=("$dir"); fi
   done
+  if [ ${#seeds[@]} -eq 0 ]; then
+    echo "$name has no seed folder (fuzz/seeds/$name or fuzz/seeds/$short)" >&2
+    failed+=("$name")
+    continue
+  fi
   echo "-- $name"
   if ! "$target" -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 \
       -artifact_prefix="build-fuzz/artifacts/$name-" "$corpus" "${seeds[@]}"; then

@@ -1,15 +1,17 @@
 #include "viewer/batch_info.h"
 
-#include "model/model_store.h"
-#include "model/view_settings.h"
+#include <memory>
+
 #include "viewer/viewer_messages.h"
+#include "viewer/viewer_state.h"
 
 int runInfoBatch(const char* modelPath, FILE* out)
 {
     useViewerMessages();
-    ModelStore store;
-    ViewSettings settings;
-    if (!LoadModel(store, settings, modelPath)) return 2;
+    auto state = std::make_unique<ViewerState>();
+    ModelStore& store = state->store;
+    ViewSettings& settings = state->settings;
+    if (!loadViewerModel(*state, modelPath)) return 2;
     // a binary load leaves the view triangles to the reload step, as start-up does
     CheckReload(store, settings);
     fprintf(out, "points: %d\n", store.nPoints);

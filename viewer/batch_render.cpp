@@ -5,6 +5,7 @@
 #include "viewer/batch_render.h"
 
 #include <algorithm>
+#include <memory>
 #include <cctype>
 #include <cfloat>
 #include <cmath>
@@ -22,6 +23,7 @@
 #include "platform/core/picture_file.h"
 #include "viewer/parameter_file.h"
 #include "viewer/view_file.h"
+#include "viewer/viewer_state.h"
 #include "viewer/viewer_messages.h"
 
 namespace {
@@ -271,11 +273,11 @@ int runRenderBatch(int argc, char** argv)
     if (!parseOptions(argc, argv, o)) return 2;
 
     // start-up order with the default view on load: display defaults, load, default view
-    ModelStore store;
-    ViewSettings s;
-    std::string logoFile, bitMapFile;
+    auto state = std::make_unique<ViewerState>();
+    ModelStore& store = state->store;
+    ViewSettings& s = state->settings;
     applyDisplayDefaults(s, store);
-    if (!LoadModel(store, s, o.model)) return 2;
+    if (!loadViewerModel(*state, o.model)) return 2;
     ResetView(s, store);
 
     // a parameter file before the view: its pens, palette and switches; no library to fall back on
@@ -286,16 +288,13 @@ int runRenderBatch(int argc, char** argv)
             return 2;
         }
         fclose(f);
-        PanelFlags panels;
-        PrintFlags print;
-        FurnitureTable furniture;
-        ParameterFileTarget params{s, panels, print, furniture};
+        ParameterFileTarget params{s, state->panels, state->print, state->furniture};
         if (!readParameterFile(o.params, "", params)) {
             showError("--render: --params %s: not a viewer parameter file", o.params.c_str());
             return 2;
         }
     }
-    ViewFileTarget target{s, logoFile, bitMapFile, store.offsetEast, store.offsetNorth};
+    ViewFileTarget target{s, state->job.logoFile, state->job.bitMapFile, store.offsetEast, store.offsetNorth};
     if (!o.view.empty() && !readViewFile(o.view, target)) {
         showFileError(o.view.c_str());
         return 2;
@@ -308,15 +307,15 @@ int runRenderBatch(int argc, char** argv)
 
     CheckReload(store, s);
     if (store.nViewTriangles < 1) BuildViewTriangles(store, s);
-    Palette pal;
+    Palette& pal = state->palette;
     BuildPalette(s, pal);
     ComputeBaseColours(store, s);
     ComputeShading(store, s, pal);
 
-    ViewState view;
+    ViewState& view = state->view;
     view.metresPerPixelX = o.mppGiven ? o.mppX : 25.4e-3 / o.dpi;
     view.metresPerPixelY = o.mppGiven ? o.mppY : 25.4e-3 / o.dpi;
-    PerspectiveState ps;
+    PerspectiveState& ps = state->persp;
     // the indexed files are drawn at the exported width, as the viewer's export redraws before saving
     int rounded = exportWidth(o.width);
     ps.clientWidth = o.format != ImageFormat::Png && rounded > 0 ? rounded : o.width;

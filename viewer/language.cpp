@@ -26,11 +26,13 @@ namespace {
 constexpr int kEnglishIndex = 3;
 constexpr const char* kNoModule = "needs language link libraries for Scenorw";
 
-ViewerLanguageHooks hooks;
+
+// The module whose strings moduleString() serves: a process-wide service needs one.
+const LanguageModule* servingModule = nullptr;
 
 const char* lookupModuleString(int id)
 {
-    return findModuleString(viewerLanguage().module.resources, id);
+    return servingModule ? findModuleString(servingModule->resources, id) : nullptr;
 }
 
 std::string moduleText(const Module& m, int id)
@@ -41,7 +43,7 @@ std::string moduleText(const Module& m, int id)
     return text;
 }
 
-bool mainWindowExists() { return hooks.mainWindowExists && hooks.mainWindowExists(); }
+bool mainWindowExists(const ViewerLanguageHooks& hooks) { return hooks.mainWindowExists && hooks.mainWindowExists(); }
 
 }  // namespace
 
@@ -63,18 +65,12 @@ int viewerCommandOfLanguage(int languageIndex)
     return languageIndex >= 0 && languageIndex < 12 ? kViewerLanguages[languageIndex].command : 0;
 }
 
-ViewerLanguageState& viewerLanguage()
-{
-    static ViewerLanguageState state;
-    return state;
-}
+ViewerLanguageState::~ViewerLanguageState() { unloadViewerLanguage(*this); }
 
-void setViewerLanguageHooks(ViewerLanguageHooks h) { hooks = std::move(h); }
-
-bool loadViewerLanguage(int languageIndex, LanguageLoad mode)
+bool loadViewerLanguage(ViewerLanguageState& s, int languageIndex, LanguageLoad mode)
 {
-    ViewerLanguageState& s = viewerLanguage();
-    bool window = mainWindowExists();
+    const ViewerLanguageHooks& hooks = s.hooks;
+    bool window = mainWindowExists(hooks);
     if (window && hooks.busyCursor) hooks.busyCursor(true);
 
     ModuleSwap swap;
@@ -92,6 +88,7 @@ bool loadViewerLanguage(int languageIndex, LanguageLoad mode)
         if (window && hooks.busyCursor) hooks.busyCursor(false);
         return false;
     }
+    servingModule = &s.module;
 
     Scenorw_Lan();
 
@@ -109,10 +106,12 @@ bool loadViewerLanguage(int languageIndex, LanguageLoad mode)
     return true;
 }
 
-void unloadViewerLanguage()
+void unloadViewerLanguage(ViewerLanguageState& s)
 {
-    ViewerLanguageState& s = viewerLanguage();
-    setStringLookup(nullptr);
+    if (servingModule == &s.module) {
+        setStringLookup(nullptr);
+        servingModule = nullptr;
+    }
     s.accelerators = nullptr;
     s.readyToDraw = false;
     freeModule(s.module);

@@ -28,17 +28,6 @@ int viewerCommandOfLanguage(int languageIndex);
 
 // ---- State -------------------------------------------------------------------------------
 
-// The viewer's language state. One per process, single-threaded.
-struct ViewerLanguageState {
-    LanguageModule module;                       // the module loaded last; empty at start
-    int languageIndex = 3;
-    bool readyToDraw = false;                    // off while a module is being replaced
-    const AcceleratorTable* accelerators = nullptr;  // "Scenor" of the module, or none
-    std::string mainTitle;                       // string 2021
-    std::string planTitle;                       // string 2030
-};
-ViewerLanguageState& viewerLanguage();
-
 // What loadViewerLanguage asks of the windows. Unset hooks do nothing (exitProcess: std::exit).
 struct ViewerLanguageHooks {
     std::function<bool()> mainWindowExists;
@@ -48,7 +37,23 @@ struct ViewerLanguageHooks {
     std::function<void()> setMainTitle;             // from the triangle file name and mainTitle
     std::function<void(int status)> exitProcess;
 };
-void setViewerLanguageHooks(ViewerLanguageHooks hooks);
+
+// The viewer's language state, part of the viewer's state record. The module loaded last
+// serves moduleString() until it is unloaded or the state goes.
+struct ViewerLanguageState {
+    LanguageModule module;                       // the module loaded last; empty at start
+    int languageIndex = 3;
+    bool readyToDraw = false;                    // off while a module is being replaced
+    const AcceleratorTable* accelerators = nullptr;  // "Scenor" of the module, or none
+    std::string mainTitle;                       // string 2021
+    std::string planTitle;                       // string 2030
+    ViewerLanguageHooks hooks;
+
+    ViewerLanguageState() = default;
+    ViewerLanguageState(const ViewerLanguageState&) = delete;  // the module is owned once
+    ViewerLanguageState& operator=(const ViewerLanguageState&) = delete;
+    ~ViewerLanguageState();
+};
 
 // ---- Loading -----------------------------------------------------------------------------
 
@@ -57,6 +62,6 @@ void setViewerLanguageHooks(ViewerLanguageHooks hooks);
 // moduleString() from then on. On failure at start-up: "needs language link libraries for
 // Scenorw" and the process ends; on a command: the same message, the current module, index and
 // stored setting stay, and false is returned.
-bool loadViewerLanguage(int languageIndex, LanguageLoad mode = LanguageLoad::StartUp);
+bool loadViewerLanguage(ViewerLanguageState& s, int languageIndex, LanguageLoad mode = LanguageLoad::StartUp);
 // Frees the module (process end, tests).
-void unloadViewerLanguage();
+void unloadViewerLanguage(ViewerLanguageState& s);

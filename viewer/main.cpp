@@ -1,9 +1,10 @@
-// scenorw: words beginning with "--" run a batch job without a window; the rest is the
-// suite's command line.
+// scenorw: words beginning with "--" run a batch job without a window; otherwise the viewer
+// opens its windows on the suite's command line.
 #include "model/viewer_strings.h"
 #include "platform/core/messages.h"
 #include "viewer/batch_info.h"
 #include "viewer/batch_render.h"
+#include "viewer/windows/windowed_start.h"
 #include "viewer/viewer_messages.h"
 
 #include <cstdio>
@@ -67,7 +68,5 @@ int main(int argc, char** argv)
         snprintf(text, sizeof text, "unknown option %.256s (try --help)", word);
         return usageError(text);
     }
-    // the window comes with the main window's issue; until then only batch runs exist
-    fputs("scenorw: the viewer window is not available in this build; see scenorw --help\n", stderr);
-    return 2;
+    return startViewer(argc, argv);
 }

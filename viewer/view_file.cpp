@@ -7,10 +7,11 @@
 #include <string>
 
 #include "engine/view_geometry.h"
+#include "platform/core/decimal.h"
 
 namespace {
 
-// Keys and where their values go. Flags and integers convert with atoi, reals with decimalValue.
+// Keys and where their values go. Flags and integers convert with atoi, reals with readDecimal.
 enum class Kind { Flag, Real, Text, EyeEast, EyeNorth };
 
 struct Key {
@@ -69,28 +70,6 @@ const Key kKeys[] = {
     flagKey("shade", &DisplaySwitches::Shade),  // the writer's spelling
 };
 
-// Decimal conversion as far as the text is a decimal number, 0 when it starts with none; atof
-// would also take "nan", "inf" and hexadecimal, which no writer of these files produces.
-double decimalValue(const char* text)
-{
-    size_t n = 0;
-    bool digits = false;
-    if (text[n] == '+' || text[n] == '-') ++n;
-    while (isdigit((unsigned char)text[n])) ++n, digits = true;
-    if (text[n] == '.')
-        for (++n; isdigit((unsigned char)text[n]); ++n) digits = true;
-    if (!digits) return 0;
-    if (text[n] == 'e' || text[n] == 'E') {
-        size_t m = n + 1;
-        if (text[m] == '+' || text[m] == '-') ++m;
-        if (isdigit((unsigned char)text[m])) {
-            while (isdigit((unsigned char)text[m])) ++m;
-            n = m;
-        }
-    }
-    return strtod(std::string(text, n).c_str(), nullptr);
-}
-
 // The first two blank-separated words of a line, each whole; false when there are fewer.
 bool firstTwoWords(const char* line, std::string& first, std::string& second)
 {
@@ -121,12 +100,15 @@ bool applyViewFileLine(const char* line, ViewFileTarget& target)
             if (k.sw) s.show.*k.sw = atoi(value) != 0;
             else s.*k.flag = atoi(value) != 0;
             break;
-        case Kind::Real:
-            if (k.cam) s.camera.*k.cam = decimalValue(value);
-            else s.*k.real = decimalValue(value);
+        case Kind::Real: readDecimal(value, k.cam ? s.camera.*k.cam : s.*k.real); break;
+        case Kind::EyeEast:
+            readDecimal(value, s.camera.eyeX);
+            s.camera.eyeX -= target.offsetEast;
             break;
-        case Kind::EyeEast: s.camera.eyeX = decimalValue(value) - target.offsetEast; break;
-        case Kind::EyeNorth: s.camera.eyeY = decimalValue(value) - target.offsetNorth; break;
+        case Kind::EyeNorth:
+            readDecimal(value, s.camera.eyeY);
+            s.camera.eyeY -= target.offsetNorth;
+            break;
         case Kind::Text:
             (k.text == 0 ? target.logoFile : k.text == 1 ? target.bitMapFile : s.flightFile) = value;
             break;

@@ -89,14 +89,16 @@ void tickMenuPopup(PainterState& p, int position);
 // The tool state of a new model and the first run: slots, display options, layer 0, pick.
 void resetToolState(PainterState& p);
 
-// ---- Panels (panels.cpp) -------------------------------------------------------------------
+// ---- Panels (panels.cpp; the panels themselves in panels.h) ---------------------------------
 
 // Closes and creates every panel from the current module, keeping the visibility flags.
 void createPanels(PainterState& p);
 void destroyPanels(PainterState& p);
-// Shows the panels whose flags are set; hides the others.
-void showPanels(PainterState& p);
-// Docks the palette strip and the FloatTool panel beside the main window.
+// Shows the panels whose flags are set (each refreshed first) and hides the others; with
+// `withRefresh` also the geometry refresh and the small plan.
+void showPanels(PainterState& p, bool withRefresh = false);
+// Docks the FloatTool panel, palette strip, SelectColour panel, pointer information and
+// Viewing panel to the main window, then showPanels(true).
 void placePanels(PainterState& p);
 // Fills every panel from the state; ends with requestRedraw.
 void refreshPanels(PainterState& p);

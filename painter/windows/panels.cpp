@@ -1,47 +1,395 @@
-// The panels' call points. The panel windows themselves come with the panel framework; until
-// then the commands keep the visibility flags, so the menu ticks and the parameter file hold.
-#include "painter/windows/painter_windows.h"
+// The panel framework: the table of panels, creation from the module, showing by flags,
+// docking to the main window, refreshing from the state record, places in the settings.
+#include "painter/windows/panels.h"
+
+#include "painter/language.h"
+#include "painter/painter_settings.h"
+#include "painter/windows/pointer_info.h"
+#include "painter/windows/small_plan.h"
+#include "platform/core/env.h"
+#include "platform/core/strings.h"
+#include "platform/core/trace.h"
+#include "platform/gui/loop.h"
 
 namespace {
 
-struct PanelCommandRow {
-    int command;
-    PanelId panel;
+// One row per panel, in the order the panels are created. A panel file of its own plugs its
+// events and its refresh in here.
+struct PanelKind {
+    PanelId id;
+    const char* templateName;
+    const char* positionValue;          // settings value of its place; nullptr: docked or none
+    bool PainterPanelFlags::*fileFlag;         // its flag in the parameter file; nullptr: none
+    PanelEvents (*events)(PainterState&);  // nullptr: only the shared behaviour
+    void (*refresh)(PainterState&);        // fills its controls; nullptr: nothing to fill yet
 };
-const PanelCommandRow PANEL_COMMANDS[] = {
-    {186, PANEL_LEGEND},       {211, PANEL_SELECT_COLOUR}, {212, PANEL_VIEWING},      {220, PANEL_FLOAT_TOOL},
-    {227, PANEL_PALETTE_STRIP}, {228, PANEL_LAYER_NAMES},  {229, PANEL_DEPTH_TABLE},  {230, PANEL_DEPTH_CTL},
-    {235, PANEL_AREA_TABLE},   {236, PANEL_VOLUME_TABLE},  {699, PANEL_AXIS3D},
+
+const PanelKind PANEL_KINDS[] = {
+    {PANEL_SELECT_COLOUR, "SelectColour", nullptr, nullptr, selectColourEvents, refreshSelectColour},
+    {PANEL_VIEWING, "Viewing", nullptr, &PainterPanelFlags::view, viewingEvents, refreshViewing},
+    {PANEL_FLOAT_TOOL, "FloatTool", nullptr, nullptr, floatToolEvents, refreshToolButtons},
+    {PANEL_LAYER_NAMES, "LayerNames", "LayerNamesPos", &PainterPanelFlags::layerNames, nullptr, nullptr},
+    {PANEL_DEPTH_CTL, "DepthCtl", "DepthCtlPos", &PainterPanelFlags::depthCtl, nullptr, nullptr},
+    {PANEL_DEPTH_TABLE, "DepthTable", "DepthTablePos", &PainterPanelFlags::depthTable, nullptr, nullptr},
+    {PANEL_AREA_TABLE, "AreaTable", "AreaTablePos", &PainterPanelFlags::area, nullptr, nullptr},
+    {PANEL_VOLUME_TABLE, "VolumeTable", "VolumeTablePos", &PainterPanelFlags::volume, nullptr, nullptr},
+    {PANEL_LEGEND, "Legend", "LegendPos", &PainterPanelFlags::legend, nullptr, nullptr},
+    {PANEL_AXIS3D, "Axis3d", "AxisPos", &PainterPanelFlags::axis3d, nullptr, nullptr},
+    {PANEL_PALETTE_STRIP, "Pal", nullptr, nullptr, paletteStripEvents, nullptr},
 };
+static_assert(std::size(PANEL_KINDS) == PANEL_COUNT);
+
+const PanelKind& kindOf(PanelId id)
+{
+    for (const PanelKind& k : PANEL_KINDS)
+        if (k.id == id) return k;
+    return PANEL_KINDS[0];
+}
+
+// The order showPanels goes through them (the pointer information comes last).
+constexpr PanelId SHOW_ORDER[] = {PANEL_PALETTE_STRIP, PANEL_FLOAT_TOOL, PANEL_VIEWING,   PANEL_SELECT_COLOUR,
+                                  PANEL_LEGEND,        PANEL_AXIS3D,     PANEL_DEPTH_CTL, PANEL_DEPTH_TABLE,
+                                  PANEL_AREA_TABLE,    PANEL_VOLUME_TABLE, PANEL_LAYER_NAMES};
+static_assert(std::size(SHOW_ORDER) == PANEL_COUNT);
+// The order refreshPanels goes through them; the display options panel too, as its flag
+// comes from the parameter file like the others'.
+constexpr PanelId REFRESH_ORDER[] = {PANEL_SELECT_COLOUR, PANEL_FLOAT_TOOL, PANEL_AXIS3D, PANEL_DEPTH_CTL,
+                                     PANEL_DEPTH_TABLE, PANEL_LAYER_NAMES, PANEL_LEGEND, PANEL_AREA_TABLE,
+                                     PANEL_VOLUME_TABLE, PANEL_VIEWING};
+
+// A place smaller than this is a first-run or reset value, not one the user chose.
+constexpr int MIN_REMEMBERED = 10;
+
+WindowRect toWindowRect(const PanelRect& r) { return {int(r.left), int(r.top), int(r.right), int(r.bottom)}; }
+PanelRect toPanelRect(const WindowRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+void showOne(PainterState& p, PanelId id)
+{
+    Panel* panel = p.panels[id];
+    if (!panel) return;
+    if (p.panelShown[id]) {
+        if (kindOf(id).refresh) kindOf(id).refresh(p);
+        showPanel(panel, true);
+        if (p.panelPlacePending[id]) {
+            // only a shown window has its frame, which the remembered rectangle includes
+            p.panelPlacePending[id] = false;
+            setPanelRect(panel, toWindowRect(p.panelRemembered[id]));
+        }
+        raisePanel(panel);
+        updatePanelNow(panel);
+    } else {
+        showPanel(panel, false);
+    }
+}
 
 }  // namespace
 
-void createPanels(PainterState&) {}
-void destroyPanels(PainterState&) {}
-void showPanels(PainterState&) {}
-void placePanels(PainterState&) {}
+// ---- Table ---------------------------------------------------------------------------------
 
-void refreshPanels(PainterState& p) { requestRedraw(p.engine.view); }
-void refreshLayerPanels(PainterState&) {}
-void refreshTablePanels(PainterState&) {}
+const char* panelTemplateName(PanelId id) { return kindOf(id).templateName; }
+const char* panelPositionValue(PanelId id) { return kindOf(id).positionValue; }
+
+// ---- Shared --------------------------------------------------------------------------------
+
+void refreshGeometryUnlessBusy(PainterState& p)
+{
+    if (p.engine.view.busy || !p.modelLoaded) return;
+    refreshGeometry(p.engine.view, p.engine.model);
+}
+
+void focusMainWindow(PainterState& p)
+{
+    if (p.mainWindow) focusWindow(p.mainWindow);
+}
+
+PanelEvents commonPanelEvents(PainterState& p, PanelId id)
+{
+    PanelEvents ev;
+    ev.closeRequested = [&p, id] {
+        if (id == PANEL_FLOAT_TOOL) dropFreezeHideHistory(p.engine.tools);
+        showPanel(p.panels[id], false);
+        setPanelShown(p, id, false);
+        p.copyPending = true;
+    };
+    ev.destroyed = [&p, id] {
+        setPanelShown(p, id, false);
+        p.engine.view.repaintPending = true;
+    };
+    ev.moved = [&p] {
+        p.copyPending = true;
+        // the plan is repainted where the panel uncovered it
+        if (!p.engine.view.busy && !p.repaintTimerRunning) refreshGeometryUnlessBusy(p);
+    };
+    return ev;
+}
+
+void setPanelShown(PainterState& p, PanelId id, bool shown)
+{
+    p.panelShown[id] = shown;
+    if (bool PainterPanelFlags::*flag = kindOf(id).fileFlag) p.settings.panels.*flag = shown;
+}
+
+// ---- Framework -----------------------------------------------------------------------------
+
+void destroyPanels(PainterState& p)
+{
+    for (Panel*& panel : p.panels) {
+        Panel* going = panel;
+        panel = nullptr;  // its handlers see it gone
+        destroyPanel(going);
+    }
+}
+
+void createPanels(PainterState& p)
+{
+    // 1. the flags, for restorePanelFlags after the swap
+    for (int i = 0; i < PANEL_COUNT; ++i) p.savedPanelShown[i] = p.panelShown[i];
+    p.savedSmallPlanShown = p.smallPlanShown;
+    p.savedPointerInfoShown = p.pointerInfoShown;
+
+    // 2. the places the settings hold
+    bool stored[PANEL_COUNT] = {};
+    for (const PanelKind& k : PANEL_KINDS)
+        if (k.positionValue) stored[k.id] = readWindowPosition(k.positionValue, p.panelRemembered[k.id]);
+
+    // 3. the panels of the old module go, so none stays alive and routed
+    destroyPanels(p);
+    if (p.pointerInfoWindow && windowVisible(p.pointerInfoWindow)) {
+        showWindow(p.pointerInfoWindow, false);
+        p.pointerLastX = p.pointerLastY = 0;
+    }
+    if (p.smallPlanWindow && windowVisible(p.smallPlanWindow)) showWindow(p.smallPlanWindow, false);
+    // the small plan is made from the module's template too
+    destroySmallPlan(p);
+    createSmallPlan(p);
+
+    // 4. title of the pointer information
+    if (p.pointerInfoWindow) setWindowTitle(p.pointerInfoWindow, moduleString(475));
+
+    // 5. every panel, hidden, owned by the main window
+    const Module& module = painterLanguage().module.resources;
+    for (const PanelKind& k : PANEL_KINDS) {
+        const DialogTemplate* t = findDialog(module, k.templateName);
+        if (!t) continue;  // a module without the template has no such panel
+        p.panelPlacePending[k.id] = false;
+        PanelEvents ev = k.events ? k.events(p) : commonPanelEvents(p, k.id);
+        p.panels[k.id] = createPanel(*t, p.mainWindow, ev);
+        if (p.panels[k.id]) showPanel(p.panels[k.id], false);
+    }
+
+    // 6. controls, and the template's places where the settings hold none
+    refreshSelectColour(p);
+    refreshViewing(p);
+    for (const PanelKind& k : PANEL_KINDS)
+        if (k.positionValue && !stored[k.id] && p.panels[k.id])
+            p.panelRemembered[k.id] = toPanelRect(panelRect(p.panels[k.id]));
+
+    // 7. the remembered places; the 3-D axis panel goes to its place in any case
+    for (const PanelKind& k : PANEL_KINDS) {
+        if (!k.positionValue || !p.panels[k.id]) continue;
+        const PanelRect& r = p.panelRemembered[k.id];
+        bool usable = r.right - r.left > MIN_REMEMBERED && r.bottom - r.top > MIN_REMEMBERED;
+        if (!usable && k.id != PANEL_AXIS3D) continue;
+        writeWindowPosition(k.positionValue, r);
+        setPanelRect(p.panels[k.id], toWindowRect(r));
+        p.panelPlacePending[k.id] = true;
+    }
+    placeSmallPlan(p);
+    recordSmallPlanRect(p);
+
+    // 8. the palette strip's fixed size at its present corner
+    if (Panel* strip = p.panels[PANEL_PALETTE_STRIP]) {
+        WindowRect r = panelRect(strip);
+        p.panelRemembered[PANEL_PALETTE_STRIP] = {r.left, r.top, r.left + PALETTE_STRIP_WIDTH,
+                                                  r.top + PALETTE_STRIP_HEIGHT};
+    }
+
+    // 9. the whole model in view
+    PainterView& v = p.engine.view;
+    if (p.modelLoaded) {
+        v.cx = p.engine.model.xCentre;
+        v.cy = p.engine.model.yCentre;
+        v.w = v.fullW;
+        v.h = v.fullH;
+    }
+
+    // 10.
+    for (Panel* panel : p.panels) updatePanelNow(panel);
+    p.repositionPanels = true;
+    v.repaintPending = true;
+    p.copyPending = true;
+    if (p.mainWindow) {
+        invalidateWindow(p.mainWindow);
+        updateWindowNow(p.mainWindow);
+    }
+}
+
+void restorePanelFlags(PainterState& p)
+{
+    for (int i = 0; i < PANEL_COUNT; ++i) setPanelShown(p, PanelId(i), p.savedPanelShown[i]);
+    setSmallPlanShown(p, p.savedSmallPlanShown);
+    setPointerInfoShown(p, p.savedPointerInfoShown);
+}
+
+void showPanels(PainterState& p, bool withRefresh)
+{
+    for (PanelId id : SHOW_ORDER) showOne(p, id);
+    if (p.pointerInfoWindow) {
+        showWindow(p.pointerInfoWindow, p.pointerInfoShown);
+        if (p.pointerInfoShown) raiseWindow(p.pointerInfoWindow);
+    }
+    if (!withRefresh) return;
+    p.engine.view.repaintPending = true;
+    refreshGeometryUnlessBusy(p);
+    showSmallPlan(p, p.smallPlanShown);
+}
+
+void placePanels(PainterState& p)
+{
+    p.repositionPanels = false;
+    if (!p.mainWindow) return;
+    // the panels are shown before they move: a window never shown has no frame yet, so its
+    // size read back would not match the place it is moved to
+    showPanels(p, false);
+    WindowRect M = windowRect(p.mainWindow);
+    int cw = 0, ch = 0;
+    clientSize(p.mainWindow, cw, ch);
+    int H = M.height() - ch;  // title and menu bar above the client area
+
+    auto size = [](Panel* panel, int& w, int& h) {
+        WindowRect r = panelRect(panel);
+        w = r.width(), h = r.height();
+    };
+    int toolW = 0, toolH = 0, infoW = 0, infoH = 0;
+    if (Panel* tool = p.panels[PANEL_FLOAT_TOOL]) {
+        size(tool, toolW, toolH);
+        movePanel(tool, M.right - toolW - 1, M.top + H - 2);
+    }
+    if (Panel* strip = p.panels[PANEL_PALETTE_STRIP]) {
+        int left = M.left, top = M.bottom - PALETTE_STRIP_HEIGHT;
+        setPanelRect(strip, {left, top, left + PALETTE_STRIP_WIDTH, top + PALETTE_STRIP_HEIGHT});
+        p.panelRemembered[PANEL_PALETTE_STRIP] = {left, top, left + PALETTE_STRIP_WIDTH, top + PALETTE_STRIP_HEIGHT};
+    }
+    if (Panel* select = p.panels[PANEL_SELECT_COLOUR]) {
+        int w, h;
+        size(select, w, h);
+        movePanel(select, M.left, M.bottom - PALETTE_STRIP_HEIGHT - h);
+    }
+    if (p.pointerInfoWindow) {
+        WindowRect r = windowRect(p.pointerInfoWindow);
+        infoW = r.width(), infoH = r.height();
+        int left = M.right - infoW - 2, top = M.bottom - infoH - 2;
+        setWindowPlacement(p.pointerInfoWindow, {left, top, left + infoW, top + infoH});
+    }
+    if (Panel* view = p.panels[PANEL_VIEWING]) {
+        int w, h;
+        size(view, w, h);
+        movePanel(view, M.right - w - toolW, M.bottom - infoH - h);
+    }
+    for (Panel* panel : p.panels) updatePanelNow(panel);
+    if (p.smallPlanShown && p.smallPlanWindow) {
+        updateWindowNow(p.smallPlanWindow);
+        raiseWindow(p.smallPlanWindow);
+        p.engine.view.overviewRedrawWanted = true;
+        if (!timerArmed(p.smallPlanWindow, TIMER_SMALL_PLAN)) armSmallPlanTimer(p, SMALL_PLAN_INTERVAL_MS);
+    }
+    showPanels(p, true);
+}
+
+void refreshPanels(PainterState& p)
+{
+    PainterView& v = p.engine.view;
+    p.copyPending = true;
+    v.repaintPending = true;
+    p.ready = true;
+    if (p.modelLoaded) fitScale(v, p.engine.model);
+    if (!p.jobPath.empty()) changeDirectory(p.jobPath);
+    // the display options start again whatever a parameter file held
+    resetToolState(p);
+    v.geometryDirty = true;
+
+    // the parameter file's panel flags are in force from here
+    for (const PanelKind& k : PANEL_KINDS)
+        if (k.fileFlag) p.panelShown[k.id] = p.settings.panels.*k.fileFlag;
+    p.smallPlanShown = p.settings.panels.plan;
+    p.pointerInfoShown = p.settings.panels.info;
+
+    for (PanelId id : REFRESH_ORDER) {
+        showOne(p, id);
+        if (id == PANEL_SELECT_COLOUR && p.panelShown[id]) layerChanged(p);
+    }
+    showPointerInfo(p, p.pointerInfoShown);
+    if (p.smallPlanShown && p.smallPlanWindow) fitOverview(p);
+    showSmallPlan(p, p.smallPlanShown);
+    requestRedraw(v);
+    for (Panel* panel : p.panels) updatePanelNow(panel);
+    if (p.mainWindow) updateWindowNow(p.mainWindow);
+    refreshGeometryUnlessBusy(p);
+}
+
+void savePanelPositions(PainterState& p)
+{
+    for (const PanelKind& k : PANEL_KINDS) {
+        if (!k.positionValue || !p.panels[k.id] || !panelVisible(p.panels[k.id])) continue;
+        p.panelRemembered[k.id] = toPanelRect(panelRect(p.panels[k.id]));
+        writeWindowPosition(k.positionValue, p.panelRemembered[k.id]);
+    }
+}
+
+void refreshLayerPanels(PainterState& p)
+{
+    refreshSelectColour(p);
+    refreshViewing(p);
+    refreshToolButtons(p);
+    // every shown panel that shows layers or ranges paints them again
+    constexpr PanelId SHOWING_LAYERS[] = {PANEL_DEPTH_CTL,    PANEL_DEPTH_TABLE,   PANEL_AREA_TABLE,
+                                          PANEL_VOLUME_TABLE, PANEL_LAYER_NAMES,   PANEL_SELECT_COLOUR,
+                                          PANEL_LEGEND,       PANEL_PALETTE_STRIP, PANEL_FLOAT_TOOL};
+    for (PanelId id : SHOWING_LAYERS) {
+        if (!p.panelShown[id] || !p.panels[id]) continue;
+        if (kindOf(id).refresh) kindOf(id).refresh(p);
+        invalidatePanel(p.panels[id]);
+    }
+}
+
+void refreshTablePanels(PainterState&)
+{
+    // the area and volume tables fill themselves once they have their own files
+}
 
 void panelCommand(PainterState& p, int id)
 {
-    for (const PanelCommandRow& r : PANEL_COMMANDS)
-        if (r.command == id) {
-            p.panelShown[r.panel] = !p.panelShown[r.panel];
-            showPanels(p);
-            return;
-        }
+    struct PanelCommandRow {
+        int command;
+        PanelId panel;
+    };
+    static constexpr PanelCommandRow PANEL_COMMANDS[] = {
+        {186, PANEL_LEGEND},        {211, PANEL_SELECT_COLOUR}, {212, PANEL_VIEWING},     {220, PANEL_FLOAT_TOOL},
+        {227, PANEL_PALETTE_STRIP}, {228, PANEL_LAYER_NAMES},   {229, PANEL_DEPTH_TABLE}, {230, PANEL_DEPTH_CTL},
+        {235, PANEL_AREA_TABLE},    {236, PANEL_VOLUME_TABLE},  {699, PANEL_AXIS3D},
+    };
+    for (const PanelCommandRow& r : PANEL_COMMANDS) {
+        if (r.command != id) continue;
+        bool show = !p.panelShown[r.panel];
+        if (show && r.panel == PANEL_AREA_TABLE) p.engine.model.areasChanged = true;
+        if (show && r.panel == PANEL_VOLUME_TABLE) traceLog(" set panel volume start\n");
+        if (!show && r.panel == PANEL_FLOAT_TOOL) dropFreezeHideHistory(p.engine.tools);
+        setPanelShown(p, r.panel, show);
+        showOne(p, r.panel);
+        return;
+    }
 }
-
-void savePanelPositions(PainterState&) {}
 
 void resetPanelPositions(PainterState& p)
 {
-    for (bool& shown : p.panelShown) shown = false;
-    p.panelShown[PANEL_PALETTE_STRIP] = p.panelShown[PANEL_FLOAT_TOOL] = true;
+    for (int i = 0; i < PANEL_COUNT; ++i)
+        setPanelShown(p, PanelId(i), i == PANEL_PALETTE_STRIP || i == PANEL_FLOAT_TOOL);
     showPanels(p);
 }
 
-void setPanelMenus(PainterState&) {}
+void setPanelMenus(PainterState& p)
+{
+    const Module& module = painterLanguage().module.resources;
+    setPanelMenu(p.panels[PANEL_LAYER_NAMES], findMenu(module, "LAYERMENU"));
+    setPanelMenu(p.panels[PANEL_VOLUME_TABLE], findMenu(module, "VOLUMEMENU"));
+}

@@ -7,6 +7,7 @@
 #include "painter/painter_settings.h"
 #include "painter/startup.h"
 #include "painter/windows/painter_windows.h"
+#include "painter/windows/panels.h"
 #include "platform/core/messages.h"
 #include "painter_engine/painter_strings.h"
 #include "platform/core/modules.h"
@@ -55,8 +56,9 @@ void installLanguageHooks(PainterState& p)
     h.setLayerNamesMenu = [&p](const Menu*) { setPanelMenus(p); };
     h.setVolumeTableMenu = [](const Menu*) {};
     h.endMenuSwap = [&p] {
+        restorePanelFlags(p);
         p.repositionPanels = true;
-        showPanels(p);
+        showPanels(p, true);  // the small plan too: the swap made it anew
         if (p.smallPlanShown) fitOverview(p);
         PainterView& v = p.engine.view;
         if (p.modelLoaded) fitScale(v, p.engine.model);

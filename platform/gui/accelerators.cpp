@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 
 #include <algorithm>
@@ -44,6 +45,7 @@ protected:
         auto* widget = static_cast<QWidget*>(o);
         if (routeToPanel(widget)) return false;  // the panel's own keyboard navigation
         if (qobject_cast<QMenuBar*>(widget)) return false;  // walking the menu bar after Alt
+        if (qobject_cast<QMenu*>(widget)) return false;     // an open menu takes its mnemonics
         auto* ke = static_cast<QKeyEvent*>(e);
         KeyStroke key = keyStrokeFromQt(ke->key(), ke->modifiers(), ke->text());
         if (TopWindow* w = topWindowOf(widget)) return dispatchKeyToWindow(w, key);

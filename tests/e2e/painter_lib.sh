@@ -3,10 +3,13 @@
 #   painter_job DIR               a job folder with the model hill.ut1/hill.up1 made by mktin,
 #                                 loaded once
 #   painter_client_height WIN.png the client height of a captured main window: the plan keeps a
-#                                 background margin, so column 0 is background up to the menu bar
+#                                 background margin, so column 0 is background up to the menu bar;
+#                                 the docked palette strip may cover its bottom 26 pixels
 #   painter_only_layers A B LAYER true when the triangle files differ only in layer bytes, each LAYER
 #   painter_title_layer WINDOW    the current layer the title shows
 #   painter_wait_exit NAME [S]    waits for the program; its status in PAINTER_STATUS
+#   painter_uncover NAME WINDOW   unmaps the program's other windows (the docked panels lie over
+#                                 the plan) so the whole plan can be read back
 
 painter_job() {
     mkdir -p "$1"
@@ -21,9 +24,9 @@ painter_client_height() {
     convert "$1" -crop "1x${h}+0+0" +repage txt:- | awk -v h="$h" '
         /^[0-9]+,[0-9]+:/ { split($1, xy, /[,:]/); colour[xy[2]] = $3 }
         END {
-            bottom = colour[h - 1]; n = 0
-            for (y = h - 1; y >= 0 && colour[y] == bottom; --y) n++
-            print n
+            y = h - 1 - 30; bg = colour[y]
+            while (y > 0 && colour[y - 1] == bg) --y
+            print h - y
         }'
 }
 
@@ -47,4 +50,12 @@ painter_title_layer() {
 painter_wait_exit() {
     e2e_wait_exit "$@" >/dev/null
     PAINTER_STATUS=$E2E_STATUS
+}
+
+painter_uncover() {
+    local pid="${E2E_PIDS[$1]}" main="$2" w
+    for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true); do
+        [ "$w" = "$main" ] || xdotool windowunmap "$w" 2>/dev/null || true
+    done
+    sleep 0.5  # the uncovered parts are painted again from the plan bitmap
 }

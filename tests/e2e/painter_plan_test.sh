@@ -13,6 +13,7 @@ cd "$E2E_TMP/job"
 e2e_start tramb "$BIN/tramb" -k hill.ut1
 win="$(e2e_wait_window '^Corvanis Version')"
 sleep 0.5
+painter_uncover tramb "$win"
 e2e_capture "$win" "$E2E_TMP/window.png"
 read -r width height < <(e2e_size "$win")
 client_h="$(painter_client_height "$E2E_TMP/window.png")"

@@ -133,7 +133,7 @@ TEST_F(ViewFile, RealValuesAreDecimalOnly)
     const Row rows[] = {
         {"2.5abc", 2.5}, {"-.5", -0.5}, {"+3", 3},   {"1e2", 100}, {"1e", 1},    {"7E-1x", 0.7},
         {".", 0},        {"-", 0},      {"nan", 0},  {"inf", 0},   {"-inf", 0},  {"infinity", 0},
-        {"0x10", 0},     {"0x1p4", 0},  {"abc", 0},  {"12,5", 12},
+        {"0x10", 0},     {"0x1p4", 0},  {"abc", 0},  {"12,5", 12},  {"1e999", 0}, {"-1e999", 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.value);

@@ -34,7 +34,7 @@ void turnOptions(Targets& t)
                     &o.layerNumbers, &o.catchment, &o.ridges, &o.streams, &o.flowDirection, &o.axis,
                     &o.overviewShading, &o.overviewEdges, &o.overviewBreaklines, &o.overviewFollowsRotation})
         *b = !*b;
-    PanelFlags& p = t.settings.panels;
+    PainterPanelFlags& p = t.settings.panels;
     for (bool* b : {&p.view, &p.area, &p.check, &p.depthTable, &p.depthCtl, &p.plan, &p.info, &p.layerNames,
                     &p.volume, &p.legend, &p.axis3d})
         *b = true;
@@ -101,7 +101,7 @@ TEST(LibraryDefaults, ParameterFileGivesTheStartRangesAndOptions)
     EXPECT_EQ(o.overviewFollowsRotation, s.overviewFollowsRotation);
     EXPECT_EQ(read.regions.tidy, start.regions.tidy);
     EXPECT_EQ(read.regions.generate, start.regions.generate);
-    const PanelFlags& p = read.settings.panels;
+    const PainterPanelFlags& p = read.settings.panels;
     for (bool open : {p.view, p.area, p.check, p.depthTable, p.depthCtl, p.plan, p.info, p.layerNames, p.volume,
                       p.legend, p.axis3d})
         EXPECT_FALSE(open);

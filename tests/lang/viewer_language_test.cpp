@@ -64,14 +64,12 @@ protected:
         h.setPlanTitle = [this](const std::string& t) { calls.push_back("plan title " + t); };
         h.setMainTitle = [this] { calls.push_back("main title"); };
         h.exitProcess = [this](int status) { exitStatus = status; };
-        setViewerLanguageHooks(h);
+        lang.hooks = h;
     }
     void TearDown() override
     {
-        unloadViewerLanguage();
+        unloadViewerLanguage(lang);
         setModuleSearchDirectory("");
-        setViewerLanguageHooks({});
-        viewerLanguage().languageIndex = 3;
         fs::remove_all(dir);
     }
     std::string storedLanguage()
@@ -89,6 +87,7 @@ protected:
         setModuleSearchDirectory(mods.string());
     }
 
+    ViewerLanguageState lang;
     std::string dir;
     bool windowExists = true;
     std::vector<std::string> calls;
@@ -98,8 +97,8 @@ protected:
 
 TEST_F(ViewerLanguageLoad, JapaneseInstallsMenuTitlesAndAccelerators)
 {
-    ASSERT_TRUE(loadViewerLanguage(7));
-    ViewerLanguageState& s = viewerLanguage();
+    ASSERT_TRUE(loadViewerLanguage(lang, 7));
+    ViewerLanguageState& s = lang;
     EXPECT_EQ(fs::path(s.module.path).filename(), "scenorw_jap.so");
     EXPECT_EQ(s.languageIndex, 7);
     EXPECT_EQ(storedLanguage(), "7");
@@ -117,9 +116,9 @@ TEST_F(ViewerLanguageLoad, JapaneseInstallsMenuTitlesAndAccelerators)
 
 TEST_F(ViewerLanguageLoad, UnknownIndexLoadsEnglishAndStoresTheIndex)
 {
-    ASSERT_TRUE(loadViewerLanguage(42));
-    EXPECT_EQ(fs::path(viewerLanguage().module.path).filename(), "scenorw_eng.so");
-    EXPECT_EQ(viewerLanguage().languageIndex, 42);
+    ASSERT_TRUE(loadViewerLanguage(lang, 42));
+    EXPECT_EQ(fs::path(lang.module.path).filename(), "scenorw_eng.so");
+    EXPECT_EQ(lang.languageIndex, 42);
     EXPECT_EQ(storedLanguage(), "42");
     int index = 3;
     EXPECT_TRUE(readLanguageSetting(index));
@@ -129,20 +128,20 @@ TEST_F(ViewerLanguageLoad, UnknownIndexLoadsEnglishAndStoresTheIndex)
 TEST_F(ViewerLanguageLoad, BeforeTheMainWindowOnlyTheModuleChanges)
 {
     windowExists = false;
-    ASSERT_TRUE(loadViewerLanguage(5));
+    ASSERT_TRUE(loadViewerLanguage(lang, 5));
     EXPECT_TRUE(calls.empty());
-    EXPECT_FALSE(viewerLanguage().readyToDraw);
-    EXPECT_EQ(viewerLanguage().accelerators, nullptr);
+    EXPECT_FALSE(lang.readyToDraw);
+    EXPECT_EQ(lang.accelerators, nullptr);
     // strings come from the module as soon as it is loaded
     EXPECT_EQ(moduleString(2018), "Modell öffnen");
 }
 
 TEST_F(ViewerLanguageLoad, ReplacingTheModuleServesTheNewStrings)
 {
-    ASSERT_TRUE(loadViewerLanguage(5));
+    ASSERT_TRUE(loadViewerLanguage(lang, 5));
     EXPECT_EQ(moduleString(2030), "Scenor - Grundriss");
-    ASSERT_TRUE(loadViewerLanguage(viewerLanguageOfCommand(3010), LanguageLoad::Command));
-    EXPECT_EQ(viewerLanguage().languageIndex, 10);
+    ASSERT_TRUE(loadViewerLanguage(lang, viewerLanguageOfCommand(3010), LanguageLoad::Command));
+    EXPECT_EQ(lang.languageIndex, 10);
     EXPECT_EQ(moduleString(2030), "Scenor - Vista en planta");
     EXPECT_EQ(findMenuItem(*menu, 3010)->text, "Español");
 }
@@ -150,14 +149,14 @@ TEST_F(ViewerLanguageLoad, ReplacingTheModuleServesTheNewStrings)
 TEST_F(ViewerLanguageLoad, MissingModuleOnACommandKeepsTheCurrentOne)
 {
     onlyEnglishModule();
-    ASSERT_TRUE(loadViewerLanguage(3));
+    ASSERT_TRUE(loadViewerLanguage(lang, 3));
     calls.clear();
-    EXPECT_FALSE(loadViewerLanguage(5, LanguageLoad::Command));
+    EXPECT_FALSE(loadViewerLanguage(lang, 5, LanguageLoad::Command));
     EXPECT_EQ(exitStatus, -1);
     ASSERT_EQ(recordedMessages().size(), 1u);
     EXPECT_EQ(recordedMessages()[0].kind, MsgKind::Error);
     EXPECT_EQ(recordedMessages()[0].text, "needs language link libraries for Scenorw");
-    ViewerLanguageState& s = viewerLanguage();
+    ViewerLanguageState& s = lang;
     EXPECT_EQ(s.languageIndex, 3);
     EXPECT_EQ(storedLanguage(), "3");
     EXPECT_NE(s.module.handle, nullptr);
@@ -172,7 +171,7 @@ TEST_F(ViewerLanguageLoad, MissingModuleAtStartUpEndsTheProgram)
 {
     onlyEnglishModule();
     windowExists = false;
-    EXPECT_FALSE(loadViewerLanguage(7));
+    EXPECT_FALSE(loadViewerLanguage(lang, 7));
     EXPECT_EQ(exitStatus, 1);
     ASSERT_EQ(recordedMessages().size(), 1u);
     EXPECT_EQ(recordedMessages()[0].text, "needs language link libraries for Scenorw");

@@ -71,7 +71,7 @@ TEST_P(ViewerModule, MenuPopupsStandWhereTheViewerLooksForThem)
     ASSERT_EQ(menu->items.size(), 7u);
     for (int p : {0, 1, 2, 3, 5, 6}) EXPECT_EQ(menu->items[p].kind, MenuItemKind::Popup) << p;
     expectItems(menu->items[0], {1152, 1112, 1111, 1110, 1041, 1040});
-    expectItems(menu->items[1], {1023, 1022, 1047, 1021, 1020, 1160, 1045, 1161, 1024, 1025});
+    expectItems(menu->items[1], {1023, 1022, 1047, 1021, 1020, 1160, 1045, 1161, 1024, 1025, 1181});
     expectItems(menu->items[2], {1001, 1007, 1006, 1005, 1004, 1003, 1002, 1100, 1101, 1080,
                                  1153, 1081});
     expectItems(menu->items[3], {1132, 1137, 1131, 1151, 1134, 1133, 1136, 1135, 1157, 1156,
@@ -83,6 +83,11 @@ TEST_P(ViewerModule, MenuPopupsStandWhereTheViewerLooksForThem)
     const MenuItem* defaultOnLoad = findMenuItem(*menu, 1025);
     ASSERT_NE(defaultOnLoad, nullptr);
     EXPECT_TRUE(defaultOnLoad->flags & MenuChecked);
+    // the last item of the View popup, after the items whose places the viewer relies on
+    const MenuItem* follow = findMenuItem(*menu, 1181);
+    ASSERT_NE(follow, nullptr);
+    EXPECT_TRUE(follow->flags & MenuChecked);
+    EXPECT_EQ(menu->items[1].items.back().id, 1181);
     EXPECT_EQ(findMenuItem(*menu, 1171)->keyText, "F1");
 }
 

@@ -342,3 +342,33 @@ TEST(TrambBatch, CommandLineErrorsExitTwo)
         EXPECT_EQ(run(dir.path, args), c.status);
     }
 }
+
+TEST(TrambBatch, InfoCountsNoDrainageOfTrianglesOutOfTheModel)
+{
+    TempDir dir;
+    makeModel(dir);
+    // every record flagged valid with point numbers -1 and every edge flagged ridge and stream
+    std::string triangles = dir.file("hill.ut1");
+    std::ofstream(triangles, std::ios::binary) << std::string(slurp(triangles).size(), char(0xff));
+    std::string info = dir.file("info.txt");
+    ASSERT_EQ(run(dir.path, {BIN + "tramb", "--info", triangles}, info), 0);
+    std::string text = slurp(info);
+    EXPECT_NE(text.find("ridge edges: 0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("stream edges: 0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("total area: 0.000\n"), std::string::npos) << text;
+}
+
+TEST(TrambBatch, DamagedParameterFileIsKeptBeforeItIsWrittenOver)
+{
+    TempDir dir;
+    makeModel(dir);
+    ASSERT_EQ(run(dir.path, {BIN + "tramb", "--classify", "aspect", dir.file("hill.ut1")}), 0);
+    std::string damaged = slurp(dir.file("hill.ot1"));
+    size_t at = damaged.find("colour=\"000\"");
+    ASSERT_NE(at, std::string::npos);
+    damaged[at + 11] = char(0xff);  // one damaged byte: an attribute's closing quote
+    std::ofstream(dir.file("hill.ot1"), std::ios::binary) << damaged;
+    ASSERT_EQ(run(dir.path, {BIN + "tramb", "--classify", "aspect", dir.file("hill.ut1")}), 0);
+    EXPECT_EQ(slurp(dir.file("hill.ot1~")), damaged);
+    EXPECT_NE(slurp(dir.file("hill.ot1")).find("<apply mode=4 />"), std::string::npos);
+}

@@ -290,6 +290,32 @@ TEST(RangeEditor, UndoRestoresEditsDeletionsInsertionsAndSorts)
     EXPECT_EQ(t.undo.size(), 1u);
 }
 
+TEST(RangeEditor, RowsOutsideTheWorkingCountAreStoredAsZeros)
+{
+    RangeTable t;
+    for (int i = 0; i < rangeCapacity(t); ++i) {
+        RangeRow& r = t.rows[size_t(i)];
+        r.from[RANGE_EDIT] = 10 + i, r.to[RANGE_EDIT] = 20 + i, r.colour[RANGE_EDIT] = 30 + i, r.flag[RANGE_EDIT] = 1;
+    }
+    t.count[RANGE_EDIT] = 5;
+    struct Row {
+        int row;
+        bool stored;
+    } rows[] = {{0, true}, {4, true}, {-1, false}, {5, false}, {8, false}, {15, false}, {16, false}, {1000, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.row);
+        EXPECT_TRUE(pushRangeEdit(t, r.row, 2));
+        const RangeEditEntry& e = t.undo.back();
+        EXPECT_EQ(e.row, r.row);
+        EXPECT_EQ(e.from, r.stored ? 10 + r.row : 0);
+        EXPECT_EQ(e.to, r.stored ? 20 + r.row : 0);
+        EXPECT_EQ(e.colour, r.stored ? 30 + r.row : 0);
+        EXPECT_EQ(e.flag, r.stored ? 1 : 0);
+    }
+    EXPECT_TRUE(pushRangeEdit(t, 1000, 0));
+    EXPECT_FALSE(pushRangeEdit(t, 1000, 0));  // a repeated value edit of one row is pushed once
+}
+
 TEST(RangeEditor, RestoredRowScrollsIntoView)
 {
     RangeTable t;

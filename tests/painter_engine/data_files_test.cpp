@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +16,7 @@
 #include "painter_engine/painter_palette.h"
 #include "painter_engine/painter_view.h"
 #include "paint2_mesh.h"
+#include "platform/core/messages.h"
 #include "tests/common/temp_dir.h"
 
 namespace {
@@ -373,4 +379,137 @@ TEST(DataValues, NumbersAndFlags)
     EXPECT_EQ(readNumber("1e999"), 0);
     EXPECT_EQ(readNumber("."), 0);
     EXPECT_EQ(escapeXml("a&b<c>\"d'"), "a&amp;b&lt;c&gt;&quot;d'");
+}
+
+namespace {
+
+enum class JobFile { Parameters, Layers };
+
+// Writes the file of a filled state through its writer.
+bool writeJobFile(JobFile kind, const std::string& name, State& s)
+{
+    if (kind == JobFile::Parameters) return writePainterParameters(name, s.targets(), s.m);
+    return writeLayerFile(name, s.regions, s.settings);
+}
+bool readJobFile(JobFile kind, const std::string& name, State& s)
+{
+    if (kind == JobFile::Parameters) return readPainterParameters(name, "/nonexistent", s.targets());
+    return readLayerFile(name, "/nonexistent", s.regions);
+}
+
+// The written text with one byte damaged: an attribute's closing quote.
+std::string damagedByte(const std::string& text)
+{
+    std::string bad = text;
+    size_t at = bad.find("colour=\"000\"");
+    if (at != std::string::npos) bad[at + 11] = char(0xff);
+    return bad;
+}
+
+}  // namespace
+
+TEST_F(DataFiles, UnreadableJobFilesAreReportedAndKeptBeforeTheyAreWrittenOver)
+{
+    struct Row {
+        const char* name;
+        JobFile kind;
+        std::string (*damage)(const std::string&);
+    } rows[] = {
+        {"parameters, one damaged byte", JobFile::Parameters, damagedByte},
+        {"parameters, not XML", JobFile::Parameters, [](const std::string&) { return std::string("not xml at all <"); }},
+        {"parameters, another root", JobFile::Parameters, [](const std::string&) { return std::string("<other/>"); }},
+        {"layers, one damaged byte", JobFile::Layers, damagedByte},
+        {"layers, another root", JobFile::Layers, [](const std::string&) { return std::string("<other/>"); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::string name = dir.file(r.kind == JobFile::Parameters ? "hill.ot1" : "hill.ol1");
+        std::filesystem::remove(name + "~");
+        State s;
+        fillState(s);
+        ASSERT_TRUE(writeJobFile(r.kind, name, s));
+        std::string damaged = r.damage(slurp(name));
+        spill(name, damaged);
+
+        clearRecordedMessages();
+        State back;
+        EXPECT_FALSE(readJobFile(r.kind, name, back));
+        ASSERT_EQ(recordedMessages().size(), 1u);
+        EXPECT_EQ(recordedMessages()[0].kind, MsgKind::Warning);
+        const char* what = r.kind == JobFile::Parameters ? "parameter file" : "layer file";
+        EXPECT_EQ(recordedMessages()[0].text, std::string("Cannot read the ") + what + " <" + name +
+                                                  ">; it is kept as <" + name + "~> when it is next written");
+
+        ASSERT_TRUE(writeJobFile(r.kind, name, back));
+        EXPECT_EQ(slurp(name + "~"), damaged);
+        State again;
+        EXPECT_TRUE(readJobFile(r.kind, name, again));
+        // a readable file is written over without a copy: the kept one stays
+        ASSERT_TRUE(writeJobFile(r.kind, name, again));
+        EXPECT_EQ(slurp(name + "~"), damaged);
+    }
+}
+
+TEST_F(DataFiles, UnreadableFileThatCannotBeKeptIsNotWrittenOver)
+{
+    std::string name = dir.file("hill.ot1");
+    spill(name, "not xml at all <");
+    std::filesystem::create_directories(name + "~/taken");
+    State s;
+    clearRecordedMessages();
+    EXPECT_FALSE(writePainterParameters(name, s.targets(), s.m));
+    EXPECT_EQ(slurp(name), "not xml at all <");
+    ASSERT_EQ(recordedMessages().size(), 1u);
+    EXPECT_EQ(recordedMessages()[0].kind, MsgKind::Error);
+    EXPECT_EQ(recordedMessages()[0].text,
+              "Cannot keep the unreadable file <" + name + "> as <" + name + "~>; it is not written over");
+}
+
+TEST_F(DataFiles, MissingOrEmptyJobFilesAreNotReported)
+{
+    spill(dir.file("empty.ot1"), "");
+    spill(dir.file("empty.ol1"), "");
+    clearRecordedMessages();
+    State s;
+    EXPECT_FALSE(readPainterParameters(dir.file("missing.ot1"), "/nonexistent", s.targets()));
+    EXPECT_FALSE(readPainterParameters(dir.file("empty.ot1"), "/nonexistent", s.targets()));
+    EXPECT_FALSE(readLayerFile(dir.file("missing.ol1"), "/nonexistent", s.regions));
+    EXPECT_FALSE(readLayerFile(dir.file("empty.ol1"), "/nonexistent", s.regions));
+    EXPECT_TRUE(recordedMessages().empty());
+    ASSERT_TRUE(writePainterParameters(dir.file("empty.ot1"), s.targets(), s.m));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("empty.ot1~")));  // nothing was lost
+}
+
+// A parameter write that fails after its volumes are computed (here: the file size limit, as a
+// kill would) leaves the folder as it was: no empty file, no temporary, the old file whole.
+TEST_F(DataFiles, FailedParameterWriteLeavesTheFolderAsItWas)
+{
+    State s;
+    fillState(s);
+    std::string old = dir.file("old.ot1"), fresh = dir.file("fresh.ot1");
+    ASSERT_TRUE(writePainterParameters(old, s.targets(), s.m));
+    std::string before = slurp(old);
+    for (const std::string& name : {old, fresh}) {
+        SCOPED_TRACE(name);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{64, 64};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            _exit(writePainterParameters(name, s.targets(), s.m) ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);  // the write failed
+    }
+    EXPECT_EQ(slurp(old), before);
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path)) {
+        ++entries;
+        EXPECT_EQ(e.path().string(), old);
+    }
+    EXPECT_EQ(entries, 1);
 }

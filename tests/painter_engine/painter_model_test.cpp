@@ -450,3 +450,27 @@ TEST(PainterRobustness, GarbageTriangleFileIsSurvived)
 }
 
 }  // namespace
+
+TEST(PainterModelFile, SaveWritesBesideAnotherSavesTemporary)
+{
+    Mesh mesh = gridOf(3, 3, 10);
+    Loaded L(mesh);
+    ASSERT_TRUE(L.ok);
+    std::string uu = L.dir.file("job.uu1"), uo = L.dir.file("job.uo1");
+    // the fixed temporary names an earlier save used, held by another save of the same model
+    std::filesystem::create_directory(uu + ".tmp");
+    std::filesystem::create_directory(uo + ".tmp");
+    L.e.palette.currentLayer = 6;
+    setLayer(L.e, 1);
+    clearRecordedMessages();
+    ASSERT_TRUE(saveModelFiles(L.e.model, uu.c_str(), uo.c_str()));
+    EXPECT_TRUE(recordedMessages().empty());
+    EXPECT_EQ(readBytes(uu), readBytes(L.triangleName));
+    // nothing of this save is left beside the pair
+    for (const auto& entry : std::filesystem::directory_iterator(L.dir.path)) {
+        std::string name = entry.path().filename().string();
+        bool ours = name == "job.ut1" || name == "job.up1" || name == "job.uu1" || name == "job.uo1" ||
+                    name == "job.uu1.tmp" || name == "job.uo1.tmp";
+        EXPECT_TRUE(ours) << name;
+    }
+}

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "painter_engine/drainage.h"
 #include "painter_fixture.h"
 
 namespace {
@@ -336,3 +337,34 @@ TEST(PainterPlan, OneStepLineIsItsFirstPixel)
 }
 
 }  // namespace
+
+TEST(PainterPlan, DrainageAndFlowArrowsAreDrawnWithTheirSwitches)
+{
+    struct Row {
+        const char* name;
+        bool catchment, ridges, flowDirection;
+        bool ridgeDrawn, arrowsDrawn;
+    } rows[] = {
+        {"all off", false, false, false, false, false},
+        {"ridges without the catchment switch", false, true, false, false, false},
+        {"catchment and ridges", true, true, false, true, false},
+        {"flow arrows", false, false, true, false, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        // a roof along x = 20: the edges on the crest are ridges, both sides fall away
+        Mesh mesh = gridOf(5, 3, 10, [](double x, double) { return 100 - std::fabs(x - 20); });
+        Loaded L(mesh, 100, 100);
+        ASSERT_TRUE(L.ok);
+        classifyDrainage(L.e.model);
+        plainOptions(L.e.view.options);
+        L.e.view.options.triangleEdges = false;
+        L.e.view.options.catchment = r.catchment;
+        L.e.view.options.ridges = r.ridges;
+        L.e.view.options.flowDirection = r.flowDirection;
+        ASSERT_TRUE(createPlanBitmap(L.e));
+        drawPlan(L.e);
+        EXPECT_EQ(countColour(L.e.plan, RIDGE_PEN.colour) > 0, r.ridgeDrawn);
+        EXPECT_EQ(countColour(L.e.plan, FLOW_ARROW_PEN.colour) > 0, r.arrowsDrawn);
+    }
+}

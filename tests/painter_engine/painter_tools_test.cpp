@@ -127,6 +127,19 @@ TEST(PainterFlood, SpreadsAcrossLayersAndOneUndoReversesIt)
     EXPECT_FALSE(undo(L.e));
 }
 
+TEST(PainterUndo, EmptyStackStillRedraws)
+{
+    PainterEngine e;
+    int requests = 0;
+    e.view.onRequestRedraw = [&] { ++requests; };
+    e.view.repaintPending = false;
+    e.tools.undoGroup = 7;
+    EXPECT_FALSE(undo(e));
+    EXPECT_EQ(e.tools.undoGroup, 0);
+    EXPECT_TRUE(e.view.repaintPending);
+    EXPECT_EQ(requests, 1);
+}
+
 TEST(PainterFlood, LargeFillNeedsNoRecursion)
 {
     Mesh mesh = gridOf(200, 200, 1);
@@ -136,6 +149,20 @@ TEST(PainterFlood, LargeFillNeedsNoRecursion)
     IPoint p = L.screenOfModel(100.3, 100.2);
     beginStroke(L.e);
     EXPECT_EQ(floodAt(L.e, p.x, p.y), 199 * 199 * 2);
+}
+
+TEST(PainterFlood, StackIsEmptyBetweenFillsAndKeepsItsRoom)
+{
+    Loaded L(strip());
+    ASSERT_TRUE(L.ok);
+    L.e.view.options.breaklines = false;
+    EXPECT_EQ(floodFromCell0(L, 12), 10);
+    EXPECT_TRUE(L.e.tools.floodStack.empty());
+    ASSERT_GT(L.e.tools.floodStack.capacity(), 0u);
+    const FloodFrame* room = L.e.tools.floodStack.data();
+    EXPECT_EQ(floodFromCell0(L, 13), 10);  // the same walk again, on the room of the first
+    EXPECT_TRUE(L.e.tools.floodStack.empty());
+    EXPECT_EQ(L.e.tools.floodStack.data(), room);
 }
 
 TEST(PainterBrush, StrokeCrossingTwiceRecordsOnce)

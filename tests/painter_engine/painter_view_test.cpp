@@ -47,9 +47,9 @@ TEST(PainterView, ClipCodesOnTheWindowBounds)
         double x, y;
         uint8_t code;
     } rows[] = {
-        {1051, 500, 0}, {std::nextafter(1051.0, 2000.0), 500, CLIP_RIGHT}, {949, 500, 0},
-        {948.99, 500, CLIP_LEFT}, {1000, 474, 0}, {1000, 473.9, CLIP_BELOW}, {1000, 526.1, CLIP_ABOVE},
-        {2000, 0, CLIP_RIGHT | CLIP_BELOW}, {0, 1000, CLIP_LEFT | CLIP_ABOVE},
+        {1051, 500, 0}, {std::nextafter(1051.0, 2000.0), 500, PLAN_CLIP_RIGHT}, {949, 500, 0},
+        {948.99, 500, PLAN_CLIP_LEFT}, {1000, 474, 0}, {1000, 473.9, PLAN_CLIP_BELOW}, {1000, 526.1, PLAN_CLIP_ABOVE},
+        {2000, 0, PLAN_CLIP_RIGHT | PLAN_CLIP_BELOW}, {0, 1000, PLAN_CLIP_LEFT | PLAN_CLIP_ABOVE},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.x << "," << r.y);

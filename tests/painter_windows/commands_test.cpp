@@ -38,16 +38,22 @@ TEST_F(PainterWindow, SaveAsTakesTwoNamesWithTheirLetters)
 
 TEST_F(PainterWindow, ParametersAreSavedWhereChosenAndReadBack)
 {
+    int layer = p.engine.palette.currentLayer;
+    key('e');  // the current layer frozen
     key('t');  // triangle edges off
+    ASSERT_TRUE(p.engine.palette.frozen[layer]);
     ASSERT_FALSE(p.engine.view.options.triangleEdges);
     scriptDialogAnswers({DialogAnswer{true, dir.file("mine.ot1")}});
     sendCommand(w, 890);
     ASSERT_TRUE(std::filesystem::exists(dir.file("mine.ot1")));
-    key('t');
-    ASSERT_TRUE(p.engine.view.options.triangleEdges);
+    p.engine.palette.currentLayer = layer;
+    key('+');  // thawed again
+    ASSERT_FALSE(p.engine.palette.frozen[layer]);
     scriptDialogAnswers({DialogAnswer{true, dir.file("mine.ot1")}});
     sendCommand(w, 891);
-    EXPECT_FALSE(p.engine.view.options.triangleEdges);
+    EXPECT_TRUE(p.engine.palette.frozen[layer]);
+    // the panels are refreshed after a load: the display options start again, whatever the file held
+    EXPECT_TRUE(p.engine.view.options.triangleEdges);
 }
 
 TEST_F(PainterWindow, SectionDrawsItsMarksIntoThePlan)

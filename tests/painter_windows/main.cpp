@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "painter/painter_messages.h"
 #include "platform/core/messages.h"
 #include "platform/gui/test_mode.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     setDialogTestMode(true);
     setMessageEcho(false);
+    usePainterMessages();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

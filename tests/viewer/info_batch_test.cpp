@@ -131,9 +131,24 @@ TEST(InfoBatch, LongOptionsNeverReachTheSuiteParser)
     run = runScenorw({"--help"}, dir);
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("--info MODEL"), std::string::npos);
-    run = runScenorw({}, dir);  // no batch word and no window yet
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("not available"), std::string::npos);
+}
+
+TEST(InfoBatch, WithoutBatchWordsTheWindowsNeedADisplay)
+{
+    TempDir dir;
+    // no batch word: the viewer opens its windows, and says so when there is no display
+    std::string saved[3];
+    const char* names[3] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    for (int i = 0; i < 3; ++i) {
+        const char* value = getenv(names[i]);
+        saved[i] = value ? value : "";
+        unsetenv(names[i]);
+    }
+    ProgramRun run = runScenorw({}, dir);
+    for (int i = 0; i < 3; ++i)
+        if (!saved[i].empty()) setenv(names[i], saved[i].c_str(), 1);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Scenor: Error: CreateIC() failed."), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -1,0 +1,154 @@
+// The colour selection panel: current layer and its name, the tool, the layer counts, and
+// the layer cells drawn and clicked in its left part.
+#include <cstdio>
+
+#include "painter/windows/panels.h"
+#include "painter_engine/layer_panel.h"
+#include "platform/core/messages.h"
+#include "platform/core/strings.h"
+
+namespace {
+
+enum Control {
+    LAYER_EDIT = 130, NAME_EDIT = 146, TOOL_NAME = 129, ACTIVE_COUNTS = 141, FROZEN_COUNTS = 144,
+    OK = 120, APPLY = 121, CANCEL = 122, PICK = 123, PAINT = 124, BRUSH = 125, FLOOD = 126,
+    NEXT_LAYER = 127, PREVIOUS_LAYER = 128, HELP = 132,
+};
+
+// The name strings of the tools, by tool mode.
+constexpr int TOOL_NAME_STRING[] = {446, 445, 443, 444, 462, 470};
+static_assert(std::size(TOOL_NAME_STRING) == TOOL_HIDE + 1);
+constexpr int HELP_STRING = 471;
+
+// The box that stands for the current layer (client pixels, exclusive edges).
+constexpr int CURRENT_LEFT = 65, CURRENT_RIGHT = 80, CURRENT_TOP = 255, CURRENT_BOTTOM = 270;
+
+int layerInRange(long value) { return value >= 0 && value <= 255 ? int(value) : 0; }
+
+void hide(PainterState& p)
+{
+    showPanel(p.panels[PANEL_SELECT_COLOUR], false);
+    setPanelShown(p, PANEL_SELECT_COLOUR, false);
+}
+
+void stepLayer(PainterState& p, int step)
+{
+    int& layer = p.engine.palette.currentLayer;
+    // past either end is 0, as the menu's steps and every typed layer: never past the table
+    layer = layerInRange(layer + step);
+    pushLayerHistory(p.engine.tools, p.engine.tools.selectedSlot, layer);
+    refreshSelectColour(p);
+    refreshViewing(p);
+    layerChanged(p);
+}
+
+void command(PainterState& p, int id)
+{
+    PainterView& v = p.engine.view;
+    switch (id) {
+    case OK:
+        readSelectColour(p);
+        refreshViewing(p);
+        hide(p);
+        v.repaintPending = true;
+        break;
+    case APPLY:
+        p.settings.parametersChanged = true;
+        readSelectColour(p);
+        layerChanged(p);
+        p.copyPending = true;
+        requestRedraw(v);
+        break;
+    case CANCEL: hide(p); break;
+    case PICK:
+    case PAINT:
+    case BRUSH:
+    case FLOOD:
+        p.engine.tools.toolMode = TOOL_PICK + (id - PICK);
+        layerChanged(p);
+        break;
+    case NEXT_LAYER: stepLayer(p, +1); break;
+    case PREVIOUS_LAYER: stepLayer(p, -1); break;
+    case HELP: showInfo("%s", moduleText(HELP_STRING).c_str()); break;
+    default: break;
+    }
+}
+
+void mouseDown(PainterState& p, MouseButton button, int x, int y)
+{
+    if (button == MouseButton::Middle) return;
+    LayerPalette& palette = p.engine.palette;
+    bool changed;
+    if (x > CURRENT_LEFT && x < CURRENT_RIGHT && y > CURRENT_TOP && y < CURRENT_BOTTOM) {
+        int L = layerInRange(palette.currentLayer);
+        bool frozen = palette.frozen[L], hidden = palette.hidden[L];
+        if (button == MouseButton::Left) palette.frozen[L] = palette.hidden[L] = false;
+        else palette.frozen[L] = true;
+        changed = frozen != palette.frozen[L] || hidden != palette.hidden[L];
+        readSelectColour(p);
+    } else {
+        bool hiddenBefore[256];
+        std::copy(std::begin(palette.hidden), std::end(palette.hidden), hiddenBefore);
+        changed = clickLayerPanel(palette, p.engine.tools, x, y,
+                                  button == MouseButton::Left ? PanelButton::Left : PanelButton::Right);
+        changed = changed || !std::equal(std::begin(palette.hidden), std::end(palette.hidden), hiddenBefore);
+    }
+    layerChanged(p);
+    if (changed) {
+        p.engine.view.repaintPending = true;
+        p.engine.view.geometryDirty = true;
+        refreshGeometryUnlessBusy(p);
+    }
+}
+
+}  // namespace
+
+void refreshSelectColour(PainterState& p)
+{
+    Panel* panel = p.panels[PANEL_SELECT_COLOUR];
+    if (!panel) return;
+    const LayerPalette& palette = p.engine.palette;
+    int L = layerInRange(palette.currentLayer);
+    int frozen = 0, hidden = 0;
+    for (int i = 0; i < 256; ++i) frozen += palette.frozen[i], hidden += palette.hidden[i];
+    char text[64];
+    setControlInt(panel, LAYER_EDIT, L);
+    setControlText(panel, NAME_EDIT, p.regions.layers[L].name);
+    int tool = p.engine.tools.toolMode;
+    setControlText(panel, TOOL_NAME, tool >= 0 && tool <= TOOL_HIDE ? moduleString(TOOL_NAME_STRING[tool]) : "");
+    snprintf(text, sizeof text, "%d : %d", 256 - frozen, 256 - hidden);
+    setControlText(panel, ACTIVE_COUNTS, text);
+    snprintf(text, sizeof text, "%d : %d", frozen, hidden);
+    setControlText(panel, FROZEN_COUNTS, text);
+    invalidatePanel(panel);
+}
+
+void readSelectColour(PainterState& p)
+{
+    Panel* panel = p.panels[PANEL_SELECT_COLOUR];
+    if (!panel) return;
+    bool ok = false;
+    long typed = controlInt(panel, LAYER_EDIT, &ok);
+    int L = ok ? layerInRange(typed) : 0;
+    p.engine.palette.currentLayer = L;
+    std::string name = controlText(panel, NAME_EDIT, LAYER_NAME_MAX);
+    LayerRegion& region = p.regions.layers[L];
+    if (!name.empty() && name != region.name) {
+        region.name = name;
+        // a new name is kept in the layer file, as one typed in the layer names panel
+        p.settings.layerNamesChanged = true;
+    }
+}
+
+PanelEvents selectColourEvents(PainterState& p)
+{
+    PanelEvents ev = commonPanelEvents(p, PANEL_SELECT_COLOUR);
+    ev.command = [&p](int id, int code) {
+        if (code == NotifyClicked) command(p, id);
+    };
+    ev.mouseDown = [&p](MouseButton b, int x, int y) { mouseDown(p, b, x, y); };
+    ev.paint = [&p](Surface& s) {
+        if (p.panelShown[PANEL_SELECT_COLOUR]) drawLayerPanel(s, p.engine.palette);
+    };
+    return ev;
+}

@@ -1,0 +1,134 @@
+// The display options panel: the current layer and one control per display option of the
+// plan and the overview, read back by OK and Apply.
+#include "painter/windows/panels.h"
+#include "platform/core/trace.h"
+
+namespace {
+
+enum Control {
+    LAYER_EDIT = 156, TRIANGLE_NUMBERS = 151, LAYER_NUMBERS = 155, NO_NUMBERS = 162,
+    OK = 100, APPLY = 101, CANCEL = 102,
+};
+
+struct OptionControl {
+    int id;
+    bool DisplayOptions::*option;
+};
+// The check boxes; a module whose template lacks one leaves its option as it is.
+constexpr OptionControl CHECKS[] = {
+    {150, &DisplayOptions::shading},
+    {171, &DisplayOptions::overviewShading},
+    {160, &DisplayOptions::allPoints},
+    {152, &DisplayOptions::triangleEdges},
+    {163, &DisplayOptions::paintBackFaces},
+    {164, &DisplayOptions::fillBackFaces},
+    {172, &DisplayOptions::overviewEdges},
+    {153, &DisplayOptions::blobs},
+    {166, &DisplayOptions::streams},
+    {167, &DisplayOptions::ridges},
+    {168, &DisplayOptions::flowDirection},
+    {161, &DisplayOptions::breaklines},
+    {173, &DisplayOptions::overviewBreaklines},
+    {174, &DisplayOptions::overviewFollowsRotation},
+};
+
+// The swatch of the current layer's colour, right of the layer field.
+constexpr int SWATCH_GAP = 8, SWATCH_SIZE = 20;
+
+int layerInRange(long value) { return value >= 0 && value <= 255 ? int(value) : 0; }
+
+void hide(PainterState& p)
+{
+    showPanel(p.panels[PANEL_VIEWING], false);
+    setPanelShown(p, PANEL_VIEWING, false);
+}
+
+void afterReading(PainterState& p)
+{
+    p.engine.view.repaintPending = true;
+    if (!p.repaintTimerRunning) refreshGeometryUnlessBusy(p);
+}
+
+void command(PainterState& p, int id)
+{
+    switch (id) {
+    case OK:
+        readViewing(p);
+        refreshSelectColour(p);
+        hide(p);
+        afterReading(p);
+        break;
+    case APPLY:
+        p.settings.parametersChanged = true;
+        readViewing(p);
+        refreshViewing(p);
+        refreshSelectColour(p);
+        afterReading(p);
+        break;
+    case CANCEL: hide(p); break;
+    default: break;
+    }
+}
+
+void paintSwatch(PainterState& p, Surface& s)
+{
+    if (!p.panelShown[PANEL_VIEWING]) return;
+    WindowRect r;
+    if (!controlRect(p.panels[PANEL_VIEWING], LAYER_EDIT, r)) return;
+    LayerPalette& palette = p.engine.palette;
+    int left = r.right + SWATCH_GAP, top = r.top + (r.height() - SWATCH_SIZE) / 2;
+    drawRectangle(s, left, top, left + SWATCH_SIZE, top + SWATCH_SIZE,
+                  solidBrush(layerColourRef(palette, layerInRange(palette.currentLayer))), solidPen(rgb(0, 0, 0)));
+}
+
+}  // namespace
+
+void refreshViewing(PainterState& p)
+{
+    Panel* panel = p.panels[PANEL_VIEWING];
+    DisplayOptions& o = p.engine.view.options;
+    if (o.layerNumbers) o.triangleNumbers = false;
+    if (!panel) return;
+    setControlInt(panel, LAYER_EDIT, layerInRange(p.engine.palette.currentLayer));
+    for (const OptionControl& c : CHECKS) checkControl(panel, c.id, o.*c.option);
+    checkControl(panel, TRIANGLE_NUMBERS, o.triangleNumbers);
+    checkControl(panel, LAYER_NUMBERS, o.layerNumbers);
+    checkControl(panel, NO_NUMBERS, !o.triangleNumbers && !o.layerNumbers);
+    invalidatePanel(panel);
+}
+
+void readViewing(PainterState& p)
+{
+    Panel* panel = p.panels[PANEL_VIEWING];
+    if (!panel) return;
+    DisplayOptions& o = p.engine.view.options;
+    for (const OptionControl& c : CHECKS)
+        if (hasControl(panel, c.id)) o.*c.option = controlChecked(panel, c.id);
+    o.catchment = o.ridges || o.streams;
+    if (hasControl(panel, TRIANGLE_NUMBERS)) o.triangleNumbers = controlChecked(panel, TRIANGLE_NUMBERS);
+    if (hasControl(panel, LAYER_NUMBERS)) o.layerNumbers = controlChecked(panel, LAYER_NUMBERS);
+    if (controlChecked(panel, NO_NUMBERS)) {
+        o.triangleNumbers = o.layerNumbers = false;
+        traceLog("\nno numbers check\n");
+    }
+    traceLog(o.triangleNumbers ? "show tids" : "noshow TIDS");
+    traceLog(o.layerNumbers ? "showlay found" : "no showlay");
+    if (hasControl(panel, LAYER_EDIT)) {
+        bool ok = false;
+        long typed = controlInt(panel, LAYER_EDIT, &ok);
+        p.engine.palette.currentLayer = ok ? layerInRange(typed) : 0;
+    }
+    if (o.layerNumbers) o.triangleNumbers = false;
+    p.engine.view.geometryDirty = true;
+    p.engine.view.repaintPending = true;
+}
+
+PanelEvents viewingEvents(PainterState& p)
+{
+    PanelEvents ev = commonPanelEvents(p, PANEL_VIEWING);
+    ev.command = [&p](int id, int code) {
+        if (code == NotifyClicked) command(p, id);
+    };
+    ev.paint = [&p](Surface& s) { paintSwatch(p, s); };
+    return ev;
+}

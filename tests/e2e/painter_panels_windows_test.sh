@@ -1,0 +1,62 @@
+# The small plan and the pointer information on the X display: P shows the small plan, its
+# timer draws the whole model with the main view outlined in blue, and a click in it moves the
+# main view; M shows the pointer information, whose text follows the mouse over the plan.
+source "$(dirname "$0")/lib.sh"
+e2e_init
+
+job="$E2E_TMP/job"
+mkdir -p "$job"
+"$BIN/mktin" --size 30x24 --spacing 5 --layers 4 --formats ut --break-row 12 "$job/hill" >/dev/null
+: >"$E2E_TMP/answers.txt"
+export TS_DIALOG_SCRIPT="$E2E_TMP/answers.txt"
+cd "$job"
+e2e_start tramb "$BIN/tramb" hill.ut1
+main="$(e2e_wait_window 'Corvanis V3.01')"
+sleep 1
+e2e_keys "$main" p
+plan="$(e2e_wait_window 'Plan [0-9]')"
+e2e_keys "$main" i i  # zoomed in, so the outline of the main view lies inside the overview
+sleep 1.5  # timer 601 draws the overview a second after it was armed
+e2e_capture "$plan" "$E2E_TMP/plan.png"
+[ -n "${E2E_SHOTS:-}" ] && cp "$E2E_TMP/plan.png" "$E2E_SHOTS/small_plan.png"
+
+colours="$(convert "$E2E_TMP/plan.png" -format '%k' info:)"
+[ "$colours" -gt 4 ] || e2e_fail "the small plan shows $colours colours: no overview drawn"
+blue="$(convert "$E2E_TMP/plan.png" -fill black +opaque '#0000FF' -fill white -opaque '#0000FF' -format '%[fx:mean*w*h]' info:)"
+read -r pw ph < <(identify -format '%w %h\n' "$E2E_TMP/plan.png")
+[ "${blue%.*}" -gt 40 ] || e2e_fail "no outline of the main view in the small plan ($blue blue pixels)"
+# the outline of a zoomed view is shorter than the overview's own border
+[ "${blue%.*}" -lt $((3 * (pw + ph))) ] || e2e_fail "the outline runs round the whole overview ($blue blue pixels)"
+
+# a click near a corner of the overview moves the main view there
+e2e_capture "$main" "$E2E_TMP/main_before.png"
+e2e_click "$plan" 12 12
+sleep 1
+e2e_capture "$main" "$E2E_TMP/main_after.png"
+[ "$(e2e_diff "$E2E_TMP/main_before.png" "$E2E_TMP/main_after.png")" != 0 ] || e2e_fail "the click in the small plan did not move the main view"
+
+# the pointer information, docked at the main window's bottom-right corner
+e2e_keys "$main" m
+info="$(e2e_wait_window 'Pointer Info')"
+eval "$(xdotool getwindowgeometry --shell "$main")"
+mx=$X my=$Y mw=$WIDTH mh=$HEIGHT
+eval "$(xdotool getwindowgeometry --shell "$info")"
+[ $((X + WIDTH)) = $((mx + mw - 2)) ] && [ $((Y + HEIGHT)) = $((my + mh - 2)) ] ||
+    e2e_fail "the pointer information is at $X,$Y ${WIDTH}x$HEIGHT, not docked to $mx,$my ${mw}x$mh"
+point() {
+    xdotool mousemove "$1" "$2"
+    sleep 0.1
+    xdotool mousemove $(($1 + 1)) $(($2 + 1))
+    sleep 0.6
+    e2e_capture "$info" "$3"
+}
+# two places in the plan clear of the small plan (at 128,64) and the docked windows
+point $((mx + 100)) $((my + 300)) "$E2E_TMP/info1.png"
+point $((mx + 200)) $((my + 250)) "$E2E_TMP/info2.png"
+point $((mx + 100)) $((my + 300)) "$E2E_TMP/info3.png"
+[ -n "${E2E_SHOTS:-}" ] && cp "$E2E_TMP"/info?.png "$E2E_SHOTS"/
+[ "$(e2e_diff "$E2E_TMP/info1.png" "$E2E_TMP/info2.png")" != 0 ] || e2e_fail "the text did not follow the mouse"
+[ "$(e2e_diff "$E2E_TMP/info1.png" "$E2E_TMP/info3.png")" = 0 ] || e2e_fail "the same place gave another text"
+
+e2e_keys "$main" q
+[ "$(e2e_wait_exit tramb)" = 0 ] || e2e_fail "tramb did not end with 0"

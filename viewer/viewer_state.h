@@ -1,0 +1,103 @@
+// The viewer's state record: everything the viewer holds, from the model to the window handles.
+// One per process, used from the one thread only; batch runs and windows share it and its load
+// path. Engine functions get the parts they work on by reference.
+//
+//   Record   ViewerState
+//   Loading  loadViewerModel, deriveJobFromTriangleFile, parameterFilePath
+//   Colours  recomputeColours
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/palette.h"
+#include "engine/perspective.h"
+#include "engine/plan_view.h"
+#include "engine/view_geometry.h"
+#include "model/model_store.h"
+#include "model/view_settings.h"
+#include "platform/core/window_rect.h"
+#include "viewer/follow_painter.h"
+#include "viewer/language.h"
+#include "viewer/parameter_file.h"
+#include "viewer/startup.h"
+
+struct TopWindow;
+struct Panel;
+
+// What a running motion is doing; the motion commands set these, the idle step reads them.
+struct MotionFlags {
+    bool driving = false;
+    bool furnitureFlying = false;
+    bool flightPlaying = false;  // a flight file is being played
+    bool spinning = false, circling = false;
+    bool followTerrain = false;
+    bool repeatFlight = false;
+    int playedFrame = 0, resumeFrame = 0;
+};
+
+struct ViewerState {
+    // model, view and drawing
+    ModelStore store;
+    ViewSettings settings;  // flightFile: the flight file name (flightFileName)
+    ViewState view;  // metresPerPixelX/Y: the display's pixel size in metres
+    Palette palette;
+    PerspectiveState persp;  // clientWidth/Height, perspBitmap, redrawSeconds, viewChanged
+    PlanView plan;           // showTrail, the trail, the plan picture and transform
+
+    // where the job lies and what start-up chose
+    JobLocation job;
+    StartChoice start;
+
+    // language: the module in use, its index, titles and accelerators
+    ViewerLanguageState language;
+
+    // what the parameter file keeps
+    PanelFlags panels;
+    PrintFlags print;
+    FurnitureTable furniture;
+
+    // motion and flights
+    MotionFlags motion;
+    std::vector<Vec3> flightRecords;  // at most 1000 recorded eye positions
+
+    // the painter's edits of the triangle file, taken about once a second when idle
+    FollowPainter follow;
+
+    // windows (opaque to the headless code)
+    TopWindow* mainWindow = nullptr;
+    TopWindow* planWindow = nullptr;
+    Panel* panelWindows[8] = {};   // by ViewerPanel: move, light, layers, parameters, driving,
+                                   // printer, furniture, legend
+    WindowRect panelPlaces[8];     // where each stood before it was last destroyed
+    bool panelPlaced[8] = {};
+    WindowRect mainWindowRect;     // Pos_Window at start, then Pos_PlanWindow for the plan window
+    bool mainRectFound = false;
+    bool hasFocus = false, paletteChanged = false, firstPaint = true;
+    bool mouseCaptured = false, dragStarted = false;
+    int pressX = 0, pressY = 0;
+    double pressPitch = 0, pressBearing = 0;
+    bool planButtonHeld = false;
+    double planBearAtStart = 0;
+
+    // the main loop: idleArmed is polled by the loop; viewChanged lives in persp (the redraw
+    // reads and clears it)
+    bool idleArmed = false;
+    bool redrawPending = false;
+    double startSeconds = 0;  // start clock, for the trace's timing lines
+    int exitStatus = 0;
+};
+
+// Job path, name and run from the triangle file that was loaded (a name without directory lies
+// in the working directory). A name without ".xxx" leaves the job name empty.
+void deriveJobFromTriangleFile(JobLocation& job, const std::string& triangleFile);
+// "%s/%s.uh%s" of the job; empty when the job has no name, so no parameter file is written.
+std::string parameterFilePath(const JobLocation& job);
+// Loads the model by `path`; on success the job fields, companion names and trail follow the
+// file. False after the loader's message.
+bool loadViewerModel(ViewerState& v, const std::string& path);
+// Legend statistics (when installed), base colours and shading for the current palette.
+void recomputeColours(ViewerState& v);
+// Seconds of the process clock since `v.startSeconds` was taken.
+double secondsSinceStart(const ViewerState& v);
+double processSeconds();
