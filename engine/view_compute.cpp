@@ -420,7 +420,13 @@ void transformKept(ModelStore& store, ViewState& v)
         for (int k = nKept * part / parts; k < nKept * (part + 1) / parts; ++k) {
             const ViewBlock& b = vb.blocks[size_t(kept[k])];
             const int32_t* p = vb.points.data() + b.firstPoint;
-            for (int32_t j = 0; j < b.ownPoints; ++j) transformOne(src, dst, p[j], t);
+            for (int32_t j = 0; j < b.ownPoints; ++j) {
+                if (j + 16 < b.ownPoints) {
+                    __builtin_prefetch(&src[p[j + 16]]);
+                    __builtin_prefetch(&dst[p[j + 16]], 1);
+                }
+                transformOne(src, dst, p[j], t);
+            }
         }
     });
     for (int k = 0; k < nKept; ++k) {
@@ -453,7 +459,10 @@ size_t visibleInBlock(ViewTriangle* vt, const int32_t* tri, int32_t count, const
     size_t n = 0;
     double lo = range.lo, hi = range.hi;
     bool nonFinite = false;
+    // the block's triangles lie in runs through the list: fetch a few ahead
+    constexpr int32_t kAhead = 16;
     for (int32_t j = 0; j < count; ++j) {
+        if (j + kAhead < count) __builtin_prefetch(&vt[tri[j + kAhead]]);
         const int32_t i = tri[j];
         const int32_t* c = vt[i].corner;
         const TPoint &a = tp[c[0]], &b = tp[c[1]], &d = tp[c[2]];
