@@ -148,9 +148,9 @@ void sortRun(SortItem* run, size_t len)
 
 // Depth sort for finite depths in [lo, hi], lo < hi; the same order as radixSort followed by
 // sortEqualKeys, as no visible triangle has the depth -0 (that needs all three corners at
-// z = -0, behind the screen plane). Each depth gets a 20-bit key (kept in its item), the range
+// z = -0, behind the screen plane). Each depth gets a 24-bit key (kept in its item), the range
 // cut into equal steps, the farthest first; the items are spread by the key's top 8 bits over
-// the whole list, then each of those groups (small enough to stay in the cache) by up to 12 low
+// the whole list, then each of those groups (small enough to stay in the cache) by up to 16 low
 // bits, and each run of equal bits is ordered by depth, equal depths by view triangle, so the
 // order the items come in does not matter. The items come in `parts` pieces, piece k at
 // a + first[k] with size[k] items; the sorted list is left at a. Returns false (nothing done)
@@ -158,7 +158,7 @@ void sortRun(SortItem* run, size_t len)
 bool bucketSort(SortItem* a, SortItem* tmp, std::vector<uint32_t>& counts, const size_t* first, const size_t* size,
                 int parts, double lo, double hi)
 {
-    constexpr int kLowBits = 12, kGroups = 256, kLow = 1 << kLowBits;
+    constexpr int kLowBits = 16, kGroups = 256, kLow = 1 << kLowBits;
     constexpr uint32_t kKeys = uint32_t(kGroups) << kLowBits;
     const double scale = double(kKeys - 1) / (hi - lo);
     if (!std::isfinite(scale) || !(scale > 0)) return false;
@@ -198,7 +198,7 @@ bool bucketSort(SortItem* a, SortItem* tmp, std::vector<uint32_t>& counts, const
         const SortItem* in = a + first[part];
         for (size_t i = 0; i < size[part]; ++i) tmp[c[in[i].key >> kLowBits]++] = in[i];
     });
-    // each group from tmp back into its place in a by the leading low bits, about one bucket an
+    // each group from tmp back into its place in a by the leading low bits, about two buckets an
     // item, then each bucket ordered on its own; parts take groups by their items
     const uint32_t total = sum;
     ParallelFor(parts, [&](int part) {
@@ -212,7 +212,7 @@ bool bucketSort(SortItem* a, SortItem* tmp, std::vector<uint32_t>& counts, const
                 continue;
             }
             int bits = 4;
-            while (bits < kLowBits && (1u << bits) < end - start) ++bits;
+            while (bits < kLowBits && (1u << bits) < 2 * (end - start)) ++bits;
             const int shift = kLowBits - bits, buckets = 1 << bits;
             std::fill(place, place + buckets + 1, 0u);
             for (uint32_t i = start; i < end; ++i) ++place[((tmp[i].key & (kLow - 1)) >> shift) + 1];
