@@ -234,7 +234,7 @@ struct PointTransform {
     Mat43 m;
     double zFar;
     bool screen;  // the viewport is small enough for 16-bit screen positions
-    ViewState view;
+    const ViewState* view;
 };
 
 // Screen positions of points inside the view volume fit 16 bits up to this half size.
@@ -252,7 +252,7 @@ inline void transformOne(const StorePoint* src, TPoint* dst, int32_t i, const Po
     d.z = p.z;
     d.clipCode = ComputeOutcode(p.x, p.y, p.z, t.zFar);
     if (t.screen && d.clipCode == 0) {
-        ScreenPoint sp = ProjectToScreen(p, t.view);
+        ScreenPoint sp = ProjectToScreen(p, *t.view);
         d.screenX = int16_t(std::clamp(sp.x, -32768, 32767));
         d.screenY = int16_t(std::clamp(sp.y, -32768, 32767));
     }
@@ -271,8 +271,7 @@ void setPointTransform(ViewState& v, PointTransform& t)
     t.screen = v.semiWidth > 0 && v.semiWidth <= kMaxScreenSemi && v.semiHeight > 0 && v.semiHeight <= kMaxScreenSemi;
     v.screenSemiWidth = t.screen ? v.semiWidth : 0;
     v.screenSemiHeight = t.screen ? v.semiHeight : 0;
-    t.view.semiWidth = v.semiWidth;
-    t.view.semiHeight = v.semiHeight;
+    t.view = &v;
 }
 
 void transformPoints(ModelStore& store, ViewState& v)
