@@ -12,6 +12,7 @@
 #include "platform/gui/window.h"
 #include "viewer/viewer_messages.h"
 #include "viewer/viewer_state.h"
+#include "viewer/motion.h"
 #include "viewer/windows/main_window.h"
 #include "viewer/windows/plan_window.h"
 #include "viewer/windows/windowed_start.h"
@@ -125,5 +126,52 @@ void BM_EyeMarkerMove(benchmark::State& state)
     closeViewer(v);
 }
 BENCHMARK(BM_EyeMarkerMove)->Unit(benchmark::kMicrosecond);
+
+// A driving frame as the idle step runs it: the motion, the perspective redraw, the marker, the
+// title. Beside BM_WindowRedraw it shows what a motion frame costs beyond its redraw.
+void BM_MotionFrame(benchmark::State& state)
+{
+    prepare();
+    auto v = startedViewer();
+    v->settings.driveSpeed = 36;
+    startDriving(*v);
+    for (auto _ : state) {
+        motionStep(*v);
+        processEvents();
+    }
+    stopMotion(*v);
+    closeViewer(v);
+}
+BENCHMARK(BM_MotionFrame)->Unit(benchmark::kMillisecond);
+
+// The same frame without the perspective: the motion, the plan's marker square and the title.
+void BM_MotionFrameBeyondRedraw(benchmark::State& state)
+{
+    prepare();
+    auto v = startedViewer();
+    ViewerState* s = v.get();
+    v->motionHooks.redraw = [s] {
+        moveEyeMarker(*s);
+        std::string title = titleText(*s, s->job.triangleFileName);
+        if (title != windowTitle(s->mainWindow)) setWindowTitle(s->mainWindow, title);
+    };
+    v->settings.driveSpeed = 36;
+    v->motion.followTerrain = true;  // the ground search under the eye each frame
+    startDriving(*v);
+    for (auto _ : state) motionStep(*v);
+    stopMotion(*v);
+    closeViewer(v);
+}
+BENCHMARK(BM_MotionFrameBeyondRedraw)->Unit(benchmark::kMicrosecond);
+
+// Rotate's search for the radius from four sides (at most 0.5 s wanted).
+void BM_RotateRadius(benchmark::State& state)
+{
+    prepare();
+    auto v = startedViewer();
+    for (auto _ : state) benchmark::DoNotOptimize(rotateRadius(*v));
+    closeViewer(v);
+}
+BENCHMARK(BM_RotateRadius)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

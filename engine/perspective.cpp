@@ -285,6 +285,7 @@ void drawPicture(PerspectiveState& ps, ModelStore& store, ViewSettings& settings
     if (ps.readyToDraw)
         DrawAll(ps.perspBitmap, store, view, settings, pal, ps.furniture, ps.nFurniture, &ps.scratch);
     ps.lastDrawAllMs = msSince(t0);
+    if (ps.overlay) ps.overlay(ps.perspBitmap);
     traceLog("\nend perspective redraw");
 }
 

@@ -54,6 +54,7 @@ struct PerspectiveState {
     DrawScratch scratch;
     std::function<void()> beforeView;                    // refresh panels, move the plan's eye marker
     std::function<void(const Surface&)> copyToWindow;    // the window's copy of the picture
+    std::function<void(Surface&)> overlay;               // drawn over the finished picture (the readout)
 };
 
 // Redraw: with the camera unchanged and viewChanged clear (and not forced) nothing happens.

@@ -1,5 +1,6 @@
 // scenorw --render MODEL --out FILE [--params FILE.uh] [--view FILE] [--set KEY=VALUE ...]
 //                 [--size WxH] [--dpi N | --mpp X,Y] [--format bmp|ras|png] [--time N]
+//                 [--flight F.hf1 --frames DIR [--fps N]]
 // Settings apply in the order of a start: defaults, the model, the parameter file, the view
 // file, then each --set. Every number is read whole and range-checked.
 #include "viewer/batch_render.h"
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,9 @@
 #include "model/model_store.h"
 #include "platform/core/messages.h"
 #include "platform/core/picture_file.h"
+#include "platform/core/env.h"
+#include "viewer/flight_file.h"
+#include "viewer/motion.h"
 #include "viewer/parameter_file.h"
 #include "viewer/view_file.h"
 #include "viewer/viewer_state.h"
@@ -40,6 +45,9 @@ struct RenderOptions {
     bool formatGiven = false;
     ImageFormat format = ImageFormat::Bmp;
     int timeRuns = 0;
+    std::string flight, framesDir;  // --flight, --frames: the flight as numbered pictures
+    int fps = 25;
+    bool fpsGiven = false;
 };
 
 constexpr int kMaxSide = 16384;  // larger pictures are refused rather than half-allocated
@@ -47,6 +55,7 @@ constexpr double kMinDpi = 1, kMaxDpi = 100000;
 // the metres per pixel of those resolutions, rounded outwards
 constexpr double kMinMpp = 1e-7, kMaxMpp = 0.1;
 constexpr int kMaxRuns = 100000;
+constexpr int kMaxFps = 1000;
 
 bool endsWith(const std::string& s, const char* tail)
 {
@@ -143,7 +152,7 @@ bool setLine(const std::string& kv, std::string& line)
 
 const char* const kUsage = "usage: scenorw --render MODEL --out FILE [--params FILE.uh] [--view FILE] "
                            "[--set KEY=VALUE ...] [--size WxH] [--dpi N | --mpp X,Y] [--format bmp|ras|png] "
-                           "[--time N]";
+                           "[--time N] [--flight F.hf1 --frames DIR [--fps N]]";
 
 bool parseOptions(int argc, char** argv, RenderOptions& o)
 {
@@ -206,6 +215,22 @@ bool parseOptions(int argc, char** argv, RenderOptions& o)
                 return false;
             }
             o.timeRuns = int(n);
+        } else if (strcmp(w, "--flight") == 0) {
+            if (!need("a flight file")) return false;
+            o.flight = v;
+        } else if (strcmp(w, "--frames") == 0) {
+            if (!need("a folder")) return false;
+            o.framesDir = v;
+        } else if (strcmp(w, "--fps") == 0) {
+            if (!need("a count")) return false;
+            long long n;
+            const char* p = v;
+            if (!readWhole(p, 1, kMaxFps, n) || *p) {
+                showError("--render: --fps %s: expected frames a second from 1 to %d", v, kMaxFps);
+                return false;
+            }
+            o.fps = int(n);
+            o.fpsGiven = true;
         } else if (strncmp(w, "--", 2) == 0) {
             showError("--render: unknown option %s", w);
             return false;
@@ -218,7 +243,15 @@ bool parseOptions(int argc, char** argv, RenderOptions& o)
         }
         ++i;
     }
-    if (o.model.empty() || o.out.empty()) {
+    if (o.flight.empty() != o.framesDir.empty()) {
+        showError("--render: --flight and --frames go together: the flight file and the folder of its frames");
+        return false;
+    }
+    if (o.fpsGiven && o.framesDir.empty()) {
+        showError("--render: --fps counts the pictures of --frames: give --flight and --frames too");
+        return false;
+    }
+    if (o.model.empty() || (o.out.empty() && o.framesDir.empty())) {
         showError("%s", kUsage);
         return false;
     }
@@ -261,6 +294,41 @@ bool savePng(const Surface& picture, const std::string& path)
         showError("%s: cannot write the PNG file", path.c_str());
         return false;
     }
+    return true;
+}
+
+// The flight as PNG pictures DIR/frame000000.png on, `fps` a second of flight: the eye along
+// the way points as the viewer plays them, the last picture at the last way point.
+bool renderFlightFrames(ViewerState& v, const RenderOptions& o)
+{
+    std::vector<FlightRecord> wayPoints;
+    if (!readFlightFile(o.flight, wayPoints)) return false;
+    for (FlightRecord& w : wayPoints) {
+        w.east -= v.store.offsetEast;
+        w.north -= v.store.offsetNorth;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(o.framesDir, error);
+    if (!std::filesystem::is_directory(o.framesDir, error)) {
+        showError("--render: --frames %s: cannot make the folder", o.framesDir.c_str());
+        return false;
+    }
+    const int64_t frames = int64_t(wayPoints.size() - 1) * o.fps + 1;
+    Camera& cam = v.settings.camera;
+    for (int64_t k = 0; k < frames; ++k) {
+        // the last frame is the last way point itself, not a sum of steps
+        FlightRecord f = k + 1 == frames ? wayPoints.back() : flightFrameAt(wayPoints, double(k) / o.fps);
+        cam.eyeX = f.east;
+        cam.eyeY = f.north;
+        cam.eyeZ = f.level;
+        cam.bear = f.bear;
+        cam.pitch = f.pitch;
+        if (!RedrawPerspective(v.persp, v.store, v.settings, v.view, v.palette, true)) return false;
+        char name[32];
+        snprintf(name, sizeof name, "frame%06lld.png", (long long)k);
+        if (!savePng(v.persp.perspBitmap, joinPath(o.framesDir, name))) return false;
+    }
+    printf("%lld frames in %s\n", (long long)frames, o.framesDir.c_str());
     return true;
 }
 
@@ -318,7 +386,8 @@ int runRenderBatch(int argc, char** argv)
     PerspectiveState& ps = state->persp;
     // the indexed files are drawn at the exported width, as the viewer's export redraws before saving
     int rounded = exportWidth(o.width);
-    ps.clientWidth = o.format != ImageFormat::Png && rounded > 0 ? rounded : o.width;
+    bool indexed = o.format != ImageFormat::Png && !o.out.empty();
+    ps.clientWidth = indexed && rounded > 0 ? rounded : o.width;
     ps.clientHeight = o.height;
     if (!RedrawPerspective(ps, store, s, view, pal, true)) return 2;
 
@@ -333,9 +402,13 @@ int runRenderBatch(int argc, char** argv)
                median(drawAll), o.timeRuns, view.nVisible, store.nViewTriangles);
     }
 
-    bool ok = o.format == ImageFormat::Png
-                  ? savePng(ps.perspBitmap, o.out)
-                  : exportImage(ps.perspBitmap, pal.entry, o.out, o.format == ImageFormat::Ras,
-                                o.format == ImageFormat::Bmp);
-    return ok ? 0 : 2;
+    if (!o.out.empty()) {
+        bool ok = o.format == ImageFormat::Png
+                      ? savePng(ps.perspBitmap, o.out)
+                      : exportImage(ps.perspBitmap, pal.entry, o.out, o.format == ImageFormat::Ras,
+                                    o.format == ImageFormat::Bmp);
+        if (!ok) return 2;
+    }
+    if (!o.framesDir.empty() && !renderFlightFrames(*state, o)) return 2;
+    return 0;
 }

@@ -19,6 +19,7 @@ const char* const kHelp =
     "       scenorw --info MODEL\n"
     "       scenorw --render MODEL --out FILE [--params FILE.uh] [--view FILE] [--set KEY=VALUE ...]\n"
     "                        [--size WxH] [--dpi N | --mpp X,Y] [--format bmp|ras|png] [--time N]\n"
+    "                        [--flight F.hf1 --frames DIR [--fps N]]\n"
     "       scenorw --help | --version\n"
     "\n"
     "  -j          take the current job of the suite\n"
@@ -32,6 +33,11 @@ const char* const kHelp =
     "              of --dpi, so a window's picture is drawn the same on any screen; the format\n"
     "              follows --format or the extension; --time N draws N times and prints the\n"
     "              median milliseconds of each stage\n"
+    "  --flight    with --render: the flight file whose eye positions --frames draws\n"
+    "  --frames    with --render: the flight as numbered PNG pictures in this folder, the eye\n"
+    "              moving from way point to way point in a second each as the viewer plays it\n"
+    "              (--out is then optional)\n"
+    "  --fps       frames a second of flight for --frames, 1 to 1000; 25 unless told\n"
     "  --help      this text\n"
     "  --version   the program's version\n";
 

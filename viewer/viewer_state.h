@@ -7,6 +7,8 @@
 //   Colours  recomputeColours
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,15 +27,56 @@
 struct TopWindow;
 struct Panel;
 
-// What a running motion is doing; the motion commands set these, the idle step reads them.
+// One recorded or played eye position: east and north absolute (offsets added), level,
+// bearing and pitch in degrees.
+struct FlightRecord {
+    double east = 0, north = 0, level = 0, bear = 0, pitch = 0;
+};
+constexpr size_t kMaxFlightRecords = 1000;
+
+// The wall clock of the motions, in milliseconds; tests put a clock of their own here.
+struct MotionClock {
+    std::function<int64_t()> nowMs;              // empty: the steady clock
+    std::function<void(int64_t)> waitUntilMs;    // empty: sleep until the steady clock gets there
+};
+
+// What the headless motion asks of the windows; each may be empty (batch runs and tests).
+struct MotionHooks {
+    std::function<void()> redraw;              // draw the perspective now (a motion redraw)
+    std::function<void()> redrawPlan;          // the whole plan again (a new flight, Rotate)
+    std::function<void()> viewFieldsChanged;   // the Parameters panel's eye, angles and Fly field
+    std::function<void()> drivingFieldsChanged;  // the Driving panel's fields
+    std::function<void()> titleChanged;        // the flight count in the title
+    // furniture flights advanced by the wall time since the last step; false when they ended
+    std::function<bool(double wallSeconds)> advanceFurniture;
+};
+
+// What a running motion is doing; the motion commands and the Driving panel set these, the
+// idle step's motionStep reads and advances them (viewer/motion.h).
 struct MotionFlags {
     bool driving = false;
     bool furnitureFlying = false;
-    bool flightPlaying = false;  // a flight file is being played
+    bool flightPlaying = false;  // a flight file is being played (its way points below)
     bool spinning = false, circling = false;
     bool followTerrain = false;
     bool repeatFlight = false;
-    int playedFrame = 0, resumeFrame = 0;
+    int playedFrame = 0, resumeFrame = 0;  // way point reached by the played flight; where it stopped
+
+    // pending changes that the next motion step applies
+    double steering = 0, lateralShift = 0, heightShift = 0;
+    bool steeringChanged = false, lateralPending = false, heightPending = false;
+
+    // the path: previous and next point (store east and north, level), bearing and pitch
+    Vec3 previousPoint, nextPoint;
+    double previousBear = 0, nextBear = 0, previousPitch = 0, nextPitch = 0;
+    double savedTravel = 0;
+    int64_t nextStepTime = 0;  // motion clock of the next path point
+    int64_t clockMs = 0;       // motion clock: wall time since the start, each frame's share capped
+    int64_t lastWallMs = 0;    // wall clock at the last step
+    int frameTimes[3] = {}, frameTimeSum = 0, frameIndex = 0;
+    int flightSegment = 0;                // way point the played flight is leaving
+    int32_t groundSearch = 0;             // where the last ground search under the eye ended
+    std::vector<FlightRecord> wayPoints;  // the played flight, store coordinates
 };
 
 struct ViewerState {
@@ -59,7 +102,11 @@ struct ViewerState {
 
     // motion and flights
     MotionFlags motion;
-    std::vector<Vec3> flightRecords;  // at most 1000 recorded eye positions
+    std::vector<FlightRecord> flightRecords;  // at most kMaxFlightRecords recorded eye positions
+    MotionClock clock;
+    MotionHooks motionHooks;
+    bool readoutAtEye = false;  // east, north, level, height and slope drawn over the perspective
+    int32_t readoutSearch = 0;  // where the readout's last ground search ended
 
     // the painter's edits of the triangle file, taken about once a second when idle
     FollowPainter follow;

@@ -120,6 +120,7 @@ TEST_F(ViewerWindows, TwoDroppedFilesAreRefusedAndAFlightFileIsNoModel)
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0], "Scenor: Error: Too many dropped files.");
     EXPECT_EQ(v->store.nPoints, points);
+    work.write("hill.hf1", "10.000,20.000,30.000,0.000,0.000,0.000\n");
     simulateFileDrop(v->mainWindow, {work.file("hill.hf1")});
     EXPECT_EQ(v->settings.flightFile, work.file("hill.hf1"));
     EXPECT_EQ(v->store.nPoints, points);

@@ -253,8 +253,8 @@ void resetExtent(ViewerState& v, int)
     cam.eyeX = -std::cos((90 - cam.bear) * kDegToRad) * radius;
     cam.eyeY = -std::sin((90 - cam.bear) * kDegToRad) * radius;
     cam.eyeZ = ground + 0.3 * radius;
-    // beyond an exaggeration of 10/3 the sine has no angle: look straight down
-    cam.pitch = -std::asin(std::min(1.0, 0.3 * cam.exag)) * kRadToDeg;
+    // beyond an exaggeration of +-10/3 the sine has no angle: look straight down (or up)
+    cam.pitch = overviewPitch(cam.exag);
     if (v.planWindow && windowVisible(v.planWindow)) redrawPlanWindow(v);
     focusMain(v);
     redrawPerspectiveNow(v);
@@ -403,6 +403,7 @@ const CommandRow kCommandTable[] = {
     {1088, toggleFeature},
     {1089, displayDefaults},
     {1162, rebuildFurniture},
+    {1180, toggleReadout},
     {1181, toggleFollowPainter},
     // Move
     {1001, showMovePanel},

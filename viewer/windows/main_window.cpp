@@ -369,6 +369,7 @@ void updateMenuState(ViewerState& v, int position)
         checkMenuItem(w, 1160, v.plan.showTrail);
         checkMenuItem(w, 1045, v.settings.show.Furniture);
         checkMenuItem(w, 1025, v.settings.defaultViewOnLoad);
+        checkMenuItem(w, 1180, v.readoutAtEye);
         checkMenuItem(w, 1181, v.follow.enabled);
         break;
     case 2:

@@ -1,15 +1,26 @@
 #include "viewer/windows/motion_commands.h"
 
-#include <cmath>
+#include <algorithm>
 
+#include "engine/readout.h"
+#include "platform/core/messages.h"
+#include "platform/core/strings.h"
 #include "platform/core/trace.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/loop.h"
+#include "platform/gui/window.h"
+#include "viewer/flight_file.h"
 #include "viewer/viewer_state.h"
+#include "viewer/windows/commands.h"
 #include "viewer/windows/main_loop.h"
+#include "viewer/windows/main_window.h"
+#include "viewer/windows/plan_window.h"
 #include "viewer/windows/viewer_panels.h"
 
 namespace {
 
-constexpr size_t kMaxFlightRecords = 1000;
+const FileFilter kHfFilter{"Orvel HF files (*.hf?)", "*.hf?"};
+constexpr int kFlyPathTitle = 2006, kNoFlights = 2012, kWrongExtension = 2008;
 
 void moved(ViewerState& v)
 {
@@ -17,64 +28,67 @@ void moved(ViewerState& v)
     requestRedraw(v);
 }
 
-void moveBy(ViewerState& v, Vec3 d)
+void step(ViewerState& v, EyeStep s)
 {
-    Camera& c = v.settings.camera;
-    c.eyeX += d.x;
-    c.eyeY += d.y;
-    c.eyeZ += d.z;
+    stepEye(v, s);
     moved(v);
 }
 
-// Horizontal unit step along the bearing (north is 0 degrees, east 90).
-Vec3 alongBearing(double bearing, double step)
+void focusMain(ViewerState& v)
 {
-    return {std::sin(bearing * kDegToRad) * step, std::cos(bearing * kDegToRad) * step, 0};
+    if (v.mainWindow) focusWindow(v.mainWindow);
 }
 
-void later(const char* what)
+void redrawPlanIfShown(ViewerState& v)
 {
-    traceLog("\n");
-    traceLog(what);
-    traceLog(": comes with the motion\n");
+    if (v.planWindow && windowVisible(v.planWindow)) redrawPlanWindow(v);
+}
+
+void updateTitle(ViewerState& v) { setTitle(v, v.job.triangleFileName); }
+
+// The idle step runs the motion that the headless part armed.
+void armLoop(ViewerState& v)
+{
+    if (!v.idleArmed) return;
+    armIdle();
+}
+
+bool chooseFlightFile(ViewerState& v, bool save, std::string& chosen)
+{
+    FileDialogRequest r;
+    r.owner = v.mainWindow;
+    r.save = save;
+    r.title = moduleString(kFlyPathTitle);
+    r.filters = {kHfFilter};
+    r.initialName = v.settings.flightFile;
+    r.flags = save ? OverwritePrompt | HideReadOnly | PathMustExist : FileMustExist | HideReadOnly;
+    return chooseFile(r, chosen);
+}
+
+// Plays the flight file from way point `from`; the loop runs it from the next idle round.
+void playFlight(ViewerState& v, int from)
+{
+    if (!startFlight(v, v.settings.flightFile, from)) return;
+    armLoop(v);
+    moveEyeMarker(v);
 }
 
 }  // namespace
 
-Vec3 lineOfSightStep(const ViewSettings& s)
-{
-    Mat43 m;
-    RotateX(m, s.camera.pitch * kDegToRad);
-    RotateZ(m, -s.camera.bear * kDegToRad);
-    ScaleZ(m, s.camera.exag != 0 ? 1 / s.camera.exag : 1);
-    return TransformVector({0, s.moveStep, 0}, m);
-}
-
 void showMovePanel(ViewerState& v, int) { showViewerPanel(v, ViewerPanel::Move); }
-void moveTowards(ViewerState& v, int) { moveBy(v, lineOfSightStep(v.settings)); }
-void moveAway(ViewerState& v, int) { moveBy(v, lineOfSightStep(v.settings) * -1); }
-void moveForward(ViewerState& v, int) { moveBy(v, alongBearing(v.settings.camera.bear, v.settings.moveStep)); }
-void moveBackward(ViewerState& v, int) { moveBy(v, alongBearing(v.settings.camera.bear, -v.settings.moveStep)); }
-void moveHigher(ViewerState& v, int) { moveBy(v, {0, 0, v.settings.moveStep}); }
-void moveLower(ViewerState& v, int) { moveBy(v, {0, 0, -v.settings.moveStep}); }
-void moveLeft(ViewerState& v, int)
-{
-    if (v.motion.driving) return steerDriving(v, -5);
-    moveBy(v, alongBearing(v.settings.camera.bear - 90, v.settings.moveStep));
-}
-void moveRight(ViewerState& v, int)
-{
-    if (v.motion.driving) return steerDriving(v, 5);
-    moveBy(v, alongBearing(v.settings.camera.bear + 90, v.settings.moveStep));
-}
+void moveTowards(ViewerState& v, int) { step(v, EyeStep::Towards); }
+void moveAway(ViewerState& v, int) { step(v, EyeStep::Away); }
+void moveForward(ViewerState& v, int) { step(v, EyeStep::Forward); }
+void moveBackward(ViewerState& v, int) { step(v, EyeStep::Backward); }
+void moveHigher(ViewerState& v, int) { step(v, EyeStep::Higher); }
+void moveLower(ViewerState& v, int) { step(v, EyeStep::Lower); }
+void moveLeft(ViewerState& v, int) { step(v, EyeStep::Left); }
+void moveRight(ViewerState& v, int) { step(v, EyeStep::Right); }
 
 void putOnGround(ViewerState& v, int)
 {
-    Camera& c = v.settings.camera;
-    double level = 0;
-    int32_t search = 0;
-    if (GroundLevelAt(v.store, c.eyeX, c.eyeY, level, search)) c.eyeZ = level + v.settings.aboveGround;
-    c.pitch = 0;
+    putEyeOnGround(v);
+    redrawPlanIfShown(v);
     moved(v);
 }
 
@@ -84,53 +98,156 @@ void toggleFollowTerrain(ViewerState& v, int)
     markViewChanged(v);
 }
 
-void earthquake(ViewerState&, int) { later("Earthquake"); }
+void earthquake(ViewerState& v, int)
+{
+    earthquake(v);
+    requestRedraw(v);
+}
+
 void showDrivingPanel(ViewerState& v, int) { showViewerPanel(v, ViewerPanel::Driving); }
-void startSpin(ViewerState&, int) { later("Spin"); }
-void startRotate(ViewerState&, int) { later("Rotate"); }
-void flyPath(ViewerState&, int) { later("Fly Path"); }
-void newFlight(ViewerState& v, int) { v.flightRecords.clear(); }
+
+void startSpin(ViewerState& v, int)
+{
+    startSpin(v);
+    armLoop(v);
+    focusMain(v);
+}
+
+void startRotate(ViewerState& v, int)
+{
+    startRotate(v);
+    armLoop(v);
+    focusMain(v);
+}
+
+void flyPath(ViewerState& v, int)
+{
+    writeJobParameterFile(v);
+    v.flightRecords.clear();
+    redrawPlanIfShown(v);
+    MotionFlags& m = v.motion;
+    m.driving = m.furnitureFlying = m.circling = m.spinning = false;
+    m.playedFrame = m.resumeFrame = 0;
+    updateTitle(v);
+    std::string chosen;
+    if (chooseFlightFile(v, false, chosen) && hasRunExtension(chosen, "hf")) {
+        v.settings.flightFile = chosen;
+        playFlight(v, 0);
+    }
+    focusMain(v);
+}
+
+void newFlight(ViewerState& v, int)
+{
+    stopMotion(v);
+    v.flightRecords.clear();
+    redrawPlanIfShown(v);
+    updateTitle(v);
+    focusMain(v);
+}
 
 void recordFlight(ViewerState& v, int)
 {
-    if (v.flightRecords.size() >= kMaxFlightRecords) return;
-    const Camera& c = v.settings.camera;
-    v.flightRecords.push_back({c.eyeX, c.eyeY, c.eyeZ});
+    recordFlight(v);
+    updateTitle(v);
 }
 
 void undoFlight(ViewerState& v, int)
 {
-    if (!v.flightRecords.empty()) v.flightRecords.pop_back();
+    undoFlight(v);
+    updateTitle(v);
 }
 
-void saveFlight(ViewerState&, int) { later("Save Flight"); }
-void beginFlight(ViewerState& v, int) { v.motion.playedFrame = 0; }
-void continueFlight(ViewerState&, int) { later("Continue Flight"); }
-void repeatFlight(ViewerState& v, int) { v.motion.repeatFlight = !v.motion.repeatFlight; }
-void stopFlight(ViewerState& v, int) { stopMotion(v); }
-void flyFurniture(ViewerState&, int) { later("Fly Furniture"); }
-
-void steerDriving(ViewerState&, double) { later("Steering"); }
-
-void changeDriveSpeed(ViewerState& v, double step) { v.settings.driveSpeed += step; }
-
-void startFlightFromFile(ViewerState&) { later("Flight file"); }
-
-bool motionRunning(const ViewerState& v)
+void saveFlight(ViewerState& v, int)
 {
-    const MotionFlags& m = v.motion;
-    return m.flightPlaying || m.driving || m.furnitureFlying;
+    if (v.flightRecords.empty()) {
+        showError("%s", moduleString(kNoFlights).c_str());
+        return;
+    }
+    std::string chosen;
+    if (chooseFlightFile(v, true, chosen)) {
+        if (!hasRunExtension(chosen, "hf")) {
+            showError("%s: %s", chosen.c_str(), moduleString(kWrongExtension).c_str());
+        } else {
+            v.settings.flightFile = chosen;
+            writeFlightFile(chosen, v.flightRecords);
+        }
+    }
+    updateTitle(v);
+    focusMain(v);
 }
 
-bool motionStep(ViewerState& v)
+// Begin plays the flight file from its first way point; Continue from where Stop left it.
+void beginFlight(ViewerState& v, int)
 {
-    // no motion runs yet: a flag left set is cleared so the loop can sleep
-    stopMotion(v);
-    return true;
+    v.motion.resumeFrame = 0;
+    v.flightRecords.clear();
+    redrawPlanIfShown(v);
+    if (hasRunExtension(v.settings.flightFile, "hf")) playFlight(v, 0);
+    updateTitle(v);
+    focusMain(v);
 }
 
-void stopMotion(ViewerState& v)
+void continueFlight(ViewerState& v, int)
 {
+    v.flightRecords.clear();
+    redrawPlanIfShown(v);
     MotionFlags& m = v.motion;
-    m.flightPlaying = m.driving = m.furnitureFlying = m.spinning = m.circling = false;
+    m.driving = m.circling = m.spinning = false;
+    m.playedFrame = 0;
+    if (m.resumeFrame > 0 && hasRunExtension(v.settings.flightFile, "hf")) playFlight(v, m.resumeFrame);
+    updateTitle(v);
+    focusMain(v);
+}
+
+void repeatFlight(ViewerState& v, int) { v.motion.repeatFlight = !v.motion.repeatFlight; }
+void stopFlight(ViewerState& v, int)
+{
+    stopMotion(v);
+    requestRedraw(v);
+}
+
+void flyFurniture(ViewerState& v, int)
+{
+    v.motion.furnitureFlying = true;
+    v.idleArmed = true;
+    markViewChanged(v);
+    armLoop(v);
+    focusMain(v);
+    requestRedraw(v);
+}
+
+void toggleReadout(ViewerState& v, int)
+{
+    v.readoutAtEye = !v.readoutAtEye;
+    moved(v);
+}
+
+void changeDriveSpeed(ViewerState& v, double step)
+{
+    double& speed = v.settings.driveSpeed;
+    speed = std::clamp(speed + step, -kMaxDriveSpeed, kMaxDriveSpeed);
+    if (v.motionHooks.drivingFieldsChanged) v.motionHooks.drivingFieldsChanged();
+}
+
+void startFlightFromFile(ViewerState& v) { playFlight(v, 0); }
+
+void installMotionHooks(ViewerState& v)
+{
+    ViewerState* s = &v;
+    MotionHooks& h = v.motionHooks;
+    h.redraw = [s] {
+        // a motion redraw shows no busy cursor; the title follows only when its text changes
+        redrawPerspectiveNow(*s, true);
+        if (s->mainWindow) {
+            std::string title = titleText(*s, s->job.triangleFileName);
+            if (title != windowTitle(s->mainWindow)) setWindowTitle(s->mainWindow, title);
+        }
+    };
+    h.redrawPlan = [s] { redrawPlanIfShown(*s); };
+    h.titleChanged = [s] { updateTitle(*s); };
+    v.persp.overlay = [s](Surface& picture) {
+        if (!s->readoutAtEye) return;
+        DrawEyeReadout(picture, ComputeEyeReadout(s->store, s->settings.camera, s->readoutSearch));
+    };
 }

@@ -1,15 +1,11 @@
-// The Move and Fly commands, one function each. The single steps move the eye now; driving,
-// spinning, circling, flights and the earthquake run as motions that come with the motion
-// module, and until then say so in the trace.
+// The Move and Fly commands, one function each, over the headless motion (viewer/motion.h):
+// single steps, on ground, earthquake, Spin, Rotate, the flight commands, and the hooks through
+// which a running motion redraws the windows.
 #pragma once
 
-#include "engine/view_geometry.h"
+#include "viewer/motion.h"
 
 struct ViewerState;
-
-// The step along the line of sight: (0, moveStep, 0) turned by pitch and bearing, its level
-// divided by the exaggeration.
-Vec3 lineOfSightStep(const ViewSettings& s);
 
 void showMovePanel(ViewerState& v, int id);
 void moveTowards(ViewerState& v, int id);
@@ -36,15 +32,13 @@ void continueFlight(ViewerState& v, int id);
 void repeatFlight(ViewerState& v, int id);
 void stopFlight(ViewerState& v, int id);
 void flyFurniture(ViewerState& v, int id);
+void toggleReadout(ViewerState& v, int id);
 
-// Driving: steer by `degrees`, change the speed by `step`.
-void steerDriving(ViewerState& v, double degrees);
+// Driving: the arrow keys change the speed by `step` (the Fast and Slow cap holds).
 void changeDriveSpeed(ViewerState& v, double step);
-// A flight file named in v.flightFileName starts playing.
+// The flight file named in v.settings.flightFile starts playing from its start (a dropped file).
 void startFlightFromFile(ViewerState& v);
 
-// What the idle step asks: is a motion running, and one step of it (true when finished).
-bool motionRunning(const ViewerState& v);
-bool motionStep(ViewerState& v);
-// Stops every motion (closes a played flight, clears driving and furniture flight).
-void stopMotion(ViewerState& v);
+// Binds v.motionHooks to the windows: the motion redraw without a busy cursor, the plan, the
+// title when the flight count changed.
+void installMotionHooks(ViewerState& v);

@@ -88,6 +88,7 @@ bool runStartSteps(ViewerState& v, const char* commandLine)
     installLanguageHooks(v);
     installPictureHooks(v);
     installIdleStep(v);
+    installMotionHooks(v);
 
     // language from the locale or the stored setting; without a module nothing can be shown
     v.language.languageIndex = startLanguageIndex();
