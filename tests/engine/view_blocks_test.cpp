@@ -95,6 +95,12 @@ void expectSameAsPlain(ModelStore& store, const ViewSettings& s, const Palette& 
     Outcome plain = viewOf(store, s, pal, cam, 1, pixel);
     std::swap(blocks, store.viewBlocks);
     ASSERT_EQ(one.nVisible, plain.nVisible);
+    // drawing order: farthest first, equal depths in view-triangle order
+    for (size_t i = 1; i < one.order.size(); ++i) {
+        ASSERT_TRUE(one.depth[i - 1] > one.depth[i] ||
+                    (one.depth[i - 1] == one.depth[i] && one.order[i - 1] < one.order[i]))
+            << i;
+    }
     EXPECT_EQ(one.order, plain.order);
     EXPECT_EQ(one.depth, plain.depth);
     EXPECT_EQ(one.clip, plain.clip);
