@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/draw_context.h"
+#include "engine/palette.h"
+#include "model/model_store.h"
 #include "model/model_types.h"
+#include "model/view_settings.h"
 
 // [SECTION] Records
 
@@ -50,6 +54,8 @@ struct FurnitureObject {
     bool pointsLoaded = false, trianglesLoaded = false, flightLoaded = false;
     int32_t nObjPoints = 0, nObjTriangles = 0;
     int32_t flightPosition = 0, flightCount = 0, flightCapacity = 0;
+    double flightClock = 0;  // seconds into the flight, advanced by the wall time of each step
+    int32_t groundSearch = 0;  // where the last ground search under the place ended
     std::vector<TriangleRecord> triangles;
     std::vector<PointRecord> points;
     std::vector<WayPoint> wayPoints;
@@ -112,3 +118,59 @@ inline bool growFurnitureTable(FurnitureTable& t, int64_t n)
     t.capacity = int(capacity);
     return true;
 }
+
+// [SECTION] Loading
+// Loads every object's files that are not loaded yet: its points and triangles from
+// `terrainfile`, its flight from `flightfile` when the fly option is on. A file that fails
+// shows its message and leaves the object without geometry (or without flight); an object whose
+// terrain file is "none" is skipped without a message, and so is a flight file "none".
+void ReloadFurniture(FurnitureTable& table);
+// Way points of a flight file's text: every line (up to 511 characters) with at least three
+// of "%lf,%lf,%lf,%lf,%lf" adds one; a missing fourth or fifth value repeats the line before.
+// False with "can not load flight path of furniture" when no room could be had.
+bool readFlightText(const uint8_t* data, size_t size, FurnitureObject& o);
+
+// [SECTION] Placing into the store
+// Points and triangles of all objects whose files are loaded (what SizeViewArrays makes room for).
+int32_t furniturePointTotal(const FurnitureTable& table);
+int32_t furnitureTriangleTotal(const FurnitureTable& table);
+// Puts every loaded object's points after the model's (from modelPointsUsed + 1) and appends its
+// active, anticlockwise triangles to the view triangles. An object that does not fit the store's
+// arrays is left out, and a triangle with a corner outside its object's points is skipped, so
+// placing never writes past the room. Nothing when the Furniture switch is off.
+void PlaceFurniture(FurnitureTable& table, ModelStore& store, const ViewSettings& settings);
+// After any change to the list or to an object's files: loads what is missing, sizes the store's
+// arrays for it (the store's hooks must count this table: store_hooks.h), and builds the view
+// triangles again, so none of them points into released
+// arrays. Base colours and shading are marked for recomputing. False when the arrays could not
+// be had (message shown; no view triangles).
+bool refreshFurniture(FurnitureTable& table, ModelStore& store, ViewSettings& settings);
+// Takes the furniture triangles out of the view triangles (they are always the last ones), so
+// an object's arrays can be released safely before the next refresh.
+void dropFurnitureTriangles(ModelStore& store);
+// The furniture part of the view triangles only, placed again and coloured: what a flight frame
+// needs. The model part is left as it is.
+void rebuildFurnitureTriangles(FurnitureTable& table, ModelStore& store, const ViewSettings& settings,
+                               const Palette& palette);
+// Per-object drawing options for DrawAll and the plan, one per object in use.
+void furnitureDrawOptions(const FurnitureTable& table, std::vector<FurnitureDrawOptions>& out);
+
+// [SECTION] Editing the list (the panel's commands; each leaves the view triangles valid)
+// Adds a new object after the last and makes it current; false when the list cannot grow.
+bool addFurniture(FurnitureTable& table, int& current);
+// Removes object `index`: its files are released, the following objects move down and the
+// vacated last slot is emptied; the view triangles are rebuilt at once. False for a bad index.
+bool deleteFurniture(FurnitureTable& table, int index, ModelStore& store, ViewSettings& settings);
+// One way point on (+1) or back (-1), wrapping; the place takes that way point. False when the
+// object has no flight loaded.
+bool stepFurnitureFlight(FurnitureObject& o, int direction);
+
+// [SECTION] Flights
+// Starts every object's flight clock at 0 (the Fly Furniture command).
+void startFurnitureFlights(FurnitureTable& table);
+// One motion step of the flights: every flying object's clock advances by `wallSeconds` (the
+// wall time since the last step), its place and turn follow its way points, with the terrain,
+// rotate and grade options; then the furniture part of the view triangles is rebuilt. Returns
+// false when a flight without repeat has ended (the flights stop), true while they go on.
+bool advanceFurnitureFlights(FurnitureTable& table, ModelStore& store, const ViewSettings& settings,
+                             const Palette& palette, double wallSeconds);

@@ -27,14 +27,17 @@ void BuildPalette(ViewSettings& s, Palette& pal);
 void MakeBrushes(const Palette& pal, Brush brushes[256]);
 
 // [SECTION] Colouring of the view triangles
-// aspectBase, heightBase and layerBase of every view triangle.
-void ComputeBaseColours(ModelStore& store, const ViewSettings& s);
-// colour of every view triangle from the light; reports zero-area triangles once with their
-// count and returns that count.
-int ComputeShading(ModelStore& store, const ViewSettings& s, const Palette& pal);
+// aspectBase, heightBase and layerBase of every view triangle from `first` on.
+void ComputeBaseColours(ModelStore& store, const ViewSettings& s, int32_t first = 0);
+// colour of every view triangle from `first` on, from the light; reports zero-area triangles
+// once with their count and returns that count.
+int ComputeShading(ModelStore& store, const ViewSettings& s, const Palette& pal, int32_t first = 0);
 // The same with the shade count that BuildPalette gives the palette choice.
 int ComputeShading(ModelStore& store, const ViewSettings& s);
-int ShadesOf(const PaletteChoice& p);  // 192 for the grey and pen-file palettes, else 15
+int ShadesOf(const PaletteChoice& p);
+// Twelve 30-degree sectors by the bearing of (nx, ny), clockwise from north: 1 for 0-30 ...
+// 12 for 330-360 (the all-hue aspect colours and the legend's aspect shares).
+int twelveSectors(double nx, double ny);  // 192 for the grey and pen-file palettes, else 15
 
 // Points the store's base-colour and shading hooks at the functions above (the hooks' context
 // is not used by them).

@@ -1,4 +1,5 @@
 // Base colours and shading of the view triangles.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/palette.h"
@@ -14,15 +15,6 @@ constexpr double kTan75 = 3.732;
 constexpr int kZeroAreaString = 2028;
 constexpr StringEntry kEngineStrings[] = {{kZeroAreaString, "Warning: zero area triangle"}};
 
-// Twelve 30-degree sectors by the bearing of (nx, ny), clockwise from north: 1 for 0-30 ...
-int twelveSectors(double nx, double ny)
-{
-    if (nx > 0 && ny > 0) return nx > kTan60 * ny ? 3 : kTan60 * nx >= ny ? 2 : 1;
-    if (nx > 0) return nx > kTan60 * std::fabs(ny) ? 4 : kTan60 * nx >= std::fabs(ny) ? 5 : 6;
-    if (ny <= 0) return kTan60 * ny > nx ? 9 : kTan60 * nx <= ny ? 8 : 7;
-    return std::fabs(nx) > kTan60 * ny ? 10 : kTan60 * std::fabs(nx) >= ny ? 11 : 12;
-}
-
 // Six bands by the angle from the north-south axis, east and west alike; south faces 5..10.
 int sixBands(double nx, double ny)
 {
@@ -35,14 +27,22 @@ int sixBands(double nx, double ny)
 
 }  // namespace
 
-void ComputeBaseColours(ModelStore& store, const ViewSettings& s)
+int twelveSectors(double nx, double ny)
+{
+    if (nx > 0 && ny > 0) return nx > kTan60 * ny ? 3 : kTan60 * nx >= ny ? 2 : 1;
+    if (nx > 0) return nx > kTan60 * std::fabs(ny) ? 4 : kTan60 * nx >= std::fabs(ny) ? 5 : 6;
+    if (ny <= 0) return kTan60 * ny > nx ? 9 : kTan60 * nx <= ny ? 8 : 7;
+    return std::fabs(nx) > kTan60 * ny ? 10 : kTan60 * std::fabs(nx) >= ny ? 11 : 12;
+}
+
+void ComputeBaseColours(ModelStore& store, const ViewSettings& s, int32_t first)
 {
     const double zmin = storeMinimum(store)[2], zmax = storeMaximum(store)[2];
     const bool greyPalette = s.palette.grey || s.palette.penFile;
     const bool twelve = s.palette.all || s.palette.penFile;
     ViewTriangle* vt = storeViewTriangles(store);
     const int32_t n = storeViewTriangleCount(store);
-    for (int32_t i = 0; i < n; ++i) {
+    for (int32_t i = std::max(first, 0); i < n; ++i) {
         ViewTriangle& t = vt[i];
         Vec3 c[3];
         if (!storeCorners(store, t, c)) continue;
@@ -67,7 +67,7 @@ void ComputeBaseColours(ModelStore& store, const ViewSettings& s)
     }
 }
 
-int ComputeShading(ModelStore& store, const ViewSettings& s, const Palette& pal)
+int ComputeShading(ModelStore& store, const ViewSettings& s, const Palette& pal, int32_t first)
 {
     Mat43 light;
     RotateZ(light, s.ltbear * kDegToRad);
@@ -83,7 +83,7 @@ int ComputeShading(ModelStore& store, const ViewSettings& s, const Palette& pal)
     ViewTriangle* vt = storeViewTriangles(store);
     const int32_t n = storeViewTriangleCount(store);
     int zeroArea = 0;
-    for (int32_t i = 0; i < n; ++i) {
+    for (int32_t i = std::max(first, 0); i < n; ++i) {
         ViewTriangle& t = vt[i];
         Vec3 c[3];
         if (!storeCorners(store, t, c)) {

@@ -54,10 +54,11 @@ void upwardNormal(const double a[3], const double b[3], const double c[3], doubl
 
 // A triangle the classes may look at: in the model (valid and of positive plan area, so a
 // clockwise triangle is never classed by an aspect turned half round), layer not frozen.
-bool classable(const PainterModel& m, const LayerPalette& p, int32_t t)
+template <bool Marked>
+bool classable(const PainterModel& m, const LayerPalette& p, int32_t t, const uint8_t* marks)
 {
     const TriangleRecord& r = m.triangles[t];
-    return triangleUsable(m, t) && verticesInRange(m, r) && !p.frozen[r.layer];
+    return inModel<Marked>(r, marks, t) && verticesInRange(m, r) && !p.frozen[r.layer];
 }
 
 // Records the old layer under the running undo group and writes the row's colour, also when
@@ -73,15 +74,13 @@ void giveLayer(PainterModel& m, PainterTools& tools, int32_t t, int32_t colour)
     m.volumesChanged = true;
 }
 
-// The common rule of modes 2..4 over a value function.
-template <class ValueOf>
-int classifyByValue(const RangeTable& t, RangeSet set, PainterModel& m, PainterTools& tools, const LayerPalette& p,
-                    ValueOf valueOf, bool traceRows)
+template <bool Marked, class ValueOf>
+int classifyEach(const RangeTable& t, RangeSet set, PainterModel& m, PainterTools& tools, const LayerPalette& p,
+                 ValueOf valueOf, bool traceRows, const uint8_t* marks)
 {
-    tools.undoGroup = 0;
     int changed = 0;
     for (int32_t i = 0; i < m.nTriangles; ++i) {
-        if (!classable(m, p, i)) continue;
+        if (!classable<Marked>(m, p, i, marks)) continue;
         double a[3], b[3], c[3], v;
         corners(m, m.triangles[i], a, b, c);
         if (!valueOf(a, b, c, v)) continue;
@@ -93,6 +92,17 @@ int classifyByValue(const RangeTable& t, RangeSet set, PainterModel& m, PainterT
         if (traceRows) traceLogf("layer %d line %d", clampLayer(colour), row);
     }
     return changed;
+}
+
+// The common rule of modes 2..4 over a value function.
+template <class ValueOf>
+int classifyByValue(const RangeTable& t, RangeSet set, PainterModel& m, PainterTools& tools, const LayerPalette& p,
+                    ValueOf valueOf, bool traceRows)
+{
+    tools.undoGroup = 0;
+    const uint8_t* marks = outOfModelMarks(m);
+    if (marks) return classifyEach<true>(t, set, m, tools, p, valueOf, traceRows, marks);
+    return classifyEach<false>(t, set, m, tools, p, valueOf, traceRows, nullptr);
 }
 
 struct ReferenceModel {
@@ -178,6 +188,38 @@ bool restoreEntry(RangeTable& t, const RangeEditEntry& e)
     t.focusRow = e.row;
     if (e.row < t.firstRow || e.row >= t.firstRow + RANGE_VISIBLE_ROWS) t.firstRow = e.row;
     return true;
+}
+
+// Depth classes of every classable triangle against the open reference model.
+template <bool Marked>
+int depthClasses(const RangeTable& t, PainterModel& m, PainterTools& tools, const LayerPalette& p,
+                 const ReferenceModel& r, const uint8_t* marks)
+{
+    int changed = 0;
+    int32_t start = 0;
+    for (int32_t i = 0; i < m.nTriangles; ++i) {
+        if (!classable<Marked>(m, p, i, marks)) continue;
+        double a[3], b[3], c[3];
+        corners(m, m.triangles[i], a, b, c);
+        double x = (a[0] + b[0] + c[0]) / 3, y = (a[1] + b[1] + c[1]) / 3, z = (a[2] + b[2] + c[2]) / 3;
+        int32_t found = locateTriangleIn(r.tris, r.nt, r.pts, r.np, x, y, start);
+        if (found == NOT_FOUND) {
+            start = 0;
+            continue;
+        }
+        start = found;
+        double zr;
+        if (!referenceHeight(r, found, x, y, zr)) {
+            // a broken reference surface ends the classification, not the program
+            showWarning("Zero or negative area triangle (aborting)");
+            break;
+        }
+        int row = matchRange(t, RANGE_DEPTH, z - zr);
+        if (row < 0) continue;
+        giveLayer(m, tools, i, t.rows[size_t(row)].colour[RANGE_DEPTH]);
+        ++changed;
+    }
+    return changed;
 }
 
 }  // namespace
@@ -268,30 +310,8 @@ int classifyByDepth(const RangeTable& t, PainterModel& m, PainterTools& tools, c
     ReferenceModel r;
     if (!openReference(r, referenceTriangleName, referencePointsName)) return 0;
     tools.undoGroup = 0;
-    int changed = 0;
-    int32_t start = 0;
-    for (int32_t i = 0; i < m.nTriangles; ++i) {
-        if (!classable(m, p, i)) continue;
-        double a[3], b[3], c[3];
-        corners(m, m.triangles[i], a, b, c);
-        double x = (a[0] + b[0] + c[0]) / 3, y = (a[1] + b[1] + c[1]) / 3, z = (a[2] + b[2] + c[2]) / 3;
-        int32_t found = locateTriangleIn(r.tris, r.nt, r.pts, r.np, x, y, start);
-        if (found == NOT_FOUND) {
-            start = 0;
-            continue;
-        }
-        start = found;
-        double zr;
-        if (!referenceHeight(r, found, x, y, zr)) {
-            // a broken reference surface ends the classification, not the program
-            showWarning("Zero or negative area triangle (aborting)");
-            break;
-        }
-        int row = matchRange(t, RANGE_DEPTH, z - zr);
-        if (row < 0) continue;
-        giveLayer(m, tools, i, t.rows[size_t(row)].colour[RANGE_DEPTH]);
-        ++changed;
-    }
+    const uint8_t* marks = outOfModelMarks(m);
+    int changed = marks ? depthClasses<true>(t, m, tools, p, r, marks) : depthClasses<false>(t, m, tools, p, r, nullptr);
     closeReference(r);
     return changed;
 }

@@ -35,13 +35,16 @@ bool drawable(const PainterEngine& e, int32_t t)
 
 }  // namespace
 
-int drainageEdgeValue(const PainterModel& m, int32_t t, int k)
+namespace {
+// The edge's value with the out-of-model marks looked up once by the caller.
+template <bool Marked>
+int edgeValue(const PainterModel& m, int32_t t, int k, const uint8_t* marks)
 {
     const TriangleRecord& T = m.triangles[t];
     if (!hasNeighbour(T, k, m.nTriangles)) return -1;
     const TriangleRecord& N = m.triangles[T.neighbour[k]];
     // a triangle of zero or negative plan area is out of the model, as an invalid one is
-    bool tValid = triangleUsable(m, t), nValid = triangleUsable(m, T.neighbour[k]);
+    bool tValid = inModel<Marked>(T, marks, t), nValid = inModel<Marked>(N, marks, T.neighbour[k]);
     if (!tValid && !nValid) return 0;
     if (tValid != nValid) return EDGE_INVALID_SIDE;
     int32_t ip = T.vertex[(k + 1) % 3], iq = T.vertex[(k + 2) % 3], ia = T.vertex[k];
@@ -61,29 +64,47 @@ int drainageEdgeValue(const PainterModel& m, int32_t t, int k)
     if (ha >= 0 && hb >= 0) return EDGE_RIDGE;
     return EDGE_STREAM;
 }
-
-bool classifyDrainage(PainterModel& m)
+template <bool Marked>
+void classifyAll(PainterModel& m, const uint8_t* marks)
 {
     for (int32_t t = 0; t < m.nTriangles; ++t) {
         TriangleRecord& r = m.triangles[t];
-        if (!triangleUsable(m, t)) continue;
+        if (!inModel<Marked>(r, marks, t)) continue;
         for (int k = 0; k < 3; ++k) {
-            int value = drainageEdgeValue(m, t, k);
+            int value = edgeValue<Marked>(m, t, k, marks);
             if (value < 0) continue;
             // the bits are rewritten, so a stale ridge never survives as a false 192
             uint8_t flags = uint8_t((r.edgeFlags[k] & ~EDGE_DRAINAGE_BITS) | value);
             if (flags != r.edgeFlags[k]) r.edgeFlags[k] = flags;  // untouched pages stay clean
         }
     }
+}
+}  // namespace
+
+int drainageEdgeValue(const PainterModel& m, int32_t t, int k)
+{
+    const uint8_t* marks = outOfModelMarks(m);
+    return marks ? edgeValue<true>(m, t, k, marks) : edgeValue<false>(m, t, k, nullptr);
+}
+
+bool classifyDrainage(PainterModel& m)
+{
+    const uint8_t* marks = outOfModelMarks(m);
+    if (marks)
+        classifyAll<true>(m, marks);
+    else
+        classifyAll<false>(m, nullptr);
     return true;
 }
 
 bool countDrainageEdges(const PainterModel& m, long& ridgeEdges, long& streamEdges)
 {
     ridgeEdges = streamEdges = 0;
+    const uint8_t* marks = outOfModelMarks(m);
     for (int32_t t = 0; t < m.nTriangles; ++t) {
         const TriangleRecord& r = m.triangles[t];
-        if (!triangleUsable(m, t)) continue;
+        if (marks && marks[t]) continue;
+        if (!(r.flags & 1)) continue;
         for (int k = 0; k < 3; ++k) {
             if (r.edgeFlags[k] & EDGE_RIDGE) ++ridgeEdges;
             if (r.edgeFlags[k] & EDGE_STREAM) ++streamEdges;

@@ -105,6 +105,19 @@ inline bool triangleUsable(const PainterModel& m, int32_t t)
     return t >= 0 && t < m.nTriangles && (m.triangles[t].flags & 1) &&
            (m.degenerate.empty() || !m.degenerate[size_t(t)]);
 }
+// The marks of the triangles left out of the model, or nullptr when there are none (the usual
+// case, so a pass over every triangle pays nothing for them).
+inline const uint8_t* outOfModelMarks(const PainterModel& m)
+{
+    return m.degenerateCount > 0 && m.degenerate.size() >= size_t(m.nTriangles) ? m.degenerate.data() : nullptr;
+}
+// triangleUsable for a triangle index known to be in range, given the marks of outOfModelMarks;
+// `Marked` says whether there are any, so a pass over a model without them tests only the flag.
+template <bool Marked>
+inline bool inModel(const TriangleRecord& r, const uint8_t* marks, int32_t t)
+{
+    return (r.flags & 1) && !(Marked && marks[t]);
+}
 // A vertex index that may be read from the points.
 inline bool pointInRange(const PainterModel& m, int32_t p) { return p >= 0 && p < m.nPoints; }
 // All three vertices readable.

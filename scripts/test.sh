@@ -17,9 +17,11 @@ cmake --build build -j"$JOBS"
 ctest --test-dir build --output-on-failure -j"$JOBS"
 
 echo "== sanitizer build and tests"
+# intercept_tls_get_addr=0: this libasan misreads the thread-local storage of libraries loaded
+# at run time (the print plugins), and its leak check then aborts at exit instead of reporting.
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTS_SANITIZE=ON -DTS_BENCH=OFF
 cmake --build build-sanitize -j"$JOBS"
-ASAN_OPTIONS="abort_on_error=1:detect_leaks=1" LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp" \
+ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:intercept_tls_get_addr=0" LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" ctest --test-dir build-sanitize --output-on-failure -j"$JOBS"
 
 echo "== fuzz build and ${FUZZ_SECONDS} s per target"

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/furniture.h"
+#include "engine/store_hooks.h"
 #include "engine/image_export.h"
 #include "engine/palette.h"
 #include "engine/perspective.h"
@@ -344,6 +346,8 @@ int runRenderBatch(int argc, char** argv)
     auto state = std::make_unique<ViewerState>();
     ModelStore& store = state->store;
     ViewSettings& s = state->settings;
+    FurnitureTable& furniture = state->furniture;
+    installStoreHooks(*state);
     applyDisplayDefaults(s, store);
     if (!loadViewerModel(*state, o.model)) return 2;
     ResetView(s, store);
@@ -361,6 +365,8 @@ int runRenderBatch(int argc, char** argv)
             showError("--render: --params %s: not a viewer parameter file", o.params.c_str());
             return 2;
         }
+        // the objects the file places: a pending reload loads them, else they are loaded here
+        if (!store.reloadPending && !refreshFurniture(furniture, store, s)) return 2;
     }
     ViewFileTarget target{s, state->job.logoFile, state->job.bitMapFile, store.offsetEast, store.offsetNorth};
     if (!o.view.empty() && !readViewFile(o.view, target)) {
@@ -384,6 +390,7 @@ int runRenderBatch(int argc, char** argv)
     view.metresPerPixelX = o.mppGiven ? o.mppX : 25.4e-3 / o.dpi;
     view.metresPerPixelY = o.mppGiven ? o.mppY : 25.4e-3 / o.dpi;
     PerspectiveState& ps = state->persp;
+    syncFurnitureOptions(*state);
     // the indexed files are drawn at the exported width, as the viewer's export redraws before saving
     int rounded = exportWidth(o.width);
     bool indexed = o.format != ImageFormat::Png && !o.out.empty();

@@ -3,6 +3,7 @@
 #include "model/viewer_strings.h"
 #include "platform/core/messages.h"
 #include "viewer/batch_info.h"
+#include "viewer/batch_print.h"
 #include "viewer/batch_render.h"
 #include "viewer/windows/windowed_start.h"
 #include "viewer/viewer_messages.h"
@@ -20,6 +21,8 @@ const char* const kHelp =
     "       scenorw --render MODEL --out FILE [--params FILE.uh] [--view FILE] [--set KEY=VALUE ...]\n"
     "                        [--size WxH] [--dpi N | --mpp X,Y] [--format bmp|ras|png] [--time N]\n"
     "                        [--flight F.hf1 --frames DIR [--fps N]]\n"
+    "       scenorw --print MODEL --out F.pdf [--params FILE.uh] [--view FILE.uv] [--set KEY=VALUE ...]\n"
+    "                       [--page a4|a3|letter] [--legend] [--size WxH] [--mpp X,Y]\n"
     "       scenorw --help | --version\n"
     "\n"
     "  -j          take the current job of the suite\n"
@@ -38,6 +41,10 @@ const char* const kHelp =
     "              moving from way point to way point in a second each as the viewer plays it\n"
     "              (--out is then optional)\n"
     "  --fps       frames a second of flight for --frames, 1 to 1000; 25 unless told\n"
+    "  --print     print the perspective page of a saved view into a PDF file at 300 dpi, with\n"
+    "              the viewing location and logos the parameter file asks for; --legend adds\n"
+    "              the legend page; --size and --mpp give the window picture the page keeps\n"
+    "              (800x600 at 96 dpi unless told)\n"
     "  --help      this text\n"
     "  --version   the program's version\n";
 
@@ -70,6 +77,7 @@ int main(int argc, char** argv)
             return runInfoBatch(argv[i + 1], stdout);
         }
         if (strcmp(word, "--render") == 0) return runRenderBatch(argc - i - 1, argv + i + 1);
+        if (strcmp(word, "--print") == 0) return runPrintBatch(argc - i - 1, argv + i + 1);
         char text[320];
         snprintf(text, sizeof text, "unknown option %.256s (try --help)", word);
         return usageError(text);

@@ -35,8 +35,18 @@ bool loadViewerModel(ViewerState& v, const std::string& path)
     return true;
 }
 
+void installStoreHooks(ViewerState& v) { InstallStoreHooks(v.store.hooks, v.hookTargets); }
+
+void syncFurnitureOptions(ViewerState& v)
+{
+    furnitureDrawOptions(v.furniture, v.furnitureOptions);
+    v.persp.furniture = v.furnitureOptions.data();
+    v.persp.nFurniture = int(v.furnitureOptions.size());
+}
+
 void recomputeColours(ViewerState& v)
 {
+    syncFurnitureOptions(v);
     if (v.store.hooks.computeLegendStatistics && !v.store.statisticsComputed)
         v.store.hooks.computeLegendStatistics(v.store.hooks.context, v.store, v.settings);
     BuildPalette(v.settings, v.palette);

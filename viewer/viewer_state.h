@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "engine/palette.h"
+#include "engine/statistics.h"
+#include "engine/store_hooks.h"
 #include "engine/perspective.h"
 #include "engine/plan_view.h"
 #include "engine/view_geometry.h"
@@ -99,6 +101,13 @@ struct ViewerState {
     PanelFlags panels;
     PrintFlags print;
     FurnitureTable furniture;
+    int currentFurniture = 0;  // the object the Furniture panel shows
+
+    // the legend's statistics, and what the store's hooks work on (installStoreHooks)
+    ModelStatistics statistics;
+    StoreHookTargets hookTargets{&furniture, &statistics};
+    std::vector<FurnitureDrawOptions> furnitureOptions;  // persp.furniture points here
+    std::string legendTitle;  // at most 511 characters
 
     // motion and flights
     MotionFlags motion;
@@ -145,6 +154,10 @@ std::string parameterFilePath(const JobLocation& job);
 bool loadViewerModel(ViewerState& v, const std::string& path);
 // Legend statistics (when installed), base colours and shading for the current palette.
 void recomputeColours(ViewerState& v);
+// Points the store's hooks at this state's furniture and statistics (before the first load).
+void installStoreHooks(ViewerState& v);
+// The objects' drawing options for the perspective and the plan, after the list changed.
+void syncFurnitureOptions(ViewerState& v);
 // Seconds of the process clock since `v.startSeconds` was taken.
 double secondsSinceStart(const ViewerState& v);
 double processSeconds();

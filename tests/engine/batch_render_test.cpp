@@ -281,3 +281,69 @@ TEST(RenderBatch, BadNumbersAndOptionsAreRefused)
 }
 
 }  // namespace
+
+namespace {
+
+// A tent of four faces, 16 m across and 10 m high, its reference point at its foot's centre.
+std::string writeTent()
+{
+    const std::string path = dir() + "tent.ut1";
+    const PointRecord pts[] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 10}, {-8, -8, 0}, {8, -8, 0}, {8, 8, 0}, {-8, 8, 0}};
+    std::ofstream(dir() + "tent.up1", std::ios::binary).write(reinterpret_cast<const char*>(pts), sizeof pts);
+    std::ofstream tri(path, std::ios::binary);
+    const int faces[4][3] = {{4, 5, 3}, {5, 6, 3}, {6, 7, 3}, {7, 4, 3}};
+    for (const auto& f : faces) {
+        TriangleRecord r{};
+        for (int k = 0; k < 3; ++k) {
+            r.neighbour[k] = -1;
+            r.vertex[k] = f[k];
+        }
+        r.flags = 1;
+        tri.write(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    return path;
+}
+
+std::string tentParameters(const std::string& tent, bool furnitureOn)
+{
+    return std::string("<?xml version=\"1.0\" ?>\n<orvel_scenor_parameter>\n") + "  <draw furniture=\"" +
+           (furnitureOn ? "true" : "false") + "\" />\n  <furniture number=\"1\" >\n" +
+           "  <place number=\"0\" east=\"2345027.5\" north=\"6789022.5\" level=\"185\" />\n" +
+           "  <text number=\"0\" name=\"tent\" terrainfile=\"" + tent + "\" flightfile=\"none\" />\n" +
+           "  </furniture>\n</orvel_scenor_parameter>\n";
+}
+
+TEST(RenderBatch, ParameterFilePlacesItsFurniture)
+{
+    setMessageEcho(false);
+    clearRecordedMessages();
+    const std::string tent = writeTent(), on = dir() + "tent_on.uh1", off = dir() + "tent_off.uh1",
+                      absent = dir() + "tent_absent.uh1";
+    writeFile(on, tentParameters(tent, true));
+    writeFile(off, tentParameters(tent, false));
+    writeFile(absent, tentParameters(dir() + "absent.ut1", true));
+    // from the south, above the tent and looking down on it
+    const std::vector<std::string> eye = {"--set", "eyeX=2345027.5", "--set", "eyeY=6788950", "--set", "eyeZ=240",
+                                          "--set", "pitch=-35", "--set", "bear=0"};
+    auto with = [&](std::vector<std::string> words) {
+        words.insert(words.end(), eye.begin(), eye.end());
+        return words;
+    };
+    auto errors = [] {
+        std::vector<std::string> texts;
+        for (const RecordedMessage& m : recordedMessages())
+            if (m.kind == MsgKind::Error) texts.push_back(m.text);
+        return texts;
+    };
+    const std::vector<char> plain = picture("no-tent", with({}));
+    const std::vector<char> withTent = picture("tent", with({"--params", on}));
+    ASSERT_FALSE(plain.empty() || withTent.empty());
+    EXPECT_FALSE(withTent == plain);
+    EXPECT_TRUE(picture("tent-off", with({"--params", off})) == plain);
+    EXPECT_TRUE(errors().empty());
+    // a missing object file is reported and the rest drawn
+    EXPECT_TRUE(picture("tent-absent", with({"--params", absent})) == plain);
+    EXPECT_EQ(errors(), std::vector<std::string>{dir() + "absent.up1: No such file or directory"});
+}
+
+}  // namespace

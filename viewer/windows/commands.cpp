@@ -15,10 +15,13 @@
 #include "viewer/view_file.h"
 #include "viewer/viewer_state.h"
 #include "viewer/windows/follow_window.h"
+#include "viewer/windows/furniture_panel.h"
+#include "viewer/windows/legend_panel.h"
 #include "viewer/windows/main_loop.h"
 #include "viewer/windows/main_window.h"
 #include "viewer/windows/motion_commands.h"
 #include "viewer/windows/plan_window.h"
+#include "viewer/windows/printer_panel.h"
 #include "viewer/windows/viewer_panels.h"
 
 namespace {
@@ -120,6 +123,7 @@ void openModel(ViewerState& v, int)
         traceLog(">\n");
         applyViewDefaults(v.settings, v.store);
         ParameterFileTarget t = parameterTarget(v);
+        dropFurnitureTriangles(v.store);  // the file's objects release their arrays
         readParameterFile(params, v.job.libraryPath, t);
         v.store.reloadPending = true;
         v.job.viewFileName = jobFile(v, "uv");
@@ -166,14 +170,16 @@ void saveView(ViewerState& v, int)
 void legendCommand(ViewerState& v, int)
 {
     v.store.statisticsComputed = false;
-    traceLog("\nLegend panel: comes with the legend\n");
+    showViewerPanel(v, ViewerPanel::Legend);
+    RefreshLegendPanel(v);
 }
 
 void printCommand(ViewerState& v, int)
 {
     stopMotion(v);
     stopFlights(v);
-    traceLog("\nPrinter panel: comes with printing\n");
+    showViewerPanel(v, ViewerPanel::Printer);
+    fillPrinterPanel(v);
 }
 
 void exitCommand(ViewerState& v, int)
@@ -200,6 +206,7 @@ void getParameters(ViewerState& v, int id)
     if (chooseToRead(v, library ? libraryFile(v) : jobFile(v, "uh"), kUhFilter, 2007, chosen)) {
         applyViewDefaults(v.settings, v.store);
         ParameterFileTarget t = parameterTarget(v);
+        dropFurnitureTriangles(v.store);  // the file's objects release their arrays
         readParameterFile(chosen, v.job.libraryPath, t);
         v.store.reloadPending = true;
         finishModelLoad(v);
@@ -292,7 +299,8 @@ void toggleFurnitureDisplay(ViewerState& v, int)
 void furniturePanel(ViewerState& v, int)
 {
     v.store.statisticsComputed = false;
-    traceLog("\nFurniture panel: comes with the furniture\n");
+    showViewerPanel(v, ViewerPanel::Furniture);
+    setFurniturePanel(v);
 }
 
 bool* featureSwitch(ViewerState& v, int id)

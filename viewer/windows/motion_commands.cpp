@@ -10,6 +10,7 @@
 #include "platform/gui/loop.h"
 #include "platform/gui/window.h"
 #include "viewer/flight_file.h"
+#include "viewer/furniture_flights.h"
 #include "viewer/viewer_state.h"
 #include "viewer/windows/commands.h"
 #include "viewer/windows/main_loop.h"
@@ -209,7 +210,7 @@ void stopFlight(ViewerState& v, int)
 
 void flyFurniture(ViewerState& v, int)
 {
-    v.motion.furnitureFlying = true;
+    startFurnitureFlying(v);
     v.idleArmed = true;
     markViewChanged(v);
     armLoop(v);
@@ -246,6 +247,7 @@ void installMotionHooks(ViewerState& v)
     };
     h.redrawPlan = [s] { redrawPlanIfShown(*s); };
     h.titleChanged = [s] { updateTitle(*s); };
+    h.advanceFurniture = [s](double wallSeconds) { return stepFurnitureFlights(*s, wallSeconds); };
     v.persp.overlay = [s](Surface& picture) {
         if (!s->readoutAtEye) return;
         DrawEyeReadout(picture, ComputeEyeReadout(s->store, s->settings.camera, s->readoutSearch));

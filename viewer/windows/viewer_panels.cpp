@@ -5,6 +5,9 @@
 #include "platform/gui/accelerators.h"
 #include "platform/gui/panels.h"
 #include "viewer/viewer_state.h"
+#include "viewer/windows/furniture_panel.h"
+#include "viewer/windows/legend_panel.h"
+#include "viewer/windows/printer_panel.h"
 
 namespace {
 
@@ -71,12 +74,29 @@ void createPanels(ViewerState& v)
             if (Panel* p = viewerPanel(*state, which)) showPanel(p, false);
             if (bool* flag = panelFlag(*state, which)) *flag = false;
         };
-        ev.command = [state, which](int id, int) {
+        ev.command = [state, which](int id, int notification) {
+            if (which == ViewerPanel::Printer && notification == NotifyClicked) {
+                printerPanelCommand(*state, id == IdCancel ? 2217 : id);
+                return;
+            }
+            if (which == ViewerPanel::Furniture && notification == NotifyClicked) {
+                furniturePanelCommand(*state, id);
+                return;
+            }
+            if (which == ViewerPanel::Legend && notification == NotifyClicked) {
+                legendPanelCommand(*state, id == IdCancel ? 292 : id);
+                return;
+            }
             if (id == IdCancel) {
                 if (Panel* p = viewerPanel(*state, which)) showPanel(p, false);
                 if (bool* flag = panelFlag(*state, which)) *flag = false;
             }
         };
+        if (which == ViewerPanel::Furniture) ev.closeRequested = [state] { furniturePanelCommand(*state, IdCancel); };
+        if (which == ViewerPanel::Legend) {
+            ev.paint = [state](Surface& client) { paintLegendPanel(*state, client); };
+            ev.closeRequested = [state] { legendPanelCommand(*state, 292); };
+        }
         Panel* p = createPanel(*t, v.mainWindow, ev);
         v.panelWindows[slot(which)] = p;
         if (p && v.panelPlaced[slot(which)]) setPanelRect(p, v.panelPlaces[slot(which)]);

@@ -85,6 +85,7 @@ void installPictureHooks(ViewerState& v)
 bool runStartSteps(ViewerState& v, const char* commandLine)
 {
     installViewerFallbackStrings();
+    installStoreHooks(v);
     installLanguageHooks(v);
     installPictureHooks(v);
     installIdleStep(v);
@@ -167,11 +168,12 @@ bool runStartSteps(ViewerState& v, const char* commandLine)
 
     // without a job only the library's file can answer (its name is the reader's to make)
     ParameterFileTarget params{v.settings, v.panels, v.print, v.furniture};
+    dropFurnitureTriangles(v.store);  // the file's objects release their arrays
     readParameterFile(parameterFilePath(v.job), v.job.libraryPath, params);
     traceLog("\n\n startup (4)\n");
 
-    v.store.viewTrianglesStale = true;
-    if (loaded) BuildViewTriangles(v.store, v.settings);
+    // the file's objects loaded, the arrays sized for them, then the view triangles built
+    if (loaded) refreshFurniture(v.furniture, v.store, v.settings);
     traceLog("\n\n startup (5)\n");
     traceTime(v, "\nTime dummy plot %.2f startup (6) points %d");
     traceLog("\nWindows opened with furniture");

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The viewer with a job whose parameter file places a furniture object: its window shows what
+# --render --params draws, File Print opens the Printer panel, Enter prints the page into the PDF file the
+# print dialog is answered with, and --print writes the same one-page document without a window.
+source "$(dirname "$0")/lib.sh"
+e2e_init
+
+job="$E2E_TMP/job"
+mkdir -p "$job"
+cd "$job"
+"$BIN/mktin" --size 40x30 --formats ut hill >/dev/null
+# the object: a pyramid 40 m across and 40 m high, its reference point at its foot's centre
+printf '0,0,0\n0,40,0\n0,0,0\n' >"$E2E_TMP/pyramid.csv"
+"$BIN/mktin" --csv "$E2E_TMP/pyramid.csv" --spacing 20 --origin 0,0 --formats ut pyramid >/dev/null
+cat >hill.uh1 <<XML
+<?xml version="1.0" ?>
+<orvel_scenor_parameter>
+  <furniture number="1" >
+  <object number="0" east="20" north="20" level="0" />
+  <place number="0" east="2345097.5" north="6789072.5" level="150" />
+  <text number="0" name="pyramid" terrainfile="$job/pyramid.ut1" flightfile="none" />
+  </furniture>
+</orvel_scenor_parameter>
+XML
+cp hill.uh1 placed.uh1  # the viewer writes its own file at the end
+
+mkdir -p "$XDG_CONFIG_HOME/Orvel Software"
+cat >"$XDG_CONFIG_HOME/Orvel Software/registry.ini" <<'INI'
+[Software]
+Orvel%20Software\Scenor\Pos_Window="0,0,640,480"
+Orvel%20Software\Scenor\Pos_PlanWindow="700,0,1020,240"
+INI
+echo "print $E2E_TMP/window.pdf" >"$E2E_TMP/answers"
+export TS_DIALOG_SCRIPT="$E2E_TMP/answers"
+
+e2e_start viewer "$BIN/scenorw" hill.ut1
+main="$(e2e_wait_window '^Scenor V2\.10 - hill\.ut1')"
+e2e_wait_window '^Scenor - Plan View$' >/dev/null
+
+client="$(sed -n 's/.*perspective client \([0-9]*\) x \([0-9]*\).*/\1 \2/p' Snr.txt | tail -n 1)"
+cw="${client% *}"
+ch="${client#* }"
+display="$(sed -n 's/.*display \([0-9]*\) x \([0-9]*\) pixels, \([0-9]*\) x \([0-9]*\) mm.*/\1 \2 \3 \4/p' Snr.txt)"
+mpp="$(awk '{ printf "%.17g,%.17g", $3 * 0.001 / $1, $4 * 0.001 / $2 }' <<<"$display")"
+[ -n "$cw" ] && [ -n "$mpp" ] || e2e_fail "no client size or display size in Snr.txt"
+
+# the window against the batch picture with the parameter file, and the object is in it
+e2e_capture "$main" "$E2E_TMP/shot.png"
+e2e_client "$E2E_TMP/window.png" "$E2E_TMP/shot.png" "$cw" "$ch"
+"$BIN/scenorw" --render hill.ut1 --out "$E2E_TMP/batch.png" --size "${cw}x${ch}" --mpp "$mpp" \
+    --params placed.uh1 || e2e_fail "--render --params"
+"$BIN/scenorw" --render hill.ut1 --out "$E2E_TMP/bare.png" --size "${cw}x${ch}" --mpp "$mpp" || e2e_fail "--render"
+n="$(e2e_diff "$E2E_TMP/window.png" "$E2E_TMP/batch.png")"
+[ "$n" = 0 ] || e2e_fail "window and --render --params differ in $n pixels"
+n="$(e2e_diff "$E2E_TMP/bare.png" "$E2E_TMP/batch.png")"
+[ "$n" != 0 ] || e2e_fail "the object is not in the picture"
+
+# File, Print: the Printer panel (a busy machine may open the menu late: start again); Enter
+# presses its default button, Print; the print dialog's answer is the file
+printer=""
+for _ in 1 2 3; do
+    e2e_keys "$main" alt+f
+    sleep 0.8
+    xdotool key p
+    for _ in $(seq 30); do
+        printer="$(xdotool search --onlyvisible --name '^Printer Options$' 2>/dev/null | head -n 1 || true)"
+        [ -n "$printer" ] && break 2
+        sleep 0.1
+    done
+    xdotool key Escape
+done
+[ -n "$printer" ] || e2e_fail "File, Print did not show the Printer panel"
+sleep 0.5
+e2e_keys "$printer" Return
+for _ in $(seq 100); do
+    [ -s "$E2E_TMP/window.pdf" ] && grep -q '^dialog print' "$E2E_TMP/viewer.err" && break
+    sleep 0.1
+done
+[ -s "$E2E_TMP/window.pdf" ] || e2e_fail "Print wrote no PDF file"
+sleep 0.5
+[ "$(head -c 5 "$E2E_TMP/window.pdf")" = "%PDF-" ] || e2e_fail "the printed file is no PDF"
+
+e2e_keys "$main" q
+status="$(e2e_wait_exit viewer)"
+[ "$status" = 0 ] || e2e_fail "exit status $status"
+
+# the batch print of the same job: one page
+"$BIN/scenorw" --print hill.ut1 --out "$E2E_TMP/batch.pdf" --params placed.uh1 2>/dev/null || e2e_fail "--print"
+[ "$(head -c 5 "$E2E_TMP/batch.pdf")" = "%PDF-" ] || e2e_fail "--print wrote no PDF"
+grep -a -c '/Type */Page\b' "$E2E_TMP/batch.pdf" | grep -q '^1$' || e2e_fail "--print did not write one page"
+echo "ok"

@@ -1,0 +1,302 @@
+// Furniture panel: fields, the list commands, the file choices, the fly steps.
+#include "viewer/windows/furniture_panel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/furniture.h"
+#include "engine/view_geometry.h"
+#include "model/model_files.h"
+#include "platform/core/strings.h"
+#include "platform/core/trace.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/panels.h"
+#include "viewer/parameter_file.h"
+#include "viewer/viewer_state.h"
+#include "viewer/windows/main_loop.h"
+#include "viewer/windows/main_window.h"
+#include "viewer/windows/plan_window.h"
+#include "viewer/windows/viewer_panels.h"
+
+namespace {
+
+enum FurnitureId {
+    OKAY = 1, CANCEL = 2, NAME = 701, TERRAIN = 702, FLIGHT = 703, COUNT = 704, FILES = 705, FLIGHT_TEXT = 706,
+    APPLY = 750, ADD = 751, DELETE = 752, CLEAR = 753, CENTRE = 754, PLUS = 755, MINUS = 756,
+    OPEN_TERRAIN = 758, OPEN_FLIGHT = 759, FLY_PLUS = 760, FLY_MINUS = 761,
+};
+constexpr int kOpenTitle = 2018;
+
+// The number fields and the record's value each shows.
+struct NumberField {
+    int id;
+    double* (*value)(FurnitureObject& o);
+};
+const NumberField kNumbers[] = {
+    {710, [](FurnitureObject& o) { return &o.east; }},        {711, [](FurnitureObject& o) { return &o.north; }},
+    {712, [](FurnitureObject& o) { return &o.level; }},       {713, [](FurnitureObject& o) { return &o.bear; }},
+    {714, [](FurnitureObject& o) { return &o.tilt; }},        {715, [](FurnitureObject& o) { return &o.height; }},
+    {716, [](FurnitureObject& o) { return &o.place.chain; }}, {717, [](FurnitureObject& o) { return &o.place.distance; }},
+    {718, [](FurnitureObject& o) { return &o.place.offset; }}, {719, [](FurnitureObject& o) { return &o.place.time; }},
+    {720, [](FurnitureObject& o) { return &o.place.east; }},  {721, [](FurnitureObject& o) { return &o.place.north; }},
+    {722, [](FurnitureObject& o) { return &o.place.level; }},
+};
+
+// The option boxes in the panel's order.
+struct OptionBox {
+    int id;
+    bool FurnitureOptions::*option;
+};
+const OptionBox kOptions[] = {
+    {730, &FurnitureOptions::show},   {731, &FurnitureOptions::shade},  {732, &FurnitureOptions::edge},
+    {733, &FurnitureOptions::contour}, {734, &FurnitureOptions::grid},  {735, &FurnitureOptions::breakline},
+    {736, &FurnitureOptions::fly},    {737, &FurnitureOptions::rotate}, {738, &FurnitureOptions::tilt},
+    {739, &FurnitureOptions::terrain}, {740, &FurnitureOptions::grade}, {741, &FurnitureOptions::repeat},
+    {742, &FurnitureOptions::flow},
+};
+
+Panel* panel(ViewerState& v) { return viewerPanel(v, ViewerPanel::Furniture); }
+
+FurnitureObject* current(ViewerState& v)
+{
+    const int n = std::min<int>(v.furniture.count, int(v.furniture.objects.size()));
+    if (v.currentFurniture < 0 || v.currentFurniture >= n) return nullptr;
+    return &v.furniture.objects[size_t(v.currentFurniture)];
+}
+
+std::string numberText(double x)
+{
+    char b[64];
+    snprintf(b, sizeof b, "%.3f", x);
+    return b;
+}
+
+// A number field read whole; anything else keeps the record's value.
+void readNumber(const std::string& text, double& out)
+{
+    char* end = nullptr;
+    const double x = strtod(text.c_str(), &end);
+    if (end == text.c_str() || !std::isfinite(x)) return;
+    while (*end == ' ') ++end;
+    if (!*end) out = x;
+}
+
+// The objects, placed again, into the views: after any change to the list, the files or a place.
+void rebuild(ViewerState& v)
+{
+    refreshFurniture(v.furniture, v.store, v.settings);
+    recomputeColours(v);
+    markViewChanged(v);
+    redrawPerspectiveNow(v);
+    redrawPlanWindow(v);
+}
+
+void chooseObjectFile(ViewerState& v, bool flight)
+{
+    traceLog("\nopen");
+    getFurniturePanel(v);
+    FurnitureObject* o = current(v);
+    if (!o) return;
+    const std::string job = v.job.jobPath + "/" + v.job.jobName + (flight ? ".hf" : ".ut") + v.job.runName;
+    std::string initial = job;
+    if (flight && o->flightfile.size() >= 8) initial = o->flightfile;
+    else if (o->terrainfile.size() >= 8) initial = o->terrainfile;
+    FileDialogRequest r;
+    r.owner = v.mainWindow;
+    r.title = moduleString(kOpenTitle);
+    r.filters = {flight ? FileFilter{"Orvel HF files (*.hf?)", "*.hf?"} : FileFilter{"Orvel UT files (*.ut?)", "*.ut?"}};
+    r.initialName = initial;
+    r.flags = FileMustExist | HideReadOnly;
+    std::string chosen;
+    if (chooseFile(r, chosen)) {
+        // the name as chosen: names are case-sensitive here
+        dropFurnitureTriangles(v.store);
+        if (flight) {
+            o->flightfile = cutText(chosen, FURNITURE_PATH_BYTES - 1);
+            o->flightLoaded = false;
+            o->flightCount = o->flightPosition = 0;
+            o->wayPoints.clear();
+        } else {
+            o->terrainfile = cutText(chosen, FURNITURE_PATH_BYTES - 1);
+            o->pointsLoaded = o->trianglesLoaded = false;
+        }
+        rebuild(v);
+    }
+    setFurniturePanel(v);
+}
+
+void centre(ViewerState& v)
+{
+    traceLog("\ncentre furniture\n");
+    FurnitureObject* o = current(v);
+    if (!o || !o->pointsLoaded || o->nObjPoints <= 4) return;
+    const int32_t n = std::min<int32_t>(o->nObjPoints, int32_t(o->points.size()));
+    double lo[3] = {o->points[3].x, o->points[3].y, o->points[3].z}, hi[3] = {lo[0], lo[1], lo[2]};
+    for (int32_t k = 4; k < n; ++k) {
+        const double c[3] = {o->points[size_t(k)].x, o->points[size_t(k)].y, o->points[size_t(k)].z};
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], c[a]);
+            hi[a] = std::max(hi[a], c[a]);
+        }
+    }
+    o->east = (lo[0] + hi[0]) / 2;
+    o->north = (lo[1] + hi[1]) / 2;
+    o->level = (lo[2] + hi[2]) / 2;
+    const ModelStore& s = v.store;
+    traceLogf("\nEast  min %12.3f  max %12.3f  mid   %12.3f", s.minimum[0], s.maximum[0], o->east);
+    traceLogf("\nNorth min %12.3f  max %12.3f  mid   %12.3f", s.minimum[1], s.maximum[1], o->north);
+    traceLogf("\nLevel min %12.3f  max %12.3f  mid   %12.3f\n", s.minimum[2], s.maximum[2], o->level);
+    o->place.east = s.offsetEast;
+    o->place.north = s.offsetNorth;
+    double ground = o->place.level;
+    int32_t search = 0;
+    // no triangle under the centre: the level stays as it was
+    if (GroundLevelAt(s, o->place.east - s.offsetEast, o->place.north - s.offsetNorth, ground, search))
+        o->place.level = ground + 1.0;
+    traceLog("furnSet starting now call\n");
+    setFurniturePanel(v);
+    traceLog("furnSet complete\n");
+    rebuild(v);
+}
+
+void flyStep(ViewerState& v, int direction)
+{
+    traceLog(direction > 0 ? "\nfly plus\n" : "\nfly minus\n");
+    FurnitureObject* o = current(v);
+    if (!o) return;
+    getFurniturePanel(v);
+    if (!stepFurnitureFlight(*o, direction)) return;  // no flight: nothing to step through
+    setFurniturePanel(v);
+    rebuild(v);
+}
+
+}  // namespace
+
+void setFurniturePanel(ViewerState& v)
+{
+    traceLog("\nFurniture set start parameters");
+    Panel* p = panel(v);
+    if (!p) return;
+    const FurnitureTable& t = v.furniture;
+    char text[300];
+    snprintf(text, sizeof text, "Object %d of %d", v.currentFurniture + 1, t.count);
+    setControlText(p, COUNT, text);
+    FurnitureObject* o = current(v);
+    if (!o) {
+        setControlText(p, NAME, "No details");
+        setControlText(p, FILES, "Nothing loaded");
+        setControlText(p, FLIGHT_TEXT, "...");
+        setControlText(p, TERRAIN, "...");
+        setControlText(p, FLIGHT, "...");
+        for (const NumberField& f : kNumbers) setControlText(p, f.id, "...");
+        for (const OptionBox& b : kOptions) checkControl(p, b.id, false);
+    } else {
+        traceLogf("\ninside furn set <%s", o->terrainfile.c_str());
+        setControlText(p, NAME, o->name);
+        setControlText(p, TERRAIN, o->terrainfile);
+        setControlText(p, FLIGHT, o->flightfile);
+        if (o->pointsLoaded && o->trianglesLoaded) snprintf(text, sizeof text, "Points %d Triangles %d", o->nObjPoints, o->nObjTriangles);
+        else snprintf(text, sizeof text, "files not loaded");
+        setControlText(p, FILES, text);
+        if (o->flightLoaded && o->flightCount > 0)
+            snprintf(text, sizeof text, "Flight time %d seconds at %d", o->flightCount, o->flightPosition);
+        else snprintf(text, sizeof text, "No flight details");
+        setControlText(p, FLIGHT_TEXT, text);
+        for (const NumberField& f : kNumbers) setControlText(p, f.id, numberText(*f.value(*o)));
+        for (const OptionBox& b : kOptions) checkControl(p, b.id, o->options.*b.option);
+    }
+    enableControl(p, PLUS, v.currentFurniture < t.count - 1);
+    enableControl(p, MINUS, v.currentFurniture > 0);
+    enableControl(p, ADD, t.count < FURNITURE_MAX_OBJECTS);
+    enableControl(p, DELETE, o != nullptr);
+    enableControl(p, FLY_PLUS, o && o->flightPosition < o->flightCount - 1);
+    enableControl(p, FLY_MINUS, o && o->flightPosition > 0);
+    traceLog("\nFurniture set parameters\n");
+}
+
+void getFurniturePanel(ViewerState& v)
+{
+    traceLog("\nFurniture Get START");
+    Panel* p = panel(v);
+    FurnitureObject* o = current(v);
+    if (!p || !o) return;
+    o->name = cutText(controlText(p, NAME), FURNITURE_NAME_BYTES - 1);
+    for (const NumberField& f : kNumbers) readNumber(controlText(p, f.id), *f.value(*o));
+    for (const OptionBox& b : kOptions) o->options.*b.option = controlChecked(p, b.id);
+    traceLog("\nFurniture Get nearly complete");
+    traceLogf("\ninside furn get <%s> flight <%s", o->terrainfile.c_str(), o->flightfile.c_str());
+}
+
+void furniturePanelCommand(ViewerState& v, int id)
+{
+    FurnitureTable& t = v.furniture;
+    switch (id) {
+    case APPLY:
+        v.store.baseColoursComputed = v.store.shadingComputed = v.store.statisticsComputed = false;
+        getFurniturePanel(v);
+        traceLog("\nReload as apply\n");
+        rebuild(v);
+        setFurniturePanel(v);
+        break;
+    case ADD:
+        getFurniturePanel(v);
+        if (!addFurniture(t, v.currentFurniture)) break;
+        setFurniturePanel(v);
+        rebuild(v);
+        break;
+    case DELETE:
+        if (deleteFurniture(t, v.currentFurniture, v.store, v.settings)) {
+            recomputeColours(v);
+            markViewChanged(v);
+            redrawPerspectiveNow(v);
+            redrawPlanWindow(v);
+        }
+        setFurniturePanel(v);
+        break;
+    case CLEAR:
+        traceLog("\nclear\n");
+        if (FurnitureObject* o = current(v)) {
+            o->east = o->north = o->level = o->bear = o->tilt = o->height = 0;
+            o->place = FurniturePlace{};
+            setFurniturePanel(v);
+            rebuild(v);
+        }
+        break;
+    case CENTRE: centre(v); break;
+    case PLUS:
+        traceLog("\nplus\n");
+        getFurniturePanel(v);
+        if (v.currentFurniture < t.count - 1) ++v.currentFurniture;
+        setFurniturePanel(v);
+        break;
+    case MINUS:
+        traceLog("\nminus\n");
+        if (v.currentFurniture > 0) {
+            getFurniturePanel(v);
+            --v.currentFurniture;
+        }
+        setFurniturePanel(v);
+        break;
+    case OKAY:
+        traceLog("\nokay\n");
+        getFurniturePanel(v);
+        if (Panel* p = panel(v)) showPanel(p, false);
+        v.panels.furnitureShown = false;
+        rebuild(v);
+        break;
+    case CANCEL:
+        traceLog("\ncancel\n");
+        v.store.statisticsComputed = false;
+        if (Panel* p = panel(v)) showPanel(p, false);
+        v.panels.furnitureShown = false;
+        break;
+    case OPEN_TERRAIN: chooseObjectFile(v, false); break;
+    case OPEN_FLIGHT: chooseObjectFile(v, true); break;
+    case FLY_PLUS: flyStep(v, +1); break;
+    case FLY_MINUS: flyStep(v, -1); break;
+    default: break;
+    }
+}

@@ -1,0 +1,152 @@
+#include "viewer/windows/legend_panel.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/legend.h"
+#include "engine/store_access.h"
+#include "platform/core/messages.h"
+#include "platform/core/trace.h"
+#include "platform/gui/panels.h"
+#include "platform/gui/printing.h"
+#include "viewer/viewer_state.h"
+#include "viewer/windows/main_loop.h"
+#include "viewer/windows/main_window.h"
+#include "viewer/windows/motion_commands.h"
+#include "viewer/windows/plan_window.h"
+#include "viewer/windows/viewer_panels.h"
+
+namespace {
+
+enum LegendId {
+    TITLE = 401, DENSITY = 223, PRINT = 290, OK = 291, CANCEL = 292, APPLY = 394,
+    GREEN = 388, RED = 389, BLUE = 390, ALL = 391, GREY = 392, PEN_FILE = 393,
+};
+constexpr size_t kTitleChars = 511;
+
+Panel* panel(ViewerState& v) { return viewerPanel(v, ViewerPanel::Legend); }
+
+LegendInputs inputs(const ViewerState& v) { return {v.store, v.settings, v.palette, v.statistics}; }
+
+void choosePalette(ViewerState& v, int id)
+{
+    PaletteChoice& c = v.settings.palette;
+    c = PaletteChoice{};
+    c.green = id == GREEN;
+    c.red = id == RED;
+    c.blue = id == BLUE;
+    c.all = id == ALL;
+    c.grey = id == GREY || id == PEN_FILE;  // the pen-file palette is a grey one
+    c.penFile = id == PEN_FILE;
+    RefreshLegendPanel(v);
+}
+
+// Title and density in; the palette rebuilt; the statistics and colours again; every view redrawn.
+void apply(ViewerState& v)
+{
+    if (Panel* p = panel(v)) {
+        v.legendTitle = controlText(p, TITLE, kTitleChars);
+        const std::string density = controlText(p, DENSITY);
+        v.settings.colourDensity = ClampColourDensity(strtod(density.c_str(), nullptr));
+    }
+    BuildPalette(v.settings, v.palette);
+    v.store.statisticsComputed = false;
+    v.store.baseColoursComputed = v.store.shadingComputed = false;
+    RefreshLegendPanel(v);
+    recomputeColours(v);
+    RefreshLegendPanel(v);
+    markViewChanged(v);
+    redrawPlanWindow(v);
+    redrawPerspectiveNow(v);
+    if (Panel* p = panel(v)) invalidatePanel(p);
+}
+
+void hide(ViewerState& v)
+{
+    if (Panel* p = panel(v)) showPanel(p, false);
+    v.panels.legendShown = false;
+}
+
+}  // namespace
+
+void RefreshLegendPanel(ViewerState& v)
+{
+    if (!v.store.statisticsComputed || !v.statistics.computed) {
+        ClearStatistics(v.statistics);
+        ComputeStatistics(v.store, v.settings, v.statistics);
+        v.store.statisticsComputed = true;
+    }
+    Panel* p = panel(v);
+    if (!p) return;
+    const PaletteChoice& c = v.settings.palette;
+    checkControl(p, GREEN, c.green);
+    checkControl(p, RED, c.red);
+    checkControl(p, BLUE, c.blue);
+    checkControl(p, ALL, c.all);
+    checkControl(p, GREY, c.grey && !c.penFile);
+    checkControl(p, PEN_FILE, c.penFile);
+    setControlText(p, TITLE, v.legendTitle);
+    char density[32];
+    snprintf(density, sizeof density, "%.2f", v.settings.colourDensity);
+    setControlText(p, DENSITY, density);
+    invalidatePanel(p);
+}
+
+void paintLegendPanel(ViewerState& v, Surface& client)
+{
+    // never computed on a paint: the statistics come from a load or a refresh
+    DrawLegend(client, inputs(v), 1);
+}
+
+bool PrintLegend(ViewerState& v)
+{
+    if (storeViewTriangleCount(v.store) < 1) return false;
+    PrintJob* job = choosePrinter(v.mainWindow);
+    if (!job) return false;
+    bool printed = false;
+    std::string error;
+    if (!startDocument(job, "Scenor Legend", error)) {
+        showError("StartDoc() failed (#%lu)", lastPrintError(job));
+    } else {
+        Surface page;
+        int widthMm = 0, heightMm = 0;
+        pageSizeMm(job, widthMm, heightMm);
+        if (startPage(job, page)) {
+            printed = DrawLegendPage(page, widthMm, heightMm, inputs(v)) > 0;
+            endPage(job, page);
+        }
+        if (!endDocument(job)) printed = false;
+    }
+    closePrinter(job);
+    return printed;
+}
+
+void legendPanelCommand(ViewerState& v, int id)
+{
+    switch (id) {
+    case GREEN:
+    case RED:
+    case BLUE:
+    case ALL:
+    case GREY:
+    case PEN_FILE: choosePalette(v, id); break;
+    case APPLY: apply(v); break;
+    case OK:
+        apply(v);
+        hide(v);
+        break;
+    case CANCEL:
+        v.store.statisticsComputed = false;
+        hide(v);
+        break;
+    case PRINT: {
+        stopMotion(v);
+        Panel* p = panel(v);
+        if (p) showPanel(p, false);
+        PrintLegend(v);
+        if (p) showPanel(p, true);
+        break;
+    }
+    default: break;
+    }
+}
