@@ -1,6 +1,6 @@
 // The viewer's windows on the 1000 x 1000-point model (offscreen): from the start to the first
 // picture, a redraw that reaches the window against the engine's redraw alone, and the plan's
-// eye marker moved without a plan redraw. The window size is the default 640 x 480 client.
+// eye marker moved without a plan redraw, and the panel fields a motion frame refreshes. The window size is the default 640 x 480 client.
 #include "bench/bench_models.h"
 #include "engine/perspective.h"
 #include "platform/core/env.h"
@@ -12,9 +12,11 @@
 #include "platform/gui/window.h"
 #include "viewer/viewer_messages.h"
 #include "viewer/viewer_state.h"
+#include "viewer/windows/commands.h"
 #include "viewer/motion.h"
 #include "viewer/windows/main_window.h"
 #include "viewer/windows/plan_window.h"
+#include "viewer/windows/viewer_panels.h"
 #include "viewer/windows/windowed_start.h"
 
 #include <benchmark/benchmark.h>
@@ -173,5 +175,25 @@ void BM_RotateRadius(benchmark::State& state)
     closeViewer(v);
 }
 BENCHMARK(BM_RotateRadius)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What a driving frame asks of the Parameters and Driving panels: the eye and the travel
+// change, the other fields stay, so only the changed texts are set.
+void BM_PanelFieldsPerFrame(benchmark::State& state)
+{
+    prepare();
+    auto v = startedViewer();
+    runCommand(*v, 1022);
+    runCommand(*v, 1132);
+    processEvents();
+    for (auto _ : state) {
+        v->settings.camera.eyeX += 0.1;
+        v->settings.bTravel += 0.25;
+        fillParametersPanel(*v, false);
+        fillDrivingPanel(*v);
+        processEvents();
+    }
+    closeViewer(v);
+}
+BENCHMARK(BM_PanelFieldsPerFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

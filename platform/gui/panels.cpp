@@ -751,6 +751,12 @@ void focusControl(Panel* p, int id)
     if (const Control* c = findCtl(p, id)) c->widget->setFocus(Qt::OtherFocusReason);
 }
 
+bool controlHasFocus(const Panel* p, int id)
+{
+    const Control* c = findCtl(p, id);
+    return c && c->widget->hasFocus();
+}
+
 void listClear(Panel* p, int id)
 {
     const Control* c = findCtl(p, id);

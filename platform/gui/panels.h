@@ -112,6 +112,8 @@ bool controlEnabled(const Panel* p, int id);
 void showControl(Panel* p, int id, bool shown);
 bool controlShown(const Panel* p, int id);
 void focusControl(Panel* p, int id);
+// True when the control holds the keyboard focus inside its panel (someone may be typing in it).
+bool controlHasFocus(const Panel* p, int id);
 
 void listClear(Panel* p, int id);
 int listAdd(Panel* p, int id, const std::string& text);  // index of the new entry, -1 without list

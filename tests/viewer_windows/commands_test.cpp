@@ -148,16 +148,15 @@ TEST_F(ViewerWindows, UndoFlightIsGreyedUntilAPositionIsRecorded)
     EXPECT_NE(windowTitle(v->mainWindow).find("] 1 flights "), std::string::npos) << windowTitle(v->mainWindow);
 }
 
-TEST_F(ViewerWindows, LanguageCommandInstallsTheModuleAndKeepsShownPanelsInPlace)
+TEST_F(ViewerWindows, LanguageCommandInstallsTheModuleAndKeepsShownPanelsDocked)
 {
     makeModel();
     ASSERT_TRUE(start("hill.ut1"));
     command(1001);  // the Move panel
     Panel* move = viewerPanel(*v, ViewerPanel::Move);
     ASSERT_NE(move, nullptr);
-    movePanel(move, 123, 77);
+    movePanel(move, 123, 77);  // dragged away: the language change docks it again
     processEvents();
-    WindowRect before = panelRect(move);
 
     command(3005);
     EXPECT_EQ(menuBarText(v->mainWindow, 0), "&Datei");
@@ -171,8 +170,10 @@ TEST_F(ViewerWindows, LanguageCommandInstallsTheModuleAndKeepsShownPanelsInPlace
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(panelVisible(again));
     WindowRect after = panelRect(again);
-    EXPECT_EQ(after.left, before.left);
-    EXPECT_EQ(after.top, before.top);
+    // docked at the main window's top right, 2 pixels in and 40 down
+    WindowRect main = windowRect(v->mainWindow);
+    EXPECT_EQ(after.right, main.right - 2);
+    EXPECT_EQ(after.top, main.top + 40);
     EXPECT_FALSE(panelVisible(viewerPanel(*v, ViewerPanel::Layers)));
     EXPECT_EQ(windowTitle(v->planWindow), moduleString(2030));
 }

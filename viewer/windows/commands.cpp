@@ -129,7 +129,8 @@ void openModel(ViewerState& v, int)
         v.job.viewFileName = jobFile(v, "uv");
     }
     // the chosen file itself: a text model keeps its own name
-    loadModelInWindows(v, chosen);
+    if (loadModelInWindows(v, chosen))
+        for (ViewerPanel p : {ViewerPanel::Layers, ViewerPanel::LightSource, ViewerPanel::Driving}) refreshPanel(v, p);
     recomputeColours(v);
     restoreCursor();
     focusMain(v);
@@ -146,6 +147,8 @@ void getView(ViewerState& v, int)
         recomputeColours(v);
         redrawPerspectiveNow(v);
         redrawPlanWindow(v);
+        for (ViewerPanel p : {ViewerPanel::Legend, ViewerPanel::Layers, ViewerPanel::Parameters, ViewerPanel::LightSource})
+            refreshPanel(v, p);
     }
     refreshPicture(v);
 }
@@ -262,6 +265,7 @@ void resetExtent(ViewerState& v, int)
     cam.eyeZ = ground + 0.3 * radius;
     // beyond an exaggeration of +-10/3 the sine has no angle: look straight down (or up)
     cam.pitch = overviewPitch(cam.exag);
+    fillParametersPanel(v, true);
     if (v.planWindow && windowVisible(v.planWindow)) redrawPlanWindow(v);
     focusMain(v);
     redrawPerspectiveNow(v);
@@ -273,6 +277,8 @@ void defaultExtent(ViewerState& v, int)
     CheckReload(v.store, v.settings);
     if (!SizeViewArrays(v.store)) v.store.nViewTriangles = 0;
     ResetView(v.settings, v.store);
+    refreshPanel(v, ViewerPanel::Layers);
+    refreshPanel(v, ViewerPanel::LightSource);
     markViewChanged(v);
     redrawPerspectiveNow(v);
     focusMain(v);
@@ -326,6 +332,7 @@ void toggleFeature(ViewerState& v, int id)
     if (id == 1082 && v.planWindow && windowVisible(v.planWindow)) redrawPlanWindow(v);
     markViewChanged(v);
     requestRedraw(v);
+    refreshPanel(v, ViewerPanel::Layers);
     redrawPerspectiveNow(v);
 }
 
@@ -334,6 +341,7 @@ void displayDefaults(ViewerState& v, int)
     applyDisplayDefaults(v.settings, v.store);
     v.plan.showTrail = true;
     v.panels = PanelFlags{};
+    for (ViewerPanel p : {ViewerPanel::Layers, ViewerPanel::Driving, ViewerPanel::LightSource}) refreshPanel(v, p);
     placePanels(v);
     recomputeColours(v);
     markViewChanged(v);
@@ -348,6 +356,8 @@ void rebuildFurniture(ViewerState& v, int)
     v.store.viewTrianglesStale = true;
     finishModelLoad(v);
     ResetView(v.settings, v.store);
+    refreshPanel(v, ViewerPanel::Layers);
+    refreshPanel(v, ViewerPanel::LightSource);
     recomputeColours(v);
     markViewChanged(v);
     redrawPlanWindow(v);

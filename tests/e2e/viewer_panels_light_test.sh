@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# A panel as a person uses it: the View menu's keys open the Light Source and Layers panels,
+# docked at the main window's bottom left and following it when it moves; a light pitch typed
+# into its field and Apply shade the model again, and the window then shows the batch picture
+# of the same light.
+source "$(dirname "$0")/lib.sh"
+e2e_init
+
+job="$E2E_TMP/job"
+mkdir -p "$job"
+cd "$job"
+"$BIN/mktin" --size 40x30 --formats ut hill >/dev/null
+
+mkdir -p "$XDG_CONFIG_HOME/Orvel Software"
+cat >"$XDG_CONFIG_HOME/Orvel Software/registry.ini" <<'INI'
+[Software]
+Orvel%20Software\Scenor\Pos_Window="0,0,640,480"
+Orvel%20Software\Scenor\Pos_PlanWindow="700,0,1020,240"
+INI
+
+e2e_start viewer "$BIN/scenorw" hill.ut1
+main="$(e2e_wait_window '^Scenor V2\.10 - hill\.ut1')"
+
+client="$(sed -n 's/.*perspective client \([0-9]*\) x \([0-9]*\).*/\1 \2/p' Snr.txt | tail -n 1)"
+cw="${client% *}"
+ch="${client#* }"
+display="$(sed -n 's/.*display \([0-9]*\) x \([0-9]*\) pixels, \([0-9]*\) x \([0-9]*\) mm.*/\1 \2 \3 \4/p' Snr.txt)"
+mpp="$(awk '{ printf "%.17g,%.17g", $3 * 0.001 / $1, $4 * 0.001 / $2 }' <<<"$display")"
+[ -n "$cw" ] && [ -n "$mpp" ] || e2e_fail "no client size or display size in Snr.txt"
+
+window_picture() {  # window_picture OUT.png: the main window's client area
+    e2e_capture "$main" "$E2E_TMP/shot.png"
+    e2e_client "$1" "$E2E_TMP/shot.png" "$cw" "$ch"
+}
+window_picture "$E2E_TMP/before.png"
+
+open_panel() {  # open_panel KEY TITLE-REGEX: the View menu's item by its mnemonic; prints the id
+    local key="$1" regex="$2" id="" tries
+    for tries in 1 2 3; do
+        e2e_keys "$main" alt+v
+        sleep 0.8
+        xdotool key "$key"
+        for _ in $(seq 20); do
+            id="$(xdotool search --onlyvisible --name "$regex" 2>/dev/null | head -n 1 || true)"
+            [ -n "$id" ] && { sleep 0.5; echo "$id"; return 0; }
+            sleep 0.1
+        done
+        xdotool key Escape  # a busy machine may have opened the menu late: start again
+    done
+    e2e_fail "the panel /$regex/ did not open"
+}
+geometry() { xdotool getwindowgeometry --shell "$1" | awk -F= '{ v[$1] = $2 } END { print v["X"], v["Y"], v["WIDTH"], v["HEIGHT"] }'; }
+
+# docked at the bottom left: Layers 2 pixels in from the main window's edges, Light Source on it
+light="$(open_panel s '^Scenor - Light Source$')"
+layers="$(open_panel l '^Scenor - Layers')"
+check_docked() {
+    read -r mx my mw mh < <(geometry "$main")
+    read -r lx ly lw lh < <(geometry "$light")
+    read -r yx yy yw yh < <(geometry "$layers")
+    [ "$yx" = $((mx + 2)) ] && [ $((yy + yh)) = $((my + mh - 2)) ] ||
+        e2e_fail "Layers panel at $yx,$yy ${yw}x$yh, main window at $mx,$my ${mw}x$mh"
+    [ "$lx" = $((mx + 2)) ] && [ $((ly + lh)) = "$yy" ] ||
+        e2e_fail "Light Source panel at $lx,$ly ${lw}x$lh, Layers panel top $yy"
+}
+check_docked
+# the panels follow the main window when it moves
+xdotool windowmove --sync "$main" 40 30 2>/dev/null || xdotool windowmove "$main" 40 30
+sleep 1
+check_docked
+[ "$mx" = 40 ] || e2e_fail "the main window did not move (at $mx,$my)"
+e2e_keys "$layers" Escape
+
+# the layout in dialog units: 138 x 65; light pitch field at 72,6 60x12, Apply at 48,44 40x14
+at() {  # at DU_X DU_Y: the panel pixel of a dialog-unit point
+    echo $(($1 * lw / 138)) $(($2 * lh / 65))
+}
+read -r fx fy < <(at 102 12)
+e2e_click "$light" "$fx" "$fy"
+xdotool key ctrl+a
+xdotool type --delay 50 -- "-30"
+sleep 0.3
+read -r ax ay < <(at 68 51)
+e2e_click "$light" "$ax" "$ay"
+sleep 1
+# Escape hides the panel (nothing more is read), so the whole picture can be seen
+e2e_keys "$light" Escape
+sleep 0.5
+[ -z "$(xdotool search --onlyvisible --name '^Scenor - Light Source$' 2>/dev/null || true)" ] ||
+    e2e_fail "Escape did not hide the panel"
+
+window_picture "$E2E_TMP/after.png"
+[ "$(e2e_diff "$E2E_TMP/before.png" "$E2E_TMP/after.png")" != 0 ] || e2e_fail "Apply did not change the picture"
+"$BIN/scenorw" --render hill.ut1 --out "$E2E_TMP/batch.png" --size "${cw}x${ch}" --mpp "$mpp" --set ltpitch=-30 ||
+    e2e_fail "--render"
+n="$(e2e_diff "$E2E_TMP/after.png" "$E2E_TMP/batch.png")"
+[ "$n" = 0 ] || e2e_fail "window and --render --set ltpitch=-30 differ in $n pixels"
+
+# Apply wrote the job's parameter file (before the program ends)
+[ -s "$job/hill.uh1" ] || e2e_fail "Apply wrote no hill.uh1"
+e2e_keys "$main" q
+status="$(e2e_wait_exit viewer)"
+[ "$status" = 0 ] || e2e_fail "exit status $status"
+echo "ok"

@@ -1,0 +1,62 @@
+// The Light Source panel: the light's pitch and bearing; OK and Apply shade the model again.
+#include "platform/gui/window.h"
+#include "viewer/viewer_state.h"
+#include "viewer/windows/commands.h"
+#include "viewer/windows/main_loop.h"
+#include "viewer/windows/panel_kinds.h"
+#include "viewer/windows/viewer_panels.h"
+
+namespace {
+
+constexpr int kLightPitch = 102, kLightBearing = 103;
+
+void applyLight(ViewerState& v, bool ok)
+{
+    Panel* p = viewerPanel(v, ViewerPanel::LightSource);
+    FieldReport report;
+    takeField(getNumberField(p, kLightPitch), v.settings.ltpitch, "Light Pitch", report);
+    takeField(getNumberField(p, kLightBearing), v.settings.ltbear, "Light Bearing", report);
+    fillLightPanel(v);
+    if (v.persp.perspBitmap.width > 0) {
+        showBusyCursor();
+        ComputeShading(v.store, v.settings, v.palette);
+        markViewChanged(v);
+        requestRedraw(v);
+        restoreCursor();
+    }
+    if (ok) hideViewerPanel(v, ViewerPanel::LightSource);
+    redrawPlanWhenShown(v);
+    writeJobParameterFile(v);
+    reportFields(report);
+}
+
+void lightCommand(ViewerState& v, int id)
+{
+    switch (id) {
+    case IdOk: applyLight(v, true); break;
+    case 101: applyLight(v, false); break;
+    case IdCancel:
+        fillLightPanel(v);
+        hideViewerPanel(v, ViewerPanel::LightSource);
+        break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+void fillLightPanel(ViewerState& v)
+{
+    Panel* p = viewerPanel(v, ViewerPanel::LightSource);
+    if (!p) return;
+    setNumberField(v, p, kLightPitch, v.settings.ltpitch);
+    setNumberField(v, p, kLightBearing, v.settings.ltbear);
+}
+
+void bindLightPanel(ViewerState& v, PanelEvents& ev)
+{
+    ViewerState* s = &v;
+    ev.command = [s](int id, int code) {
+        if (code == NotifyClicked) lightCommand(*s, id);
+    };
+}
