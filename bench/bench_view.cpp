@@ -1,6 +1,8 @@
 // The perspective of the 1000 x 1000-point model at 1280 x 800: MakeView, DrawAll and the full
 // redraw, from the default view and from a low view over the terrain, with triangles per second.
 // The argument is the number of threads (0: as many as the engine takes on this machine).
+// BM_FarPlane500 redraws the same low eye with a far plane of 500 m over the 1000 x 1000 and the
+// 2000 x 2000-point model (argument: the side), whose cost should follow the ground in view.
 #include "bench/bench_models.h"
 #include "engine/palette.h"
 #include "engine/parallel.h"
@@ -15,6 +17,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <new>
 #include <vector>
 
@@ -44,27 +47,43 @@ struct Scene {
 };
 
 // Loaded and coloured once, as start-up does with the default view on load.
+Scene* loadScene(const std::string& path)
+{
+    auto* s = new Scene;
+    setMessageEcho(true);
+    useViewerMessages();
+    applyDisplayDefaults(s->settings, s->store);
+    if (!LoadModel(s->store, s->settings, path)) return s;
+    ResetView(s->settings, s->store);
+    CheckReload(s->store, s->settings);
+    BuildPalette(s->settings, s->pal);
+    ComputeBaseColours(s->store, s->settings);
+    ComputeShading(s->store, s->settings, s->pal);
+    s->ps.clientWidth = 1280;
+    s->ps.clientHeight = 800;
+    s->view.semiWidth = 640;
+    s->view.semiHeight = 400;
+    resizeSurface(s->ps.perspBitmap, 1280, 800);
+    s->ok = true;
+    return s;
+}
+
 Scene& scene()
 {
-    static Scene* sc = [] {
-        auto* s = new Scene;
-        setMessageEcho(true);
-        useViewerMessages();
-        applyDisplayDefaults(s->settings, s->store);
-        if (!LoadModel(s->store, s->settings, benchModel("ut1"))) return s;
-        ResetView(s->settings, s->store);
-        CheckReload(s->store, s->settings);
-        BuildPalette(s->settings, s->pal);
-        ComputeBaseColours(s->store, s->settings);
-        ComputeShading(s->store, s->settings, s->pal);
-        s->ps.clientWidth = 1280;
-        s->ps.clientHeight = 800;
-        s->view.semiWidth = 640;
-        s->view.semiHeight = 400;
-        resizeSurface(s->ps.perspBitmap, 1280, 800);
-        s->ok = true;
-        return s;
-    }();
+    static Scene* sc = loadScene(benchModel("ut1"));
+    return *sc;
+}
+
+// The larger model is loaded when first asked for, and the smaller let go of then.
+Scene& mirroredScene(int side)
+{
+    static Scene* sc = nullptr;
+    static int loaded = 0;
+    if (loaded != side) {
+        delete sc;
+        sc = loadScene(benchMirroredModel(side));
+        loaded = side;
+    }
     return *sc;
 }
 
@@ -93,6 +112,8 @@ void setCounters(benchmark::State& state, Scene& s)
 {
     state.counters["visible"] = s.view.nVisible;
     state.counters["threads"] = EngineThreads();
+    state.counters["blocks"] = double(s.store.viewBlocks.blocks.size());
+    state.counters["kept"] = double(s.view.keptBlocks.size());
     state.counters["triangles/s"] =
         benchmark::Counter(double(s.store.nViewTriangles), benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -149,6 +170,36 @@ void fullRedraw(benchmark::State& state, bool low)
     state.counters["drawAll"] = drawAllMs / double(state.iterations());
 }
 
+// The eye 5 m over the ground 500 m in from the south-west corner, looking north-east and
+// slightly down, seeing 500 m: the same ground in either mirrored model.
+void farPlane500(benchmark::State& state)
+{
+    SetEngineThreads(0);
+    Scene& s = mirroredScene(int(state.range(0)));
+    if (!s.ok) return state.SkipWithError("model not loaded");
+    Camera& c = s.settings.camera;
+    ResetView(s.settings, s.store);
+    c.eyeX = s.store.minimum[0] + 500;
+    c.eyeY = s.store.minimum[1] + 500;
+    double level = s.store.maximum[2];
+    int32_t last = 0;
+    GroundLevelAt(s.store, c.eyeX, c.eyeY, level, last);
+    c.eyeZ = level + 3;  // GroundLevelAt adds 2
+    c.bear = 45;
+    c.pitch = -5;
+    c.farPlane = 500;
+    double makeViewMs = 0, drawAllMs = 0;
+    for (auto _ : state) {
+        RedrawPerspective(s.ps, s.store, s.settings, s.view, s.pal, true);
+        benchmark::ClobberMemory();
+        makeViewMs += s.ps.lastMakeViewMs;
+        drawAllMs += s.ps.lastDrawAllMs;
+    }
+    setCounters(state, s);
+    state.counters["makeView"] = makeViewMs / double(state.iterations());
+    state.counters["drawAll"] = drawAllMs / double(state.iterations());
+}
+
 // the floor: one pass over the bytes of points and view triangles
 void memcpyScene(benchmark::State& state)
 {
@@ -169,6 +220,7 @@ void BM_DrawAllLow(benchmark::State& s) { drawAll(s, true); }
 void BM_FullRedrawDefault(benchmark::State& s) { fullRedraw(s, false); }
 void BM_FullRedrawLow(benchmark::State& s) { fullRedraw(s, true); }
 void BM_MemcpyViewBytes(benchmark::State& s) { memcpyScene(s); }
+void BM_FarPlane500(benchmark::State& s) { farPlane500(s); }
 
 }  // namespace
 
@@ -179,3 +231,4 @@ BENCHMARK(BM_DrawAllLow)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_FullRedrawDefault)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FullRedrawLow)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MemcpyViewBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FarPlane500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();

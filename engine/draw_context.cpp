@@ -112,7 +112,13 @@ void drawSegment(Surface& s, const ViewState& v, const TransformedPoint& a, cons
     ScreenPoint q = ProjectToScreen({b.x, b.y, b.z}, v);
     // the polyline start, end, one pixel right of the end: the end pixel is drawn too
     if (pen.width == 1) {
-        if (p.x != q.x || p.y != q.y) drawLine(s, p.x, p.y, q.x, q.y, pen);  // most distant lines are one pixel
+        // most distant lines are a pixel or two: a walk of one step is its start pixel
+        const int64_t dx = int64_t(q.x) - p.x, dy = int64_t(q.y) - p.y;
+        if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1) {
+            if (dx || dy) setPixel(s, p.x, p.y, pen.colour);
+        } else {
+            drawLine(s, p.x, p.y, q.x, q.y, pen);
+        }
         setPixel(s, q.x, q.y, pen.colour);  // what the one-pixel segment covers
         return;
     }

@@ -45,7 +45,12 @@ struct DrawContext {
     EdgeMasks model = {};
     const FurnitureDrawOptions* furniture = nullptr;
     int nFurniture = 0;
+    // By model view triangle (the first gridMetCount), the grid directions it meets with
+    // GRID_KNOWN set once found; null: found afresh for every triangle.
+    uint8_t* gridMet = nullptr;
+    int32_t gridMetCount = 0;
 };
+constexpr uint8_t GRID_KNOWN = 0x80;
 void InitDrawContext(DrawContext& ctx, const Palette& pal);
 
 // [SECTION] Clipping and lines

@@ -116,7 +116,14 @@ int SliceTriangle(const Vec3 corners[3], int axis, double s, bool contours, Segm
     return sliceAxis<2>(corners, s, inverse, contours, sink);
 }
 
-void DrawGridOnCorners(DrawContext& ctx, const Vec3 c[3])
+unsigned GridLinesMet(const Vec3 c[3], double s)
+{
+    if (!usableSpacing(s)) return 0;
+    const double inverse = 1 / s;
+    return (mayCross<0>(c, inverse) ? GRID_EAST : 0u) | (mayCross<1>(c, inverse) ? GRID_NORTH : 0u);
+}
+
+void DrawGridOnCorners(DrawContext& ctx, const Vec3 c[3], unsigned met)
 {
     ctx.current = ctx.pens.grid;
     const double s = ctx.settings.gspace;
@@ -124,8 +131,8 @@ void DrawGridOnCorners(DrawContext& ctx, const Vec3 c[3])
     const double inverse = 1 / s;
     auto draw = [&](Vec3 a, Vec3 b) { DrawLine3D(ctx, a, b); };
     // most triangles of a fine mesh meet no grid line: test here before the slicing call
-    if (mayCross<0>(c, inverse)) sliceAxis<0>(c, s, inverse, false, draw);
-    if (mayCross<1>(c, inverse)) sliceAxis<1>(c, s, inverse, false, draw);
+    if ((met & GRID_EAST) && mayCross<0>(c, inverse)) sliceAxis<0>(c, s, inverse, false, draw);
+    if ((met & GRID_NORTH) && mayCross<1>(c, inverse)) sliceAxis<1>(c, s, inverse, false, draw);
 }
 
 void DrawContoursOnCorners(DrawContext& ctx, const Vec3 c[3])

@@ -4,13 +4,22 @@
 
 #include "engine/draw_context.h"
 
+// Directions of grid lines: of equal east, of equal north.
+enum GridDirection : unsigned { GRID_EAST = 1, GRID_NORTH = 2 };
+
 void DrawGridOnTriangle(DrawContext& ctx, const ViewTriangle& t);
 void DrawContoursOnTriangle(DrawContext& ctx, const ViewTriangle& t);
 void DrawFlowOnTriangle(DrawContext& ctx, const ViewTriangle& t);
-// The same from the triangle's store-space corners, already read and checked.
-void DrawGridOnCorners(DrawContext& ctx, const Vec3 corners[3]);
+// The same from the triangle's store-space corners, already read and checked; the grid only
+// in the directions `met` names (GridLinesMet's bits), both by default.
+void DrawGridOnCorners(DrawContext& ctx, const Vec3 corners[3], unsigned met = GRID_EAST | GRID_NORTH);
 void DrawContoursOnCorners(DrawContext& ctx, const Vec3 corners[3]);
 void DrawFlowOnCorners(DrawContext& ctx, const Vec3 corners[3]);
+
+// The grid directions in which a triangle may meet a line of the grid `spacing` apart: bit
+// GRID_EAST for lines of equal east, GRID_NORTH for equal north. A triangle without a bit meets
+// no line of that direction, so its drawing can pass over it.
+unsigned GridLinesMet(const Vec3 corners[3], double spacing);
 
 // The flow line of a triangle: from its centroid down the steepest descent to the edge it leaves
 // by. False for a level triangle (level range under 0.001) or when no edge qualifies.

@@ -11,20 +11,22 @@
 #include "platform/core/messages.h"
 #include "platform/core/trace.h"
 
-void DrawTriangle(DrawContext& ctx, const ViewTriangle& t)
+namespace {
+
+// DrawTriangle for view triangle `ref` (-1: not known), so the grid directions it meets can be
+// looked up.
+void drawTriangle(DrawContext& ctx, const ViewTriangle& t, int32_t ref)
 {
     const ModelStore& store = ctx.store;
     const int32_t used = storePointsUsed(store);
     const TPoint* tp = storeTPoints(store);
     const TriangleRecord* src = t.source;
     if (!src) return;
+    // the corners the view computation kept, so the source is read only for its edges
     TransformedPoint corner[3];
-    int64_t index[3];
     for (int k = 0; k < 3; ++k) {
-        int64_t i = int64_t(t.pointBase) + src->vertex[k];
-        if (i < 0 || i >= used) return;
-        index[k] = i;
-        corner[k] = tp[i];
+        if (t.corner[k] < 0 || t.corner[k] >= used) return;
+        corner[k] = tp[t.corner[k]];
     }
 
     // what to draw: the global switches for the model, the object's options for furniture
@@ -58,9 +60,14 @@ void DrawTriangle(DrawContext& ctx, const ViewTriangle& t)
     }
     if (shade) {
         IPoint screen[9];
-        for (int i = 0; i < n; ++i) {
-            ScreenPoint sp = ProjectToScreen({poly[i].x, poly[i].y, poly[i].z}, ctx.view);
-            screen[i] = {sp.x, sp.y};
+        const ViewState& v = ctx.view;
+        if (!t.clip && v.screenSemiWidth == v.semiWidth && v.screenSemiHeight == v.semiHeight && v.semiWidth > 0) {
+            for (int i = 0; i < 3; ++i) screen[i] = {corner[i].screenX, corner[i].screenY};  // kept by the view
+        } else {
+            for (int i = 0; i < n; ++i) {
+                ScreenPoint sp = ProjectToScreen({poly[i].x, poly[i].y, poly[i].z}, v);
+                screen[i] = {sp.x, sp.y};
+            }
         }
         Pen outline = edge && !t.clip ? ctx.pens.edge : nullPen;
         // corners all in one pixel column or one row cover no pixel centre: most of a distant
@@ -85,14 +92,25 @@ void DrawTriangle(DrawContext& ctx, const ViewTriangle& t)
     }
 
     if (grid || cont || flow) {
+        // most triangles of a fine mesh meet no grid line: known from an earlier drawing, the
+        // corners are not even read
+        uint8_t* met = grid && !t.isFurniture && ref >= 0 && ref < ctx.gridMetCount ? ctx.gridMet + ref : nullptr;
+        if (!cont && !flow && met && (*met & GRID_KNOWN) && !(*met & (GRID_EAST | GRID_NORTH))) return;
         const StorePoint* pts = storePoints(store);
         Vec3 c[3];
-        for (int k = 0; k < 3; ++k) c[k] = {pts[index[k]].x, pts[index[k]].y, pts[index[k]].z};
-        if (grid) DrawGridOnCorners(ctx, c);
+        for (int k = 0; k < 3; ++k) c[k] = {pts[t.corner[k]].x, pts[t.corner[k]].y, pts[t.corner[k]].z};
+        if (grid) {
+            if (met && !(*met & GRID_KNOWN)) *met = uint8_t(GRID_KNOWN | GridLinesMet(c, ctx.settings.gspace));
+            DrawGridOnCorners(ctx, c, met ? *met : GRID_EAST | GRID_NORTH);
+        }
         if (cont) DrawContoursOnCorners(ctx, c);
         if (flow) DrawFlowOnCorners(ctx, c);
     }
 }
+
+}  // namespace
+
+void DrawTriangle(DrawContext& ctx, const ViewTriangle& t) { drawTriangle(ctx, t, -1); }
 
 namespace {
 
@@ -145,26 +163,27 @@ void drawRange(DrawContext& ctx, int first, int last)
     const DisplaySwitches& sw = ctx.settings.show;
     const bool featureLines = sw.grid || sw.cont || sw.flow || ctx.furniture;
     // The drawing order is by depth, so every record is a cache miss: fetch the view triangle,
-    // then its source, then its corners a few triangles ahead of the one being drawn.
-    constexpr int kAheadView = 24, kAheadSource = 16, kAheadCorners = 8;
+    // then its corners a few triangles ahead of the one being drawn.
+    constexpr int kAheadView = 16, kAheadCorners = 8;
     auto validRef = [&](int k) { return k < last && map[k] >= 0 && map[k] < nView; };
     for (int i = first; i < last; ++i) {
-        if (validRef(i + kAheadView)) __builtin_prefetch(&vt[map[i + kAheadView]]);
-        if (validRef(i + kAheadSource)) __builtin_prefetch(vt[map[i + kAheadSource]].source);
+        if (validRef(i + kAheadView)) {
+            __builtin_prefetch(&vt[map[i + kAheadView]]);
+            if (map[i + kAheadView] < ctx.gridMetCount) __builtin_prefetch(ctx.gridMet + map[i + kAheadView]);
+        }
         if (validRef(i + kAheadCorners)) {
             const ViewTriangle& a = vt[map[i + kAheadCorners]];
-            if (a.source)
-                for (int k = 0; k < 3; ++k) {
-                    int64_t c = int64_t(a.pointBase) + a.source->vertex[k];
-                    if (c >= 0 && c < used) {
-                        __builtin_prefetch(&tp[c]);
-                        if (featureLines) __builtin_prefetch(&pts[c]);
-                    }
+            for (int k = 0; k < 3; ++k) {
+                const int32_t c = a.corner[k];
+                if (c >= 0 && c < used) {
+                    __builtin_prefetch(&tp[c]);
+                    if (featureLines) __builtin_prefetch(&pts[c]);
                 }
+            }
         }
         int32_t ref = map[i];
         if (ref < 0 || ref >= nView) continue;
-        DrawTriangle(ctx, vt[ref]);
+        drawTriangle(ctx, vt[ref], ref);
     }
 }
 
@@ -184,6 +203,21 @@ void DrawAll(Surface& surface, const ModelStore& store, const ViewState& view, c
     for (int k = 1; k < parts; ++k)
         if (!resizeSurface(sc.layers[k - 1], surface.width, surface.height)) parts = 1;  // no memory: one part
 
+    // the grid directions met, kept for the model's triangles while the model and spacing stay
+    const ViewBlocks& blocks = store.viewBlocks;
+    const double spacing = settings.gspace;
+    uint8_t* gridMet = nullptr;
+    if (scratch && settings.show.grid && blocks.generation != 0 && blocks.covered <= storeViewTriangleCount(store)) {
+        if (sc.gridMetModel != blocks.generation || !(sc.gridMetSpacing == spacing) ||
+            sc.gridMet.size() < size_t(blocks.covered)) {
+            if (sc.gridMet.size() < size_t(blocks.covered)) sc.gridMet.resize(size_t(blocks.covered));
+            std::fill(sc.gridMet.begin(), sc.gridMet.end(), uint8_t(0));
+            sc.gridMetModel = blocks.generation;
+            sc.gridMetSpacing = spacing;
+        }
+        gridMet = sc.gridMet.data();
+    }
+
     double end[DrawScratch::kMaxParts];
     parts = std::min(parts, DrawScratch::kMaxParts);
     cutParts(sc, parts, end);
@@ -201,6 +235,8 @@ void DrawAll(Surface& surface, const ModelStore& store, const ViewState& view, c
         InitDrawContext(ctx, pal);
         ctx.furniture = furniture;
         ctx.nFurniture = furniture ? nFurniture : 0;
+        ctx.gridMet = gridMet;
+        ctx.gridMetCount = gridMet ? blocks.covered : 0;
         drawRange(ctx, firstOf(part), part + 1 == parts ? n : firstOf(part + 1));
         sc.lastSeconds[part] = std::chrono::duration<double>(Clock::now() - started).count();
     });

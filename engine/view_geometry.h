@@ -78,10 +78,15 @@ struct ViewState {
     Mat43 viewMatrix;                            // view transform of the last computed view
     double zFar = kFarDefault / 0.4;             // far limit in view-frame z
     int nVisible = 0;                            // triMap entries of the last view
+    double screenSemiWidth = 0, screenSemiHeight = 0;  // the viewport of the points' screen
+                                                       // positions; 0: not kept
     Camera lastDrawn;                            // camera of the last computed view
     bool lastDrawnValid = false;                 // false until the first view is drawn
     std::vector<DepthSortItem> sortItems, sortScratch;  // grow with the store, never per view
     std::vector<uint32_t> sortCounts;
+    std::vector<int32_t> keptBlocks;    // the store's view blocks that the last view did not pass over
+    std::vector<uint32_t> blockStart;   // where each kept block's items begin
+    std::vector<uint8_t> blockKept;     // by block: 1 when kept
 };
 
 // [SECTION] Camera

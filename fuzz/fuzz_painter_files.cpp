@@ -1,5 +1,5 @@
-// Fuzzes the painter's layer file and parameter file readers: the bytes as either file, then
-// the parameter file written from what was read and read once more. Seeds: fuzz/seeds/painter_files.
+// Fuzzes the painter's layer file, parameter file and pen file readers: the bytes as any of the
+// files, then the parameter file written from what was read and read once more. Seeds: fuzz/seeds/painter_files.
 #include "painter/painter_messages.h"
 #include "painter_engine/areas_volumes.h"
 #include "painter_engine/classes.h"
@@ -46,6 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (g.name.size() > LAYER_NAME_MAX) abort();
 
     LayerPalette palette;
+    // the pens fill layers 32..254 at most, and every rebuild lays them over the table
+    if (readPenColours(input, palette.penColours)) {
+        if (palette.penColours.size() > size_t(PEN_LAST_LAYER - PEN_FIRST_LAYER + 1)) abort();
+        palette.scheme.grey = palette.scheme.file = true;
+        selectColourScheme(palette);
+    }
     RangeTable ranges;
     PainterView view;
     PainterFileSettings settings;

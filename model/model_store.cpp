@@ -63,6 +63,7 @@ void resetModel(ModelStore& s)
     s.offsetEast = s.offsetNorth = 0;
     for (int k = 0; k < 3; ++k) s.minimum[k] = s.maximum[k] = 0;
     s.statisticsComputed = s.baseColoursComputed = s.shadingComputed = false;
+    s.viewBlocks = ViewBlocks{};
 }
 
 // The view triangle of model triangle i: only these fields, so colours already computed for the
@@ -71,6 +72,7 @@ inline void setModelViewTriangle(ModelStore& s, int32_t entry, const TriangleRec
 {
     ViewTriangle& v = s.vTriangles[entry];
     v.pointBase = 0;
+    for (int k = 0; k < 3; ++k) v.corner[k] = t->vertex[k];
     v.source = t;
     v.isFurniture = 0;
     v.furnitureIndex = 0;
@@ -196,6 +198,7 @@ int32_t CollectActiveTriangles(ModelStore& s)
     for (int32_t i = 0; i < n && count < room; ++i)
         if (triangleActive(s.mTriangles[size_t(i)])) setModelViewTriangle(s, count++, &s.mTriangles[size_t(i)]);
     traceLogf("\nLoading %d visible trys from %d", count, s.nTriangles);
+    BuildViewBlocks(s, count);
     return count;
 }
 
@@ -261,6 +264,7 @@ void fillTextViewTriangles(ModelStore& s)
 {
     for (int32_t i = 0; i < s.nTriangles; ++i) setModelViewTriangle(s, i, &s.mTriangles[size_t(i)]);
     s.nViewTriangles = s.nTriangles;
+    BuildViewBlocks(s, s.nViewTriangles);
 }
 
 void copyExtents(ModelStore& s, const Extents& e)

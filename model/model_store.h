@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 // ---- Arrays
 
@@ -61,11 +62,13 @@ struct StoreArray {
 struct TransformedPoint {
     double x, y, z;
     uint32_t clipCode;
+    int16_t screenX = 0, screenY = 0;  // pixel, when the clip code is 0 and the view kept it
 };
 
 // A triangle that may be drawn: an active model triangle or a placed furniture triangle.
 struct ViewTriangle {
     int32_t pointBase;             // added to the source's vertex indexes to address points/tPoints
+    int32_t corner[3];             // pointBase + the source's vertexes, set when the triangle is seen
     double depth;                  // sort key: sum of the view-space z of the corners
     const TriangleRecord* source;  // in mTriangles or in a furniture object's triangles
     uint8_t colour;                // palette index; 0 when the triangle has no usable normal
@@ -75,6 +78,30 @@ struct ViewTriangle {
     uint8_t layerBase;
     uint8_t isFurniture;
     uint16_t furnitureIndex;
+};
+
+// Spatial blocks of the model's view triangles, so that a view passes over whole blocks that lie
+// outside it. Made with the view triangles of a load; furniture is never in a block.
+struct ViewBlock {
+    double lo[3], hi[3];                   // box of its triangles' corners, store coordinates
+    int32_t firstTriangle, triangleCount;  // in ViewBlocks::triangles
+    int32_t firstPoint, ownPoints;         // in ViewBlocks::points: the points first used here
+    int32_t firstShared, sharedPoints;     // in ViewBlocks::shared: points other blocks own
+};
+struct SharedPoint {
+    int32_t point, owner;  // owner: the block that transforms it when that block is seen
+};
+struct ViewBlocks {
+    std::vector<ViewBlock> blocks;
+    std::vector<int32_t> triangles;  // view-triangle indexes, block by block, ascending in each
+    std::vector<int32_t> points;     // point indexes, block by block
+    std::vector<SharedPoint> shared;
+    std::vector<int32_t> loose;      // model view triangles in no block: a corner outside the
+                                     // model's points or not a finite number
+    int32_t covered = 0;             // view triangles 0 .. covered - 1: in a block or loose
+    int32_t modelPoints = 0;         // modelPointsUsed when made
+    const ViewTriangle* madeFor = nullptr;  // vTriangles when made
+    uint64_t generation = 0;                // different for every making, so caches know
 };
 
 // ---- Hooks for the steps that other modules own
@@ -115,10 +142,12 @@ struct ModelStore {
     // between models and grow when a larger one loads.
     StoreArray<PointRecord> basePoints;    // binary model: the points file as read (real coordinates)
     StoreArray<PointRecord> points;        // stored coordinates: model, one free entry, furniture
-    StoreArray<TransformedPoint> tPoints;  // one per entry of points
+    StoreArray<TransformedPoint> tPoints;  // one per entry of points; the last view's for the points
+                                           // its view triangles use (blocks it passed over keep older ones)
     StoreArray<TriangleRecord> mTriangles;
     StoreArray<ViewTriangle> vTriangles;
     StoreArray<int32_t> triMap;            // indexes into vTriangles in drawing order
+    ViewBlocks viewBlocks;                 // made with the model's view triangles
 
     ModelFormat format = ModelFormat::Unknown;
     std::string modelPath;   // the triangle file (or the text model)
@@ -159,6 +188,11 @@ void ComputeModelExtents(ModelStore& store);
 void CopyModelPoints(ModelStore& store);
 // Every active model triangle into vTriangles from entry 0; returns the count.
 int32_t CollectActiveTriangles(ModelStore& store);
+// Blocks of view triangles 0 .. count - 1 (the model's), about `perBlock` triangles each; none
+// when memory fails, and the view is then computed triangle by triangle.
+constexpr int32_t kViewBlockTriangles = 4096;  // a few thousand boxes on a large model, each
+                                               // small beside the ground a far plane keeps
+void BuildViewBlocks(ModelStore& store, int32_t count, int32_t perBlock = kViewBlockTriangles);
 // Active model triangles, then the furniture when the Furniture switch is on; sets nViewTriangles.
 void BuildViewTriangles(ModelStore& store, ViewSettings& settings);
 // Completes a pending reload, or rebuilds stale view triangles.

@@ -78,6 +78,7 @@ bool openModel(PainterState& p, const std::string& path, const OpenOptions& o)
     PainterModel& m = p.engine.model;
     std::swap(m, fresh);
     releaseModel(fresh);
+    p.ranges.limitsComputed = false;  // the range editor's limits are the new model's
     unlockFile(p.modelLock);
     p.modelLock = lock;
     p.modelLoaded = true;

@@ -113,6 +113,16 @@ struct PainterState {
     int toolCursors[6] = {-1, -1, -1, -1, -1, -1};  // platform cursor numbers by tool
     int cursorShown = -2;                           // the tool whose cursor is set
 
+    // The table panels' own places and pages (painter/windows/panel_*.cpp)
+    int firstAreaLayer = 0;            // area table: layer of its first row
+    bool areaTableFilled = false;      // until the first refresh the check box is not read
+    int firstNameLayer = 0;            // layer names: first layer of the page, 0..246
+    int targetLayer = 0;               // layer names: the layer Replace gives
+    bool twoColourSwatches = false;
+    std::string layerNamesStatus;      // the page's status line
+    bool depthModeButtonsStale = true; // the next depth control refresh sets the mode radios
+    std::string referenceTriangleName; // the browse dialog's last choice
+
     // Volume table export
     bool tableWritten = false;
     std::string tableFile;

@@ -45,6 +45,10 @@ struct RangeTable {
     double levelIncrement = 0;
     double slopeIncrement = 0;
     double aspectIncrement = 0;
+    // The loaded model's limits for the editor; computed once per model.
+    bool limitsComputed = false;
+    double levelMinimum = 0, levelMaximum = 0;
+    double slopeMinimum = 0, slopeMaximum = 0;
     int applyMode = APPLY_REFERENCE;
     int firstRow = 0;  // the editor's first visible row
     int focusRow = 1;  // the editor's selected row

@@ -1,6 +1,7 @@
 // Sections: value rules and text helpers; layer file; parameter file reading; parameter file
 // writing; volume table.
 #include "painter_engine/data_files.h"
+#include "painter_engine/table_edits.h"
 
 #include <tinyxml.h>
 
@@ -530,7 +531,7 @@ bool readLayerFile(const std::string& requested, const std::string& libraryPath,
             LayerRegion& g = regions.layers[L];
             g.texture = 0;
             g.name = "not set";
-            if (const char* v = e->Attribute("name")) g.name = std::string(v).substr(0, LAYER_NAME_MAX);
+            if (const char* v = e->Attribute("name")) g.name = cutLayerName(v);
             if (const char* v = e->Attribute("texture"))
                 g.texture = int32_t(std::clamp<long>(readInteger(v), INT32_MIN, INT32_MAX));
         }

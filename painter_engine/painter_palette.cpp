@@ -2,6 +2,8 @@
 #include "painter_engine/painter_palette.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <iterator>
 
 
@@ -81,6 +83,10 @@ void selectColourScheme(LayerPalette& p)
             for (int sh = 0; sh < SHADES; ++sh) p.layerColours[SHADE_FIRST + SHADES * g + sh] = shade(s, g, 255 - 15 * sh);
     }
     for (const FixedEntry& f : fixedEntries) p.layerColours[f.index] = rgb(f.r, f.g, f.b);
+    // the pen colours outlive every rebuild (scheme, start-up, language) while chosen
+    if (s.file)
+        for (size_t i = 0; i < p.penColours.size() && PEN_FIRST_LAYER + int(i) <= PEN_LAST_LAYER; ++i)
+            p.layerColours[PEN_FIRST_LAYER + i] = p.penColours[i];
 
     uint8_t* lp = p.logicalPalette;
     lp[0] = 0x00, lp[1] = 0x03;  // version 0x300
@@ -92,6 +98,28 @@ void selectColourScheme(LayerPalette& p)
         lp[7 + 4 * i] = 0;
     }
     p.devicePaletteValid = false;
+}
+
+bool readPenColours(const std::string& fileName, std::vector<Colour>& colours)
+{
+    colours.clear();
+    FILE* f = fopen(fileName.c_str(), "r");
+    if (!f) return false;
+    constexpr size_t MAX_PENS = PEN_LAST_LAYER - PEN_FIRST_LAYER + 1;
+    char line[258];
+    while (fgets(line, sizeof line, f)) {
+        const char* comma = strchr(line, ',');
+        if (!comma) continue;
+        long a = 0, b = 0, r = 0, g = 0, bl = 0, e = 0;
+        double w = 0;
+        if (sscanf(comma + 1, "%ld,%ld,%lf,%ld,%ld,%ld, %ld", &a, &b, &w, &r, &g, &bl, &e) < 6) continue;
+        auto part = [](long v) { return int(std::clamp(v, 0L, 255L)); };
+        Colour c = rgb(part(r), part(g), part(bl));
+        if (colours.size() < MAX_PENS) colours.push_back(c);
+        else colours.back() = c;
+    }
+    fclose(f);
+    return true;
 }
 
 void releaseLayerBrushes(LayerPalette& p)

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/core/surface.h"
 
@@ -14,7 +16,11 @@ struct ColourScheme {
     bool red = false;
     bool blue = false;
     bool green = true;
+    bool file = false;  // the pen file's colours lie over layers 32.. (with grey)
 };
+
+// Layers the pen colours fill: 32 up to 254, later lines writing 254 again.
+constexpr int PEN_FIRST_LAYER = 32, PEN_LAST_LAYER = 254;
 
 struct LayerPalette {
     Colour layerColours[256] = {};
@@ -25,6 +31,9 @@ struct LayerPalette {
     bool hidden[256] = {};            // not drawn
     int currentLayer = 0;             // the layer the tools write
     ColourScheme scheme;
+    // The pen file's colours for layers 32.. in order, kept so every rebuild lays them again.
+    std::vector<Colour> penColours;
+    std::string penFileName = "plot1.pen";
     // Per drawing pass, created on first use and discarded at the end of the pass.
     Brush brushCache[256] = {};
     Brush hatchCache[256] = {};
@@ -34,6 +43,11 @@ struct LayerPalette {
 // Fills the colours from the scheme flags (grey, else all hues, else red, else blue, else green,
 // which then sets the green flag), applies the fixed entries and rebuilds the logical palette.
 void selectColourScheme(LayerPalette& p);
+// Reads the colours of a pen file: after each line's first comma
+// "%ld,%ld,%lf,%ld,%ld,%ld, %ld", the fourth to sixth values (clamped to 0..255) of every line
+// with at least six. At most the 223 colours of layers 32..254, later lines replacing the
+// last. False when the file cannot be opened (`colours` emptied).
+bool readPenColours(const std::string& fileName, std::vector<Colour>& colours);
 // Start of a drawing pass: the palette is "realised" and both brush caches are emptied.
 void realisePalette(LayerPalette& p);
 // End of a drawing pass.

@@ -46,7 +46,7 @@ struct PartResult {
 // triangles keep pointing into the triangle array they were built over.
 void takeStore(ModelStore& to, ModelStore& from)
 {
-    static_assert(sizeof(ModelStore) == 344 || sizeof(void*) != 8, "a new store field must be taken here");
+    static_assert(sizeof(ModelStore) == 488 || sizeof(void*) != 8, "a new store field must be taken here");
     auto swapArray = [](auto& a, auto& b) {
         std::swap(a.items, b.items);
         std::swap(a.count, b.count);
@@ -68,6 +68,7 @@ void takeStore(ModelStore& to, ModelStore& from)
     swapArray(to.mTriangles, from.mTriangles);
     swapArray(to.vTriangles, from.vTriangles);
     swapArray(to.triMap, from.triMap);
+    std::swap(to.viewBlocks, from.viewBlocks);  // made for the view triangles that come with them
     std::swap(to.format, from.format);
     std::swap(to.modelPath, from.modelPath);
     std::swap(to.pointsPath, from.pointsPath);

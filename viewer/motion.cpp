@@ -29,7 +29,9 @@ double wrap360(double b)
 {
     if (!std::isfinite(b)) return 0;
     b = std::fmod(b, 360);
-    return b < 0 ? b + 360 : b;
+    if (b < 0) b += 360;
+    // a tiny negative bearing rounds up to 360 itself
+    return b < 360 ? b : 0;
 }
 
 Vec3 eyeOf(const Camera& c) { return {c.eyeX, c.eyeY, c.eyeZ}; }
@@ -55,6 +57,9 @@ bool groundUnder(ViewerState& v, double east, double north, double& level)
 double turnTowards(double from, double to, double f)
 {
     double d = to - from;
+    if (!std::isfinite(d)) d = 0;
+    // one step for huge bearings from a file, then the plain adjustment for what is left
+    if (d > 360 * 4 || d < -360 * 4) d = std::fmod(d, 360.0);
     while (d > 180) d -= 360;
     while (d < -180) d += 360;
     return wrap360(from + d * f);

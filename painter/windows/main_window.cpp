@@ -6,6 +6,7 @@
 
 #include "painter/language.h"
 #include "painter/windows/painter_windows.h"
+#include "painter/windows/panels.h"
 #include "platform/core/messages.h"
 #include "painter_engine/painter_plan.h"
 #include "painter_engine/painter_strings.h"
@@ -454,6 +455,9 @@ void installRedrawHooks(PainterState& p)
         armRepaintTimer(p);
         if (p.smallPlanShown) armSmallPlanTimer(p, 1000);
         refreshTablePanels(p);
+    };
+    e.view.onGeometryDone = [&p] {
+        if (p.panelShown[PANEL_AXIS3D] && !p.cleanupDone) refreshAxis3d(p);
     };
     e.view.onInvalidate = [&p] {
         // a refresh inside the paint itself draws in this paint, not at another expiry

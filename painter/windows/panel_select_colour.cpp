@@ -4,6 +4,7 @@
 
 #include "painter/windows/panels.h"
 #include "painter_engine/layer_panel.h"
+#include "painter_engine/table_edits.h"
 #include "platform/core/messages.h"
 #include "platform/core/strings.h"
 
@@ -131,7 +132,7 @@ void readSelectColour(PainterState& p)
     long typed = controlInt(panel, LAYER_EDIT, &ok);
     int L = ok ? layerInRange(typed) : 0;
     p.engine.palette.currentLayer = L;
-    std::string name = controlText(panel, NAME_EDIT, LAYER_NAME_MAX);
+    std::string name = cutLayerName(controlText(panel, NAME_EDIT));
     LayerRegion& region = p.regions.layers[L];
     if (!name.empty() && name != region.name) {
         region.name = name;

@@ -6,12 +6,27 @@
 #include "painter/painter_settings.h"
 #include "painter/windows/pointer_info.h"
 #include "painter/windows/small_plan.h"
+#include "painter_engine/table_edits.h"
 #include "platform/core/env.h"
 #include "platform/core/strings.h"
 #include "platform/core/trace.h"
 #include "platform/gui/loop.h"
 
 namespace {
+
+// Showing the range table starts from the stored ranges of the mode.
+void showRangePage(PainterState& p)
+{
+    loadWorkingRanges(p.ranges);
+    refreshRangePage(p);
+}
+
+// Showing the area table recomputes its areas.
+void showAreaTable(PainterState& p)
+{
+    p.engine.model.areasChanged = true;
+    refreshAreaTable(p);
+}
 
 // One row per panel, in the order the panels are created. A panel file of its own plugs its
 // events and its refresh in here.
@@ -28,13 +43,13 @@ const PanelKind PANEL_KINDS[] = {
     {PANEL_SELECT_COLOUR, "SelectColour", nullptr, nullptr, selectColourEvents, refreshSelectColour},
     {PANEL_VIEWING, "Viewing", nullptr, &PainterPanelFlags::view, viewingEvents, refreshViewing},
     {PANEL_FLOAT_TOOL, "FloatTool", nullptr, nullptr, floatToolEvents, refreshToolButtons},
-    {PANEL_LAYER_NAMES, "LayerNames", "LayerNamesPos", &PainterPanelFlags::layerNames, nullptr, nullptr},
-    {PANEL_DEPTH_CTL, "DepthCtl", "DepthCtlPos", &PainterPanelFlags::depthCtl, nullptr, nullptr},
-    {PANEL_DEPTH_TABLE, "DepthTable", "DepthTablePos", &PainterPanelFlags::depthTable, nullptr, nullptr},
-    {PANEL_AREA_TABLE, "AreaTable", "AreaTablePos", &PainterPanelFlags::area, nullptr, nullptr},
-    {PANEL_VOLUME_TABLE, "VolumeTable", "VolumeTablePos", &PainterPanelFlags::volume, nullptr, nullptr},
-    {PANEL_LEGEND, "Legend", "LegendPos", &PainterPanelFlags::legend, nullptr, nullptr},
-    {PANEL_AXIS3D, "Axis3d", "AxisPos", &PainterPanelFlags::axis3d, nullptr, nullptr},
+    {PANEL_LAYER_NAMES, "LayerNames", "LayerNamesPos", &PainterPanelFlags::layerNames, layerNamesEvents, refreshLayerPage},
+    {PANEL_DEPTH_CTL, "DepthCtl", "DepthCtlPos", &PainterPanelFlags::depthCtl, depthCtlEvents, refreshDepthCtl},
+    {PANEL_DEPTH_TABLE, "DepthTable", "DepthTablePos", &PainterPanelFlags::depthTable, depthTableEvents, showRangePage},
+    {PANEL_AREA_TABLE, "AreaTable", "AreaTablePos", &PainterPanelFlags::area, areaTableEvents, showAreaTable},
+    {PANEL_VOLUME_TABLE, "VolumeTable", "VolumeTablePos", &PainterPanelFlags::volume, volumeTableEvents, refreshVolumeTable},
+    {PANEL_LEGEND, "Legend", "LegendPos", &PainterPanelFlags::legend, legendEvents, refreshSchemeButtons},
+    {PANEL_AXIS3D, "Axis3d", "AxisPos", &PainterPanelFlags::axis3d, axis3dEvents, refreshAxis3d},
     {PANEL_PALETTE_STRIP, "Pal", nullptr, nullptr, paletteStripEvents, nullptr},
 };
 static_assert(std::size(PANEL_KINDS) == PANEL_COUNT);
@@ -90,6 +105,16 @@ const char* panelTemplateName(PanelId id) { return kindOf(id).templateName; }
 const char* panelPositionValue(PanelId id) { return kindOf(id).positionValue; }
 
 // ---- Shared --------------------------------------------------------------------------------
+
+std::string labelLiteral(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        out += c;
+        if (c == '&') out += '&';
+    }
+    return out;
+}
 
 void refreshGeometryUnlessBusy(PainterState& p)
 {
@@ -341,20 +366,33 @@ void refreshLayerPanels(PainterState& p)
     refreshSelectColour(p);
     refreshViewing(p);
     refreshToolButtons(p);
-    // every shown panel that shows layers or ranges paints them again
+    // every shown panel that shows layers or ranges paints them again; the range table keeps
+    // what was typed into its page
     constexpr PanelId SHOWING_LAYERS[] = {PANEL_DEPTH_CTL,    PANEL_DEPTH_TABLE,   PANEL_AREA_TABLE,
                                           PANEL_VOLUME_TABLE, PANEL_LAYER_NAMES,   PANEL_SELECT_COLOUR,
                                           PANEL_LEGEND,       PANEL_PALETTE_STRIP, PANEL_FLOAT_TOOL};
     for (PanelId id : SHOWING_LAYERS) {
         if (!p.panelShown[id] || !p.panels[id]) continue;
-        if (kindOf(id).refresh) kindOf(id).refresh(p);
+        if (id == PANEL_DEPTH_TABLE) {
+            readRangePage(p);
+            refreshRangePage(p);
+        } else if (id == PANEL_AREA_TABLE) {
+            refreshAreaTable(p);
+        } else if (kindOf(id).refresh) {
+            kindOf(id).refresh(p);
+        }
         invalidatePanel(p.panels[id]);
     }
 }
 
-void refreshTablePanels(PainterState&)
+void refreshTablePanels(PainterState& p)
 {
-    // the area and volume tables fill themselves once they have their own files
+    // the figures are recomputed once their flags say so, and never in the middle of a stroke
+    if (p.engine.tools.dragging || p.zoomDragging) return;
+    const PainterModel& m = p.engine.model;
+    bool areas = m.areasChanged, volumes = m.volumesChanged;
+    if (areas && p.panelShown[PANEL_AREA_TABLE] && p.panels[PANEL_AREA_TABLE]) refreshAreaTable(p);
+    if (volumes && p.panelShown[PANEL_VOLUME_TABLE] && p.panels[PANEL_VOLUME_TABLE]) refreshVolumeTable(p);
 }
 
 void panelCommand(PainterState& p, int id)
@@ -368,6 +406,36 @@ void panelCommand(PainterState& p, int id)
         {227, PANEL_PALETTE_STRIP}, {228, PANEL_LAYER_NAMES},   {229, PANEL_DEPTH_TABLE}, {230, PANEL_DEPTH_CTL},
         {235, PANEL_AREA_TABLE},    {236, PANEL_VOLUME_TABLE},  {699, PANEL_AXIS3D},
     };
+    switch (id) {
+    case 229: showDepthPair(p, PANEL_DEPTH_TABLE); return;
+    case 230: showDepthPair(p, PANEL_DEPTH_CTL); return;
+    case 231:
+        p.settings.parametersChanged = true;
+        if (p.panels[PANEL_DEPTH_TABLE]) sendCommandToPanel(p.panels[PANEL_DEPTH_TABLE], 1300);
+        if (!p.panelShown[PANEL_DEPTH_TABLE]) showPanel(p.panels[PANEL_DEPTH_TABLE], false);
+        return;
+    case 232:
+        readRangePage(p);
+        if (storeWorkingRanges(p.ranges)) p.settings.parametersChanged = true;
+        p.settings.layerNamesChanged = true;
+        return;
+    case 233:
+        refreshRangePage(p);
+        if (p.panels[PANEL_DEPTH_TABLE]) invalidatePanel(p.panels[PANEL_DEPTH_TABLE]);
+        return;
+    case 234:
+        readDepthCtl(p);
+        refreshDepthCtl(p);
+        if (p.panels[PANEL_DEPTH_CTL]) updatePanelNow(p.panels[PANEL_DEPTH_CTL]);
+        return;
+    case 236:
+        if (!p.panelShown[PANEL_VOLUME_TABLE]) {
+            if (p.regions.generate) generateSlices(p.regions, p.engine.palette.currentLayer & 255);
+            p.engine.model.areasChanged = p.engine.model.volumesChanged = true;
+        }
+        break;
+    default: break;
+    }
     for (const PanelCommandRow& r : PANEL_COMMANDS) {
         if (r.command != id) continue;
         bool show = !p.panelShown[r.panel];

@@ -11,6 +11,13 @@
 //   Viewing       refreshViewing, readViewing, viewingEvents
 //   FloatTool     refreshToolButtons, floatToolEvents, floatToolSlotAt
 //   Palette strip paletteStripCellAt, paletteStripEvents
+//   LayerNames    readLayerPage, refreshLayerPage, layerNamesEvents
+//   Depth pair    refreshDepthCtl, readDepthCtl, refreshRangePage, readRangePage,
+//                 refreshRangePanels, showDepthPair, depthCtlEvents, depthTableEvents
+//   Axis3d        refreshAxis3d, readAxis3d, axis3dEvents
+//   Tables        refreshAreaTable, areaTableEvents, refreshVolumeTable, readVolumeTable,
+//                 volumeTableEvents, refreshTableFigures
+//   Legend        refreshSchemeButtons, legendEvents, readPenFileColours
 #pragma once
 
 #include "painter/painter_state.h"
@@ -63,11 +70,65 @@ int paletteStripCellAt(int x, int y);
 void drawPaletteStrip(Surface& s, const LayerPalette& palette);
 PanelEvents paletteStripEvents(PainterState& p);
 
+// ---- Layer names (LayerNames) ---------------------------------------------------------
+
+constexpr int LAYER_PAGE_ROWS = 10, LAST_FIRST_NAME_LAYER = 246;
+// The page's names, textures and flags into the layer records (names cut to 255 bytes).
+void readLayerPage(PainterState& p);
+void refreshLayerPage(PainterState& p);
+PanelEvents layerNamesEvents(PainterState& p);
+
+// ---- Depth control and range table (DepthCtl, DepthTable) ------------------------------
+
+void refreshDepthCtl(PainterState& p);
+void readDepthCtl(PainterState& p);
+void refreshRangePage(PainterState& p);
+void readRangePage(PainterState& p);
+// The working set reloaded, then both panels and the layer names page refreshed where shown.
+void refreshRangePanels(PainterState& p);
+// Commands 229 (the table) and 230 (the control): flips the panel, placing and showing its
+// companion beside it when that was hidden.
+void showDepthPair(PainterState& p, PanelId id);
+// The reference pair "JOB.utR" / "JOB.upR", a relative job taken from the job folder.
+void referenceModelNames(const PainterState& p, std::string& triangles, std::string& points);
+// Apply of the depth control: runs the classes of the mode as one undo group. False (after
+// a message) when the reference model of modes 0 and 1 cannot be opened.
+bool applyDepthClasses(PainterState& p);
+PanelEvents depthCtlEvents(PainterState& p);
+PanelEvents depthTableEvents(PainterState& p);
+
+// ---- 3-D axis (Axis3d) ------------------------------------------------------------------
+
+void refreshAxis3d(PainterState& p);
+void readAxis3d(PainterState& p);
+PanelEvents axis3dEvents(PainterState& p);
+
+// ---- Area and volume tables (AreaTable, VolumeTable) -------------------------------------
+
+constexpr double ACTIVE_AREA = 0.01;        // a layer with more plan area than this is active
+constexpr int AREA_TABLE_UPDATE_FROM_NAMES = 1512;
+void refreshAreaTable(PainterState& p);
+PanelEvents areaTableEvents(PainterState& p);
+void refreshVolumeTable(PainterState& p);
+// Settings and the typed slot level; true when a level was typed.
+bool readVolumeTable(PainterState& p);
+PanelEvents volumeTableEvents(PainterState& p);
+
+// ---- Colour scheme (Legend) ------------------------------------------------------------
+
+void refreshSchemeButtons(PainterState& p);
+PanelEvents legendEvents(PainterState& p);
+// The pen file's colours as the scheme's: the grey scheme first, then the file's colours over
+// layers 32.. kept with the file flag. False when the file cannot be opened.
+bool readPenFileColours(PainterState& p, const std::string& fileName);
+
 // ---- Shared by the panel files -------------------------------------------------------
 
 // The behaviour every panel shares: close hides and clears the flag, destruction clears it,
 // a move repaints the uncovered plan.
 PanelEvents commonPanelEvents(PainterState& p, PanelId id);
+// A name shown in a label: its '&' stay characters, not the mark of a key.
+std::string labelLiteral(const std::string& text);
 // refreshGeometry of the open model unless something is drawing.
 void refreshGeometryUnlessBusy(PainterState& p);
 // Gives the keyboard focus back to the main window.

@@ -474,6 +474,24 @@ TEST_F(FlightFixture, AFlightFileThatCannotBeReadOrHoldsNoWayPointChangesNothing
     }
 }
 
+// A flight file with a bearing of 5e43 once kept the turn between two way points in a loop of
+// 360-degree steps for ever; a tiny negative one came out as 360.
+TEST(FlightPlayback, HugeAndEndlessBearingsTurnAtOnce)
+{
+    struct Row {
+        double first, second;
+    };
+    for (Row r : {Row{5.0666e43, 20}, Row{-3e300, 20}, Row{1e308, 20}, Row{double(INFINITY), 20},
+                  Row{-1e-105, -1e-105}}) {
+        SCOPED_TRACE(r.first);
+        std::vector<FlightRecord> w{{0, 0, 10, r.first, 0}, {10, 0, 10, r.second, 0}};
+        FlightRecord f = flightFrameAt(w, 0.5);
+        EXPECT_TRUE(std::isfinite(f.bear));
+        EXPECT_GE(f.bear, 0);
+        EXPECT_LT(f.bear, 360);
+    }
+}
+
 TEST(FlightPlayback, FramesAreInterpolatedOneWayPointASecond)
 {
     std::vector<FlightRecord> w{{0, 0, 10, 350, 0}, {10, 20, 30, 10, -10}, {20, 0, 10, 10, 0}};

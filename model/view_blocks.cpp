@@ -1,0 +1,156 @@
+// Spatial blocks of the model's view triangles: a grid of cells over the triangles' centres in
+// plan, the triangles of each cell one block with the box of their corners and their points.
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <new>
+
+#include "model/model_store.h"
+
+namespace {
+
+constexpr int64_t kMaxCellsAcross = 4096;
+
+// Sets the corners of view triangle t from its source; false when one is not a finite model point.
+bool modelCorners(const ModelStore& s, ViewTriangle& t, const PointRecord* c[3])
+{
+    const TriangleRecord* src = t.source;
+    if (!src) return false;
+    const int64_t used = std::min<int64_t>(s.modelPointsUsed, int64_t(s.points.size()));
+    for (int k = 0; k < 3; ++k) {
+        int64_t i = int64_t(t.pointBase) + src->vertex[k];
+        if (i < 0 || i >= used) return false;
+        t.corner[k] = int32_t(i);
+        const PointRecord& p = s.points[size_t(i)];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
+        c[k] = &p;
+    }
+    return true;
+}
+
+// Cell index of a coordinate over [lo, lo + width) cut into n cells; anything out of range or
+// not a number goes to the nearest end.
+int64_t cellOf(double v, double lo, double width, int64_t n)
+{
+    double f = width > 0 ? (v - lo) / width * double(n) : 0;
+    return f >= 0 ? (f < double(n) ? int64_t(f) : n - 1) : 0;
+}
+
+void buildBlocks(ModelStore& s, int32_t count, int64_t perBlock, ViewBlocks& vb)
+{
+    ViewTriangle* vt = s.vTriangles.data();
+    // centres in plan; a triangle without usable corners is loose
+    std::vector<double> cx(static_cast<size_t>(count)), cy(static_cast<size_t>(count));
+    std::vector<uint8_t> inBlock(size_t(count), 0);
+    double lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
+    int64_t nBlocked = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const PointRecord* c[3];
+        if (!modelCorners(s, vt[i], c)) {
+            vb.loose.push_back(i);
+            continue;
+        }
+        double x = (c[0]->x + c[1]->x + c[2]->x) / 3, y = (c[0]->y + c[1]->y + c[2]->y) / 3;
+        if (!std::isfinite(x) || !std::isfinite(y)) {
+            vb.loose.push_back(i);
+            continue;
+        }
+        cx[size_t(i)] = x;
+        cy[size_t(i)] = y;
+        inBlock[size_t(i)] = 1;
+        lo[0] = std::min(lo[0], x), hi[0] = std::max(hi[0], x);
+        lo[1] = std::min(lo[1], y), hi[1] = std::max(hi[1], y);
+        ++nBlocked;
+    }
+    static std::atomic<uint64_t> made{0};
+    vb.covered = count;
+    vb.modelPoints = s.modelPointsUsed;
+    vb.madeFor = vt;
+    vb.generation = ++made;
+    if (nBlocked == 0) return;
+
+    // a grid of about nBlocked / perBlock cells, as square as the extent allows
+    const double w = hi[0] - lo[0], h = hi[1] - lo[1];
+    const int64_t cells = std::max<int64_t>(1, nBlocked / perBlock);
+    int64_t nx = 1, ny = 1;
+    if (w > 0 && h > 0 && std::isfinite(w / h)) {
+        nx = std::clamp<int64_t>(int64_t(std::lround(std::sqrt(double(cells) * w / h))), 1, kMaxCellsAcross);
+        ny = std::clamp<int64_t>((cells + nx - 1) / nx, 1, kMaxCellsAcross);
+    } else if (w > 0) {
+        nx = std::min(cells, kMaxCellsAcross);
+    } else if (h > 0) {
+        ny = std::min(cells, kMaxCellsAcross);
+    }
+    // one past the top so the largest centre falls in the last cell
+    const double cw = w * (1 + 1e-9), ch = h * (1 + 1e-9);
+
+    // counting sort of the triangles by cell, ascending within each
+    std::vector<int32_t> cell(size_t(count), -1);
+    std::vector<int32_t> start(size_t(nx * ny) + 1, 0);
+    for (int32_t i = 0; i < count; ++i) {
+        if (!inBlock[size_t(i)]) continue;
+        int64_t c = cellOf(cy[size_t(i)], lo[1], ch, ny) * nx + cellOf(cx[size_t(i)], lo[0], cw, nx);
+        cell[size_t(i)] = int32_t(c);
+        ++start[size_t(c) + 1];
+    }
+    for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+    vb.triangles.resize(size_t(nBlocked));
+    {
+        std::vector<int32_t> place(start.begin(), start.end() - 1);
+        for (int32_t i = 0; i < count; ++i)
+            if (cell[size_t(i)] >= 0) vb.triangles[size_t(place[size_t(cell[size_t(i)])]++)] = i;
+    }
+    std::vector<double>().swap(cx);
+    std::vector<double>().swap(cy);
+    std::vector<int32_t>().swap(cell);
+
+    // each point is owned by the first block that uses it; later blocks list it as shared
+    const size_t nPoints = size_t(std::max(s.modelPointsUsed, 0));
+    std::vector<int32_t> owner(nPoints, -1), seen(nPoints, -1);
+    for (size_t c = 0; c + 1 < start.size(); ++c) {
+        if (start[c] == start[c + 1]) continue;
+        const int32_t b = int32_t(vb.blocks.size());
+        ViewBlock blk{};
+        blk.firstTriangle = start[c];
+        blk.triangleCount = start[c + 1] - start[c];
+        blk.firstPoint = int32_t(vb.points.size());
+        blk.firstShared = int32_t(vb.shared.size());
+        for (int k = 0; k < 3; ++k) blk.lo[k] = INFINITY, blk.hi[k] = -INFINITY;
+        for (int32_t j = blk.firstTriangle; j < blk.firstTriangle + blk.triangleCount; ++j) {
+            const ViewTriangle& t = vt[vb.triangles[size_t(j)]];
+            for (int k = 0; k < 3; ++k) {
+                const int32_t p = t.corner[k];
+                const PointRecord& q = s.points[size_t(p)];
+                const double xyz[3] = {q.x, q.y, q.z};
+                for (int a = 0; a < 3; ++a) blk.lo[a] = std::min(blk.lo[a], xyz[a]), blk.hi[a] = std::max(blk.hi[a], xyz[a]);
+                if (seen[size_t(p)] == b) continue;
+                seen[size_t(p)] = b;
+                if (owner[size_t(p)] < 0) {
+                    owner[size_t(p)] = b;
+                    vb.points.push_back(p);
+                } else {
+                    vb.shared.push_back({p, owner[size_t(p)]});
+                }
+            }
+        }
+        blk.ownPoints = int32_t(vb.points.size()) - blk.firstPoint;
+        blk.sharedPoints = int32_t(vb.shared.size()) - blk.firstShared;
+        // in memory order, for the transform's sake
+        std::sort(vb.points.begin() + blk.firstPoint, vb.points.end());
+        vb.blocks.push_back(blk);
+    }
+}
+
+}  // namespace
+
+void BuildViewBlocks(ModelStore& s, int32_t count, int32_t perBlock)
+{
+    ViewBlocks& vb = s.viewBlocks;
+    vb = ViewBlocks{};
+    count = int32_t(std::clamp<int64_t>(count, 0, int64_t(s.vTriangles.size())));
+    try {
+        buildBlocks(s, count, std::max(perBlock, 1), vb);
+    } catch (const std::bad_alloc&) {
+        vb = ViewBlocks{};  // no blocks: every view is computed triangle by triangle
+    }
+}

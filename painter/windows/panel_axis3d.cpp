@@ -1,0 +1,137 @@
+// The 3-D axis panel: the bearing and tilt of the plan in steps of 5 degrees or typed, back to
+// plan, the pivot and the view centre, the axis tripod switch. Every change goes through the
+// zoom history as drawn, so the previous-view command steps back through the turns.
+#include <cstdio>
+
+#include "painter/painter_settings.h"
+#include "painter/windows/panels.h"
+#include "painter_engine/data_files.h"
+
+namespace {
+
+enum Control {
+    PIVOT_NORTH = 731, PIVOT_EAST = 732, PIVOT_LEVEL = 733, CENTRE_NORTH = 734, CENTRE_EAST = 735,
+    BEARING = 722, TILT = 721, AXIS = 742, BEARING_UP = 701, BEARING_DOWN = 702, TILT_UP = 704, TILT_DOWN = 705,
+    PLAN = 703, APPLY = 706, OKAY = 707, CANCEL = 708,
+};
+constexpr double STEP = 5;
+
+Panel* panelOf(PainterState& p) { return p.panels[PANEL_AXIS3D]; }
+
+// The history keeps the view as it was last drawn, not the angles about to be drawn.
+void pushDrawnView(PainterView& v)
+{
+    double bearing = v.bearing, tilt = v.tilt;
+    v.bearing = v.prevBearing, v.tilt = v.prevTilt;
+    pushView(v);
+    v.bearing = bearing, v.tilt = tilt;
+}
+
+void rememberPlace(PainterState& p)
+{
+    Panel* panel = panelOf(p);
+    if (!panel) return;
+    p.panelRemembered[PANEL_AXIS3D] = panelRect(panel);
+    writeWindowPosition("AxisPos", p.panelRemembered[PANEL_AXIS3D]);
+}
+
+void turned(PainterState& p)
+{
+    PainterView& v = p.engine.view;
+    v.repaintPending = true;
+    v.geometryDirty = true;
+    refreshAxis3d(p);
+    pushDrawnView(v);
+    refreshGeometryUnlessBusy(p);
+}
+
+void hide(PainterState& p)
+{
+    setPanelShown(p, PANEL_AXIS3D, false);
+    showPanel(panelOf(p), false);
+}
+
+void command(PainterState& p, int id)
+{
+    PainterView& v = p.engine.view;
+    switch (id) {
+    case BEARING_UP: readAxis3d(p); v.bearing += STEP; turned(p); break;
+    case BEARING_DOWN: readAxis3d(p); v.bearing -= STEP; turned(p); break;
+    case TILT_UP: readAxis3d(p); v.tilt -= STEP; turned(p); break;
+    case TILT_DOWN: readAxis3d(p); v.tilt += STEP; turned(p); break;
+    case PLAN: v.bearing = v.tilt = 0; turned(p); break;
+    case APPLY:
+        p.settings.parametersChanged = true;
+        readAxis3d(p);
+        turned(p);
+        if (panelOf(p)) updatePanelNow(panelOf(p));
+        rememberPlace(p);
+        break;
+    case OKAY:
+        p.settings.parametersChanged = true;
+        readAxis3d(p);
+        refreshAxis3d(p);
+        rememberPlace(p);
+        v.repaintPending = v.geometryDirty = true;
+        pushDrawnView(v);
+        setPanelShown(p, PANEL_AXIS3D, false);
+        refreshGeometryUnlessBusy(p);
+        hide(p);
+        break;
+    case CANCEL:
+        v.repaintPending = v.geometryDirty = true;
+        pushDrawnView(v);
+        setPanelShown(p, PANEL_AXIS3D, false);
+        refreshGeometryUnlessBusy(p);
+        hide(p);
+        break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+void refreshAxis3d(PainterState& p)
+{
+    Panel* panel = panelOf(p);
+    if (!panel) return;
+    const PainterView& v = p.engine.view;
+    const std::pair<int, double> fields[] = {{PIVOT_NORTH, v.py}, {PIVOT_EAST, v.px}, {PIVOT_LEVEL, v.pz},
+                                             {CENTRE_NORTH, v.cy}, {CENTRE_EAST, v.cx}, {BEARING, v.bearing},
+                                             {TILT, v.tilt}};
+    char text[64];
+    for (const auto& f : fields) {
+        snprintf(text, sizeof text, "%.3f", f.second);
+        setControlText(panel, f.first, text);
+    }
+    checkControl(panel, AXIS, v.options.axis);
+}
+
+void readAxis3d(PainterState& p)
+{
+    Panel* panel = panelOf(p);
+    if (!panel) return;
+    PainterView& v = p.engine.view;
+    v.tilt = readNumber(controlText(panel, TILT).c_str());
+    v.bearing = readNumber(controlText(panel, BEARING).c_str());
+    v.options.axis = controlChecked(panel, AXIS);
+}
+
+PanelEvents axis3dEvents(PainterState& p)
+{
+    PanelEvents ev = commonPanelEvents(p, PANEL_AXIS3D);
+    ev.command = [&p](int id, int code) {
+        if (code == NotifyClicked) command(p, id);
+    };
+    ev.closeRequested = [&p] {
+        p.engine.view.repaintPending = true;
+        hide(p);
+    };
+    ev.moved = [&p] {
+        p.copyPending = true;
+        if (!p.repaintTimerRunning) refreshGeometryUnlessBusy(p);
+        readAxis3d(p);
+        refreshAxis3d(p);
+    };
+    return ev;
+}

@@ -1,0 +1,307 @@
+// The volume table panel: ten slices of the current layer with their areas, volumes and
+// surfaces, the layer's levels and the volume settings; slice edits, recomputation, export.
+#include <cstdio>
+
+#include "painter/exports.h"
+#include "painter/windows/panels.h"
+#include "painter/windows/pointer_info.h"
+#include "painter_engine/data_files.h"
+#include "painter_engine/table_edits.h"
+#include "platform/core/messages.h"
+#include "platform/core/strings.h"
+#include "platform/core/trace.h"
+
+namespace {
+
+enum Control {
+    FIRST_LEVEL = 1710, ROW_STEP = 10, EXTRA_HEIGHT = 1650, INCREMENT = 1651, HIGHEST = 1652, LOWEST = 1653,
+    POSITION = 1611, LAYER_TEXT = 1612, TIDY = 1613, GENERATE = 1614, SWATCH = 1654,
+    PAGE_UP = 1655, PAGE_DOWN = 1656, PLUS = 1657, MINUS = 1658, UPDATE = 1659, TOP = 1660, BOTTOM = 1661,
+    OK = 1662, DELETE = 1663, GENERATE_NOW = 1664, CLEAR = 1665, INSERT = 1666, SORT = 1667, OUTPUT = 1670,
+    NOTEPAD = 1671, MENU_TIDY = 1900, MENU_GENERATE = 1901,
+};
+constexpr int ROWS = 10;
+constexpr double SETTING_CHANGE = 0.0001;
+constexpr int TOOLS_POPUP = 2;
+
+struct HelpRow {
+    int command, string;
+};
+constexpr HelpRow HELP[] = {{1910, 495}, {1911, 497}, {1912, 496}, {1913, 1914}};
+constexpr size_t HELP_MAX = 640;
+
+int currentLayer(const PainterState& p) { return p.engine.palette.currentLayer & 255; }
+
+// Slice values of one row, in the order of the columns after the level.
+double column(const Slice& s, int c)
+{
+    const double values[] = {s.areaAir, s.areaSoil, s.volumeAir, s.volumeSoil, s.surfaceAir, s.surfaceSoil};
+    return values[c];
+}
+
+// Room for the slot after the last slice, the count as it was.
+void makeRoom(LayerRegion& g)
+{
+    int count = g.sliceCount;
+    bool fresh = g.sliceCapacity <= 0 || g.slices.empty();
+    ensureSliceCapacity(g, count + 2);
+    if (fresh) g.sliceCount = count;
+}
+
+void recompute(PainterState& p)
+{
+    PainterModel& m = p.engine.model;
+    if (!p.modelLoaded || p.engine.tools.dragging || !m.volumesChanged) return;
+    if (m.areasChanged) computeLayerAreas(p.regions, m);
+    computeVolumes(p.regions, m);
+}
+
+double numberIn(Panel* panel, int id) { return readNumber(controlText(panel, id).c_str()); }
+
+void selectionClosing(PainterState& p)
+{
+    LayerRegion& g = p.regions.layers[currentLayer(p)];
+    g.selectedSlice = std::clamp(g.selectedSlice, 0, std::max(g.sliceCount, 0));
+    if (!(g.firstShownSlice <= g.selectedSlice && g.selectedSlice <= g.firstShownSlice + ROWS - 2))
+        g.firstShownSlice = g.selectedSlice;
+    refreshVolumeTable(p);
+}
+
+void changed(PainterState& p)
+{
+    p.engine.model.volumesChanged = true;
+    refreshVolumeTable(p);
+}
+
+void command(PainterState& p, int id)
+{
+    recompute(p);
+    Panel* panel = p.panels[PANEL_VOLUME_TABLE];
+    PainterModel& m = p.engine.model;
+    RegionTable& r = p.regions;
+    int L = currentLayer(p);
+    LayerRegion& g = r.layers[L];
+    switch (id) {
+    case PAGE_UP: case PAGE_DOWN: case PLUS: case MINUS: case TOP: case BOTTOM: {
+        readVolumeTable(p);
+        const int steps[] = {10, -10, 1, -1, 0, 0};
+        int& sel = g.selectedSlice;
+        if (id == TOP) sel = 0;
+        else if (id == BOTTOM) sel = g.sliceCount - 1;
+        else sel += steps[id - PAGE_UP < 4 ? id - PAGE_UP : 0];
+        selectionClosing(p);
+        break;
+    }
+    case UPDATE:
+        readVolumeTable(p);
+        r.generateRequest = r.generate;
+        m.areasChanged = m.volumesChanged = true;
+        refreshVolumeTable(p);
+        break;
+    case GENERATE_NOW:
+        readVolumeTable(p);
+        generateSlices(r, L);
+        changed(p);
+        break;
+    case CLEAR:
+        readVolumeTable(p);
+        clearSlices(g);
+        refreshVolumeTable(p);
+        break;
+    case DELETE:
+        traceLog("delete start \n");
+        deleteSlice(g);
+        m.volumesChanged = true;
+        refreshVolumeTable(p);
+        traceLog("delete end \n");
+        break;
+    case INSERT: {
+        bool typed = readVolumeTable(p);
+        insertSlice(g, typed);
+        changed(p);
+        break;
+    }
+    case SORT:
+        readVolumeTable(p);
+        sortSlices(g);
+        changed(p);
+        break;
+    case OUTPUT:
+        readVolumeTable(p);
+        r.generateRequest = r.generate;
+        m.volumesChanged = m.areasChanged = true;
+        if (p.modelLoaded) computeVolumes(r, m);
+        refreshVolumeTable(p);
+        exportVolumeTable(p, p.mainWindow);
+        refreshVolumeTable(p);
+        break;
+    case NOTEPAD: openTableInEditor(p); break;
+    case MENU_TIDY:
+        r.tidy = !r.tidy;
+        checkControl(panel, TIDY, r.tidy);
+        break;
+    case MENU_GENERATE:
+        r.generate = !r.generate;
+        checkControl(panel, GENERATE, r.generate);
+        break;
+    case OK:
+        readVolumeTable(p);
+        showPanel(panel, false);
+        setPanelShown(p, PANEL_VOLUME_TABLE, false);
+        p.copyPending = true;
+        refreshGeometryUnlessBusy(p);
+        break;
+    default:
+        for (const HelpRow& h : HELP)
+            if (h.command == id) showInfo("%s", moduleText(h.string).substr(0, HELP_MAX).c_str());
+        break;
+    }
+}
+
+// The outline of row 0 and the pitch of the rows, in client pixels.
+bool rowGeometry(Panel* panel, WindowRect& row, int& pitch)
+{
+    WindowRect next;
+    if (!controlRect(panel, FIRST_LEVEL, row) || !controlRect(panel, FIRST_LEVEL + ROW_STEP, next)) return false;
+    WindowRect last;
+    if (controlRect(panel, FIRST_LEVEL + 6, last)) row.right = last.right;
+    row = {row.left - 2, row.top - 2, row.right + 2, row.bottom + 2};
+    pitch = std::max(1, next.top - (row.top + 2));
+    return true;
+}
+
+void paint(PainterState& p, Surface& s)
+{
+    Panel* panel = p.panels[PANEL_VOLUME_TABLE];
+    if (!panel || !p.panelShown[PANEL_VOLUME_TABLE]) return;
+    const LayerRegion& g = p.regions.layers[currentLayer(p)];
+    WindowRect sw;
+    if (controlRect(panel, SWATCH, sw))
+        drawRectangle(s, sw.left, sw.top, sw.right, sw.bottom, solidLayerBrush(p.engine.palette, currentLayer(p)),
+                      solidPen(rgb(0, 0, 0)));
+    releaseLayerBrushes(p.engine.palette);
+    WindowRect row;
+    int pitch;
+    int shownRow = g.selectedSlice - g.firstShownSlice;
+    if (!rowGeometry(panel, row, pitch) || shownRow < 0 || shownRow >= ROWS) return;
+    int top = row.top + pitch * shownRow;
+    drawRectangle(s, row.left, top, row.right, top + row.height(), Brush{}, solidPen(rgb(0, 0, 0), 2));
+}
+
+void mouseDown(PainterState& p, int, int y)
+{
+    Panel* panel = p.panels[PANEL_VOLUME_TABLE];
+    WindowRect row;
+    int pitch;
+    if (!panel || !rowGeometry(panel, row, pitch) || y < row.top - pitch) return;
+    recompute(p);
+    LayerRegion& g = p.regions.layers[currentLayer(p)];
+    int r = (y - row.top) / pitch;
+    if (y < row.top || r <= 0) {
+        if (g.selectedSlice > g.firstShownSlice) --g.selectedSlice;
+        else if (g.selectedSlice > 0) --g.selectedSlice;
+    } else if (r <= ROWS - 1) {
+        g.selectedSlice = g.firstShownSlice + r;
+    }
+    selectionClosing(p);
+}
+
+}  // namespace
+
+void refreshVolumeTable(PainterState& p)
+{
+    Panel* panel = p.panels[PANEL_VOLUME_TABLE];
+    if (!panel) return;
+    int L = currentLayer(p);
+    LayerRegion& g = p.regions.layers[L];
+    showBusyCursor();
+    makeRoom(g);
+    recompute(p);
+    g.selectedSlice = std::clamp(g.selectedSlice, 0, std::max(g.sliceCount, 0));
+    if (g.selectedSlice < g.firstShownSlice || g.selectedSlice > g.firstShownSlice + ROWS - 1)
+        g.firstShownSlice = g.selectedSlice - 1;
+    g.firstShownSlice = g.sliceCount > 0 ? std::clamp(g.firstShownSlice, 0, g.sliceCount - 1) : 0;
+    char text[300];
+    for (int row = 0; row < ROWS; ++row) {
+        int k = g.firstShownSlice + row;
+        int id = FIRST_LEVEL + ROW_STEP * row;
+        if (k < g.sliceCount && size_t(k) < g.slices.size()) {
+            const Slice& s = g.slices[size_t(k)];
+            snprintf(text, sizeof text, "%.3f", s.level);
+            setControlText(panel, id, text);
+            for (int c = 0; c < 6; ++c) setControlText(panel, id + 1 + c, formatSliceValue(column(s, c)));
+        } else {
+            for (int c = 0; c < 7; ++c) setControlText(panel, id + c, " ");
+        }
+    }
+    snprintf(text, sizeof text, "At %d of %d focus %d", g.firstShownSlice, g.sliceCount, g.selectedSlice);
+    setControlText(panel, POSITION, text);
+    snprintf(text, sizeof text, "Colour %d layer <%s>", L, labelLiteral(g.name).c_str());
+    setControlText(panel, LAYER_TEXT, text);
+    const RegionTable& r = p.regions;
+    const std::pair<int, double> fields[] = {
+        {INCREMENT, r.volumeIncrement}, {LOWEST, g.lowestLevel}, {HIGHEST, g.highestLevel}, {EXTRA_HEIGHT, r.extraHeight}};
+    for (const auto& f : fields) {
+        snprintf(text, sizeof text, "%.3f", f.second);
+        setControlText(panel, f.first, text);
+    }
+    checkControl(panel, TIDY, r.tidy);
+    checkControl(panel, GENERATE, r.generate);
+    enableControl(panel, NOTEPAD, p.tableWritten);
+    invalidatePanel(panel);
+    restoreCursor();
+}
+
+bool readVolumeTable(PainterState& p)
+{
+    Panel* panel = p.panels[PANEL_VOLUME_TABLE];
+    if (!panel) return false;
+    RegionTable& r = p.regions;
+    PainterModel& m = p.engine.model;
+    double inc = numberIn(panel, INCREMENT), extra = numberIn(panel, EXTRA_HEIGHT);
+    if (std::fabs(inc - r.volumeIncrement) > SETTING_CHANGE) r.volumeIncrement = inc, m.volumesChanged = true;
+    if (std::fabs(extra - r.extraHeight) > SETTING_CHANGE) r.extraHeight = extra, m.volumesChanged = true;
+    r.tidy = controlChecked(panel, TIDY);
+    r.generate = controlChecked(panel, GENERATE);
+    LayerRegion& g = r.layers[currentLayer(p)];
+    makeRoom(g);
+    if (size_t(g.sliceCount) >= g.slices.size()) return false;
+    Slice& slot = g.slices[size_t(g.sliceCount)];
+    slot = Slice{};
+    bool typed = false;
+    for (int row = 0; row < ROWS; ++row) {
+        int k = g.firstShownSlice + row;
+        if (k > g.sliceCount) break;
+        std::string t = controlText(panel, FIRST_LEVEL + ROW_STEP * row);
+        double shown = k < g.sliceCount ? g.slices[size_t(k)].level : 0;
+        double read = readNumber(t.c_str());
+        // a row counts only where its text was changed from what the table wrote there
+        if (k == g.sliceCount ? read == 0 : !levelTyped(shown, read)) continue;
+        slot.level = read;
+        typed = true;
+        m.volumesChanged = true;
+    }
+    return typed;
+}
+
+PanelEvents volumeTableEvents(PainterState& p)
+{
+    PanelEvents ev = commonPanelEvents(p, PANEL_VOLUME_TABLE);
+    ev.closeRequested = [&p] {
+        showPanel(p.panels[PANEL_VOLUME_TABLE], false);
+        setPanelShown(p, PANEL_VOLUME_TABLE, false);
+        p.copyPending = true;
+        p.engine.view.repaintPending = true;
+    };
+    ev.command = [&p](int id, int code) {
+        if (code == NotifyClicked) command(p, id);
+    };
+    ev.paint = [&p](Surface& s) { paint(p, s); };
+    ev.mouseDown = [&p](MouseButton, int x, int y) { mouseDown(p, x, y); };
+    ev.menuOpening = [&p](int position) {
+        if (position != TOOLS_POPUP) return;
+        checkPanelMenuItem(p.panels[PANEL_VOLUME_TABLE], MENU_GENERATE, p.regions.generate);
+        checkPanelMenuItem(p.panels[PANEL_VOLUME_TABLE], MENU_TIDY, p.regions.tidy);
+    };
+    return ev;
+}

@@ -1,0 +1,41 @@
+# Level classes from the depth panels in the real window: the level mode chosen, the ranges
+# generated from the model's limits, OK in the table, Apply in the control, then the File
+# close; the triangle file equals a copy classed by tramb --classify level with the parameter
+# file the close wrote.
+source "$SRC/tests/e2e/lib.sh"
+source "$SRC/tests/e2e/painter_lib.sh"
+e2e_init
+painter_job "$E2E_TMP/job"
+mkdir "$E2E_TMP/reference"
+cp "$E2E_TMP/job/hill.ut1" "$E2E_TMP/job/hill.up1" "$E2E_TMP/reference/"
+: >"$E2E_TMP/answers"
+export TS_DIALOG_SCRIPT="$E2E_TMP/answers"
+
+cd "$E2E_TMP/job"
+e2e_start tramb "$BIN/tramb" -k hill.ut1
+win="$(e2e_wait_window '^Corvanis Version')"
+sleep 0.5
+e2e_keys "$win" alt+l d
+ctl="$(e2e_wait_window '^Depth Control')"
+table="$(e2e_wait_window '^Use Colours from Other Job')"
+sleep 0.3
+# dialog units to pixels: 7 x 13 pixel base units in the panel font
+at() { echo $(($1 * 7 / 4)) $(($2 * 13 / 8)); }
+e2e_click "$ctl" $(at 13 41)            # the Levels radio
+table="$(e2e_wait_window '^Use levels to define layers')"
+e2e_click "$table" $(at 239 191)        # Empty
+e2e_click "$table" $(at 26 209)         # Generate
+e2e_click "$table" $(at 24 225)         # OK: the rows are stored
+e2e_click "$ctl" $(at 167 193)          # Apply
+sleep 0.5
+e2e_keys "$win" alt+f c
+painter_wait_exit tramb; status=$PAINTER_STATUS
+[ "$status" = 0 ] || e2e_fail "exit status $status"
+[ -s hill.ot1 ] || e2e_fail "the close wrote no parameter file"
+grep -q '<apply mode=2 />' hill.ot1 || e2e_fail "the parameter file does not hold the level mode"
+cmp -s hill.ut1 "$E2E_TMP/reference/hill.ut1" && e2e_fail "the window classed nothing"
+
+"$BIN/tramb" --classify level "$E2E_TMP/reference/hill.ut1" --params "$E2E_TMP/job/hill.ot1" ||
+    e2e_fail "tramb --classify level failed"
+cmp hill.ut1 "$E2E_TMP/reference/hill.ut1" || e2e_fail "the window's classes differ from tramb --classify level"
+echo "level classes from the panels equal tramb --classify level --params"
