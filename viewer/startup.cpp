@@ -48,15 +48,7 @@ const LanguageLcids kLanguageLcids[] = {
 };
 constexpr int kEnglish = 3;
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-// "/c" is an option word; "/jobs/hill.ut1" or "/hill.ut1" is the file argument.
-bool isPathWord(const char* p)
-{
-    for (++p; *p && !isBlank(*p) && *p != '"'; ++p)
-        if (*p == '/' || *p == '.') return true;
-    return false;
-}
+bool isBlank(char c) { return isCommandBlank(c); }
 
 void traceText(const char* format, const std::string& a, const std::string& b = std::string())
 {
