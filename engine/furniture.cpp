@@ -192,6 +192,8 @@ bool readFlightText(const uint8_t* data, size_t size, FurnitureObject& o)
         pos = end;
         double v[5] = {last[0], last[1], last[2], last[3], last[4]};
         if (sscanf(line.c_str(), "%lf,%lf,%lf,%lf,%lf", &v[0], &v[1], &v[2], &v[3], &v[4]) < 3) continue;
+        // "nan" or "inf" would carry into every later way point and the object's placement
+        if (!std::all_of(v, v + 5, [](double x) { return std::isfinite(x); })) continue;
         std::copy(v, v + 5, last);
         try {
             if (o.flightCount == 0) {

@@ -7,6 +7,7 @@
 #include "painter_engine/painter_model.h"
 #include "painter_engine/painter_palette.h"
 #include "painter_engine/painter_view.h"
+#include "fuzz/fuzz_files.h"
 #include "platform/core/messages.h"
 
 #include <unistd.h>
@@ -26,18 +27,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string dir = [] {
-        char pattern[] = "/tmp/fuzz_painter_XXXXXX";
-        const char* d = mkdtemp(pattern);
-        return std::string(d ? d : "/tmp");
-    }();
+    static const std::string dir = makeFuzzFolder("/tmp/fuzz_painter_XXXXXX");
     setMessageEcho(false);
     clearRecordedMessages();  // unreadable inputs are reported: the record must not grow run after run
     std::string input = dir + "/input.ot1", output = dir + "/output.ot1";
-    FILE* f = fopen(input.c_str(), "wb");
-    if (!f) return 0;
-    fwrite(data, 1, size, f);
-    fclose(f);
+    if (!writeFuzzInput(input, data, size)) return 0;
 
     static RegionTable regions;
     resetRegions(regions);

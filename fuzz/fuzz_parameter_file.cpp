@@ -1,6 +1,7 @@
 // Fuzzes the viewer's parameter file reader: the bytes as the job's file, then the file written
 // from what was read, read and written again. After one round every text is UTF-8, so the
 // second and third writes must be identical, and every written file must read back.
+#include "fuzz/fuzz_files.h"
 #include "platform/core/messages.h"
 #include "viewer/parameter_file.h"
 #include "viewer/viewer_messages.h"
@@ -36,17 +37,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string dir = [] {
-        char pattern[] = "/tmp/fuzz_parameter_XXXXXX";
-        const char* d = mkdtemp(pattern);
-        return std::string(d ? d : "/tmp");
-    }();
+    static const std::string dir = makeFuzzFolder("/tmp/fuzz_parameter_XXXXXX");
     setMessageEcho(false);
     std::string input = dir + "/input.uh1", output = dir + "/output.uh1";
-    FILE* f = fopen(input.c_str(), "wb");
-    if (!f) return 0;
-    fwrite(data, 1, size, f);
-    fclose(f);
+    if (!writeFuzzInput(input, data, size)) return 0;
 
     ViewSettings settings;
     PanelFlags panels;

@@ -1,5 +1,6 @@
 // Fuzzes the single-view file reader, whole lines of any length: the bytes as a view file, then
 // the view written from what was read and read back, which must give the same texts and flags.
+#include "fuzz/fuzz_files.h"
 #include "platform/core/messages.h"
 #include "viewer/view_file.h"
 #include "viewer/viewer_messages.h"
@@ -33,17 +34,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string dir = [] {
-        char pattern[] = "/tmp/fuzz_view_XXXXXX";
-        const char* d = mkdtemp(pattern);
-        return std::string(d ? d : "/tmp");
-    }();
+    static const std::string dir = makeFuzzFolder("/tmp/fuzz_view_XXXXXX");
     setMessageEcho(false);
     std::string input = dir + "/input.uv1", output = dir + "/output.uv1";
-    FILE* f = fopen(input.c_str(), "wb");
-    if (!f) return 0;
-    fwrite(data, 1, size, f);
-    fclose(f);
+    if (!writeFuzzInput(input, data, size)) return 0;
 
     ViewSettings s;
     std::string logo, bitmap;
@@ -56,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string line(reinterpret_cast<const char*>(data), size);
     applyViewFileLine(line.c_str(), target);
 
-    f = fopen(output.c_str(), "w");
+    FILE* f = fopen(output.c_str(), "w");
     if (!f) return 0;
     writeViewFile(f, target);
     fclose(f);

@@ -70,3 +70,12 @@ bool oldjobNameOf(const unsigned char* data, size_t size, std::string& name)
 {
     return oldjobNameOfLine(firstLineOf(data, size, kOldjobLine), name);
 }
+
+bool isCommandBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool isPathWord(const char* p)
+{
+    for (++p; *p && !isCommandBlank(*p) && *p != '"'; ++p)
+        if (*p == '/' || *p == '.') return true;
+    return false;
+}

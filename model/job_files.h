@@ -13,6 +13,12 @@ constexpr size_t kCurjobLine = 261;
 // The "oldjob.dat" line is read with at most 63 characters.
 constexpr size_t kOldjobLine = 64;
 
+// A blank between the words of the command line: a space or a tab.
+bool isCommandBlank(char c);
+// The word at `p`, which starts with "/", is a path and not an option word: it holds another
+// "/" or a "." ("/jobs/hill.ut1", "/hill.ut1"; not "/c").
+bool isPathWord(const char* p);
+
 // Copies the last component of the file argument into `name`; returns its length, 0 when
 // there is none or a length check fails (nothing is copied then).
 size_t takeCommandLineFile(const char* rest, std::string& name, size_t capacity = kNameCapacity);

@@ -42,15 +42,7 @@ const LanguageLcids LANGUAGE_LCIDS[] = {
     {11, {0x041E}},                                           // Thai
 };
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-// "/k" is an option word; "/jobs/hill.ut1" or "/hill.ut1" is the file argument.
-bool isPathWord(const char* p)
-{
-    for (++p; *p && !isBlank(*p) && *p != '"'; ++p)
-        if (*p == '/' || *p == '.') return true;
-    return false;
-}
+bool isBlank(char c) { return isCommandBlank(c); }
 
 void applyOptionLetter(char c, PainterState& p)
 {

@@ -27,6 +27,7 @@
 #include "platform/core/messages.h"
 #include "platform/core/temp_file.h"
 #include "platform/core/trace.h"
+#include "platform/core/xml_text.h"
 
 namespace {
 
@@ -50,27 +51,6 @@ void dateTimeTexts(std::string& date, std::string& time)
     time = t;
 }
 
-// printf onto the end of a text.
-void appendf(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void appendf(std::string& out, const char* format, ...)
-{
-    char buf[1024];
-    va_list a;
-    va_start(a, format);
-    int n = vsnprintf(buf, sizeof buf, format, a);
-    va_end(a);
-    if (n < 0) return;
-    if (size_t(n) < sizeof buf) {
-        out.append(buf, size_t(n));
-        return;
-    }
-    std::string big(size_t(n) + 1, '\0');
-    va_start(a, format);
-    vsnprintf(big.data(), big.size(), format, a);
-    va_end(a);
-    out.append(big.data(), size_t(n));
-}
-
 // The whole text goes to a temporary file of its own beside `name` that then replaces it, so a
 // failed write never leaves a half-written file; where no file can be made beside it, in place.
 bool writeWholeFile(const std::string& name, const std::string& text)
@@ -91,17 +71,6 @@ bool writeWholeFile(const std::string& name, const std::string& text)
     return (fclose(f) == 0) && ok;
 }
 
-// Only a regular file: a directory opens too, but has no length the XML loader could read.
-bool canRead(const std::string& name)
-{
-    struct stat st;
-    if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    FILE* f = fopen(name.c_str(), "rb");
-    if (!f) return false;
-    fclose(f);
-    return true;
-}
-
 // A regular file of some length is there: what a reader could not read would be lost.
 bool holdsData(const std::string& name)
 {
@@ -113,7 +82,7 @@ bool holdsData(const std::string& name)
 bool readsAs(const std::string& name, const char* root)
 {
     TiXmlDocument doc(name.c_str());
-    return canRead(name) && doc.LoadFile() && doc.FirstChildElement(root);
+    return xmlFileLoadable(name) && doc.LoadFile() && doc.FirstChildElement(root);
 }
 
 constexpr const char* LAYER_ROOT = "orvel_triangle_lay";
@@ -532,7 +501,7 @@ bool readLayerFile(const std::string& requested, const std::string& libraryPath,
     traceLog("Triangle layer file <");
     traceLog(name.c_str());
     traceLog("> ");
-    if (!canRead(name)) {
+    if (!canReadFile(name)) {
         reportUnreadable(name, LAYER_FILE);
         name = libraryFile(libraryPath, LIBRARY_LAYER_FILE);
         traceLog("\n not found trying <");
@@ -542,7 +511,7 @@ bool readLayerFile(const std::string& requested, const std::string& libraryPath,
     traceLog("\n");
     TiXmlDocument doc(name.c_str());
     const TiXmlElement* root = nullptr;
-    if (canRead(name) && doc.LoadFile()) {
+    if (xmlFileLoadable(name) && doc.LoadFile()) {
         traceLog("loaded\n");
         root = doc.FirstChildElement(LAYER_ROOT);
     }
@@ -586,7 +555,7 @@ bool readPainterParameters(const std::string& requested, const std::string& libr
     traceLog("Corvanis Parameters <");
     traceLog(name.c_str());
     traceLog("> ");
-    if (!canRead(name)) {
+    if (!canReadFile(name)) {
         reportUnreadable(name, PARAMETER_FILE);
         name = libraryFile(libraryPath, LIBRARY_PARAMETER_FILE);
         own = false;
@@ -598,7 +567,7 @@ bool readPainterParameters(const std::string& requested, const std::string& libr
 
     TiXmlDocument doc(name.c_str());
     const TiXmlElement* root = nullptr;
-    if (canRead(name) && doc.LoadFile()) root = doc.FirstChildElement(PARAMETER_ROOT);
+    if (xmlFileLoadable(name) && doc.LoadFile()) root = doc.FirstChildElement(PARAMETER_ROOT);
     if (!root) {
         if (own) reportUnreadable(name, PARAMETER_FILE);
         installDefaultRanges(ranges);

@@ -21,6 +21,7 @@
 #include "model/model_store.h"
 #include "platform/core/messages.h"
 #include "platform/core/pdf_file.h"
+#include "viewer/batch_files.h"
 #include "viewer/parameter_file.h"
 #include "viewer/print_page.h"
 #include "viewer/startup.h"
@@ -191,30 +192,8 @@ int runPrintBatch(int argc, char** argv)
     JobLocation job;
     job.triangleFileName = o.model;
     deriveCompanionNames(job);
-    if (!o.params.empty()) {
-        FILE* f = fopen(o.params.c_str(), "r");
-        if (!f) {
-            showFileError(o.params.c_str());
-            return 2;
-        }
-        fclose(f);
-        ParameterFileTarget params{s, panels, print, furniture};
-        if (!readParameterFile(o.params, "", params)) {
-            showError("--print: --params %s: not a viewer parameter file", o.params.c_str());
-            return 2;
-        }
-        if (!store.reloadPending && !refreshFurniture(furniture, store, s)) return 2;
-    }
-    ViewFileTarget target{s, logoFile, bitMapFile, store.offsetEast, store.offsetNorth};
-    if (!o.view.empty() && !readViewFile(o.view, target)) {
-        showFileError(o.view.c_str());
-        return 2;
-    }
-    for (const std::string& kv : o.sets) {
-        std::string line;
-        setLine(kv, line);  // checked with the options
-        applyViewFileLine(line.c_str(), target);
-    }
+    ParameterFileTarget params{s, panels, print, furniture};
+    if (!applyBatchFiles("--print", {o.params, o.view, o.sets}, params, store, logoFile, bitMapFile)) return 2;
 
     CheckReload(store, s);
     if (store.nViewTriangles < 1) BuildViewTriangles(store, s);

@@ -28,6 +28,7 @@
 #include "platform/core/env.h"
 #include "viewer/flight_file.h"
 #include "viewer/motion.h"
+#include "viewer/batch_files.h"
 #include "viewer/parameter_file.h"
 #include "viewer/view_file.h"
 #include "viewer/viewer_state.h"
@@ -346,38 +347,16 @@ int runRenderBatch(int argc, char** argv)
     auto state = std::make_unique<ViewerState>();
     ModelStore& store = state->store;
     ViewSettings& s = state->settings;
-    FurnitureTable& furniture = state->furniture;
     installStoreHooks(*state);
     applyDisplayDefaults(s, store);
     if (!loadViewerModel(*state, o.model)) return 2;
     ResetView(s, store);
 
     // a parameter file before the view: its pens, palette and switches; no library to fall back on
-    if (!o.params.empty()) {
-        FILE* f = fopen(o.params.c_str(), "r");
-        if (!f) {
-            showFileError(o.params.c_str());
-            return 2;
-        }
-        fclose(f);
-        ParameterFileTarget params{s, state->panels, state->print, state->furniture};
-        if (!readParameterFile(o.params, "", params)) {
-            showError("--render: --params %s: not a viewer parameter file", o.params.c_str());
-            return 2;
-        }
-        // the objects the file places: a pending reload loads them, else they are loaded here
-        if (!store.reloadPending && !refreshFurniture(furniture, store, s)) return 2;
-    }
-    ViewFileTarget target{s, state->job.logoFile, state->job.bitMapFile, store.offsetEast, store.offsetNorth};
-    if (!o.view.empty() && !readViewFile(o.view, target)) {
-        showFileError(o.view.c_str());
+    ParameterFileTarget params{s, state->panels, state->print, state->furniture};
+    if (!applyBatchFiles("--render", {o.params, o.view, o.sets}, params, store, state->job.logoFile,
+                         state->job.bitMapFile))
         return 2;
-    }
-    for (const std::string& kv : o.sets) {
-        std::string line;
-        setLine(kv, line);  // checked with the options
-        applyViewFileLine(line.c_str(), target);
-    }
 
     CheckReload(store, s);
     if (store.nViewTriangles < 1) BuildViewTriangles(store, s);

@@ -19,7 +19,9 @@
 #include <ctime>
 #include <span>
 
+#include "platform/core/decimal.h"
 #include "platform/core/trace.h"
+#include "platform/core/xml_text.h"
 
 namespace {
 
@@ -70,29 +72,12 @@ long long readInteger(const char* value, const char** end = nullptr)
     return negative ? -n : n;
 }
 
-// The leading plain decimal number; 0 when there is none or it is not finite (no hexadecimal,
-// infinity or not-a-number, which no writer of these files produces).
-double readReal(const char* value)
+// The leading plain decimal number; 0 when there is none or it is not finite.
+double decimalOf(const char* value)
 {
-    const char* p = value;
-    while (isspace((unsigned char)*p)) ++p;
-    const char* q = p;
-    if (*q == '+' || *q == '-') ++q;
-    bool digits = false;
-    while (isdigit((unsigned char)*q)) ++q, digits = true;
-    if (*q == '.')
-        for (++q; isdigit((unsigned char)*q); ++q) digits = true;
-    if (!digits) return 0;
-    if (*q == 'e' || *q == 'E') {
-        const char* r = q + 1;
-        if (*r == '+' || *r == '-') ++r;
-        if (isdigit((unsigned char)*r)) {
-            while (isdigit((unsigned char)*r)) ++r;
-            q = r;
-        }
-    }
-    double v = strtod(std::string(p, q).c_str(), nullptr);
-    return std::isfinite(v) ? v : 0;
+    double v;
+    readDecimal(value, v);
+    return v;
 }
 
 // Up to three numbers separated by commas (red, green, blue); fewer than two give black. Each
@@ -124,27 +109,6 @@ int wholeNumber(double v)
 }
 
 const char* flagText(bool b) { return b ? "true" : "false"; }
-
-// printf onto the end of a text.
-void appendf(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void appendf(std::string& out, const char* format, ...)
-{
-    char buf[512];
-    va_list a;
-    va_start(a, format);
-    int n = vsnprintf(buf, sizeof buf, format, a);
-    va_end(a);
-    if (n < 0) return;
-    if (size_t(n) < sizeof buf) {
-        out.append(buf, size_t(n));
-        return;
-    }
-    std::string big(size_t(n) + 1, '\0');
-    va_start(a, format);
-    vsnprintf(big.data(), big.size(), format, a);
-    va_end(a);
-    out.append(big.data(), size_t(n));
-}
 
 // The attribute's value, cut to kMaxValue; nullptr when the element has no such attribute.
 const char* attributeValue(const TiXmlElement* e, const char* name, std::string& cut)
@@ -337,73 +301,6 @@ const ObjectElement kObjectElements[] = {
 // ---------------------------------------------------------------------------------------------
 // Reading
 
-// Only a regular file: a directory opens too, but has no length the XML loader could read.
-bool canRead(const std::string& name)
-{
-    struct stat st;
-    if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    FILE* f = fopen(name.c_str(), "rb");
-    if (!f) return false;
-    fclose(f);
-    return true;
-}
-
-// The XML reader descends one call per nested element and has no limit of its own, so a file of
-// many thousand nested elements would overflow the stack. This file nests three deep; a file
-// nesting deeper than kMaxDepth is no parameter file. Counted as the reader will see the tags:
-// comments, declarations and CDATA skipped, quoted values only right after '='.
-constexpr int kMaxDepth = 64;
-
-bool nestsTooDeep(const std::string& text)
-{
-    int depth = 0;
-    size_t i = 0, n = text.size();
-    auto skipPast = [&](const char* end) {
-        size_t at = text.find(end, i);
-        i = at == std::string::npos ? n : at + strlen(end);
-    };
-    while ((i = text.find('<', i)) != std::string::npos) {
-        if (text.compare(i, 4, "<!--") == 0) {
-            skipPast("-->");
-        } else if (text.compare(i, 9, "<![CDATA[") == 0) {
-            skipPast("]]>");
-        } else if (i + 1 < n && (text[i + 1] == '?' || text[i + 1] == '!')) {
-            skipPast(">");
-        } else if (i + 1 < n && text[i + 1] == '/') {
-            if (depth > 0) --depth;
-            skipPast(">");
-        } else {
-            // a start tag: to its '>', past quoted values; "/>" closes it at once
-            for (++i; i < n && text[i] != '>'; ++i) {
-                if (text[i] == '=') {
-                    size_t q = i + 1;
-                    while (q < n && isspace((unsigned char)text[q])) ++q;
-                    if (q < n && (text[q] == '"' || text[q] == '\'')) {
-                        size_t end = text.find(text[q], q + 1);
-                        i = end == std::string::npos ? n - 1 : end;
-                    }
-                }
-            }
-            bool closed = i < n && text[i - 1] == '/';
-            if (!closed && ++depth > kMaxDepth) return true;
-        }
-    }
-    return false;
-}
-
-// The whole file, for the nesting check; false when it cannot be read.
-bool fileText(const std::string& path, std::string& text)
-{
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return false;
-    char buf[65536];
-    size_t got;
-    while ((got = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, got);
-    bool ok = !ferror(f);
-    fclose(f);
-    return ok;
-}
-
 std::string libraryFile(const std::string& libraryPath)
 {
     if (libraryPath.back() == '/') return libraryPath + kLibraryFile;
@@ -439,8 +336,8 @@ void readObjectAttr(const ObjectAttr& a, const char* v, FurnitureObject& o)
     }
     if (!*v) return;  // an empty number or flag keeps what the object had
     if (a.kind == Kind::Flag) o.options.*a.option = readFlag(v);
-    else if (a.real) o.*a.real = readReal(v);
-    else o.place.*a.place = readReal(v);
+    else if (a.real) o.*a.real = decimalOf(v);
+    else o.place.*a.place = decimalOf(v);
 }
 
 void readFurniture(const TiXmlElement* list, FurnitureTable& table)
@@ -583,19 +480,18 @@ bool readParameterFile(const std::string& requested, const std::string& libraryP
     traceLog("\nScenor parameters file <");
     traceLog(path.c_str());
     traceLog("> ");
-    bool found = canRead(path);
+    bool found = canReadFile(path);
     // with no library there is no second file to try (not one at the root of the file system)
     if (!found && !libraryPath.empty()) {
         path = libraryFile(libraryPath);
         traceLog("\n not found trying <");
         traceLog(path.c_str());
         traceLog("> ");
-        found = canRead(path);
+        found = canReadFile(path);
     }
     TiXmlDocument doc;
     const TiXmlElement* root = nullptr;
-    std::string text;
-    if (found && fileText(path, text) && !nestsTooDeep(text) && doc.LoadFile(path.c_str()))
+    if (found && xmlFileLoadable(path) && doc.LoadFile(path.c_str()))
         root = doc.FirstChildElement("orvel_scenor_parameter");
     if (!root) {
         traceLog("file failed to open ignored\n");

@@ -4,19 +4,13 @@
 # classified model; with Follow Painter off the picture stays; an emptied or removed triangle
 # file is said once and leaves the last picture; Q still ends the viewer cleanly.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/viewer_lib.sh"
 e2e_init
 
 job="$E2E_TMP/job"
-mkdir -p "$job"
-cd "$job"
-"$BIN/mktin" --size 40x30 --formats ut hill >/dev/null
+viewer_job "$job"
 
-mkdir -p "$XDG_CONFIG_HOME/Orvel Software"
-cat >"$XDG_CONFIG_HOME/Orvel Software/registry.ini" <<'INI'
-[Software]
-Orvel%20Software\Scenor\Pos_Window="0,0,640,480"
-Orvel%20Software\Scenor\Pos_PlanWindow="700,0,1020,240"
-INI
+viewer_window_places
 
 # the job's parameter file colours by layer, for the window and the batch picture alike
 cat >hill.uh1 <<'UH'

@@ -3,12 +3,11 @@
 # --render --params draws, File Print opens the Printer panel, Enter prints the page into the PDF file the
 # print dialog is answered with, and --print writes the same one-page document without a window.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/viewer_lib.sh"
 e2e_init
 
 job="$E2E_TMP/job"
-mkdir -p "$job"
-cd "$job"
-"$BIN/mktin" --size 40x30 --formats ut hill >/dev/null
+viewer_job "$job"
 # the object: a pyramid 40 m across and 40 m high, its reference point at its foot's centre
 printf '0,0,0\n0,40,0\n0,0,0\n' >"$E2E_TMP/pyramid.csv"
 "$BIN/mktin" --csv "$E2E_TMP/pyramid.csv" --spacing 20 --origin 0,0 --formats ut pyramid >/dev/null
@@ -24,12 +23,7 @@ cat >hill.uh1 <<XML
 XML
 cp hill.uh1 placed.uh1  # the viewer writes its own file at the end
 
-mkdir -p "$XDG_CONFIG_HOME/Orvel Software"
-cat >"$XDG_CONFIG_HOME/Orvel Software/registry.ini" <<'INI'
-[Software]
-Orvel%20Software\Scenor\Pos_Window="0,0,640,480"
-Orvel%20Software\Scenor\Pos_PlanWindow="700,0,1020,240"
-INI
+viewer_window_places
 echo "print $E2E_TMP/window.pdf" >"$E2E_TMP/answers"
 export TS_DIALOG_SCRIPT="$E2E_TMP/answers"
 

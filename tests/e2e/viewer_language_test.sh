@@ -2,19 +2,13 @@
 # The viewer's Language menu as a person uses it: German from the menu bar renames the plan
 # window, is kept as Language=5, and the viewer still ends with Q.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/viewer_lib.sh"
 e2e_init
 
 job="$E2E_TMP/job"
-mkdir -p "$job"
-cd "$job"
-"$BIN/mktin" --size 20x15 --formats ut hill >/dev/null
+viewer_job "$job" 20x15
 ini="$XDG_CONFIG_HOME/Orvel Software/registry.ini"
-mkdir -p "$(dirname "$ini")"
-cat >"$ini" <<'INI'
-[Software]
-Orvel%20Software\Scenor\Pos_Window="0,0,640,480"
-Orvel%20Software\Scenor\Pos_PlanWindow="700,0,1020,240"
-INI
+viewer_window_places
 
 e2e_start viewer "$BIN/scenorw" hill.ut1
 main="$(e2e_wait_window '^Scenor V2\.10 - hill\.ut1')"

@@ -4,19 +4,13 @@
 # the file to its end, where the window shows the batch picture of the last way point and the
 # flight's last --frames picture.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/viewer_lib.sh"
 e2e_init
 
 job="$E2E_TMP/job"
-mkdir -p "$job"
-cd "$job"
-"$BIN/mktin" --size 40x30 --formats ut hill >/dev/null
+viewer_job "$job"
 
-mkdir -p "$XDG_CONFIG_HOME/Orvel Software"
-cat >"$XDG_CONFIG_HOME/Orvel Software/registry.ini" <<'INI'
-[Software]
-Orvel%20Software\Scenor\Pos_Window="0,0,640,480"
-Orvel%20Software\Scenor\Pos_PlanWindow="700,0,1020,240"
-INI
+viewer_window_places
 
 # answers in order: Save Flight, then Fly Path
 cat >"$E2E_TMP/answers" <<ANSWERS

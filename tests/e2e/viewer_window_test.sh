@@ -3,20 +3,13 @@
 # picture is the batch picture of the same view, T T moves the eye and Save View keeps it, a
 # wrong extension is refused, a right click in the plan aims the bearing, Q ends it cleanly.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/viewer_lib.sh"
 e2e_init
 
 job="$E2E_TMP/job"
-mkdir -p "$job"
-cd "$job"
-"$BIN/mktin" --size 40x30 --formats ut hill >/dev/null
+viewer_job "$job"
 
-# the two windows apart, so neither hides the other (no window manager here)
-mkdir -p "$XDG_CONFIG_HOME/Orvel Software"
-cat >"$XDG_CONFIG_HOME/Orvel Software/registry.ini" <<'INI'
-[Software]
-Orvel%20Software\Scenor\Pos_Window="0,0,640,480"
-Orvel%20Software\Scenor\Pos_PlanWindow="700,0,1020,240"
-INI
+viewer_window_places
 
 # answers for the dialogs, in order: Save View twice, the extension message, Save View
 cat >"$E2E_TMP/answers" <<ANSWERS

@@ -231,6 +231,8 @@ TEST(FlightFile, LinesOfThreeToFiveNumbersAddWayPoints)
         {"a last line without a line feed counts", "1,2,3", {{1, 2, 3, 0, 0}}},
         {"a line past 511 characters is read in pieces", longLine, {{1, 2, 3, 0, 0}}},
         {"nothing usable", "hello\n", {}},
+        {"values that are not finite skip their line", "1,2,3\nnan,2,3\n4,5,6,inf\n7,8,9\n",
+         {{1, 2, 3, 0, 0}, {7, 8, 9, 0, 0}}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

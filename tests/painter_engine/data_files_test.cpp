@@ -450,6 +450,37 @@ TEST_F(DataFiles, UnreadableJobFilesAreReportedAndKeptBeforeTheyAreWrittenOver)
     }
 }
 
+// The XML reader recurses once per nested element: a deep file must be refused, not overflow
+// the stack; a shallow one still reads.
+TEST_F(DataFiles, DeeplyNestedJobFilesAreRefused)
+{
+    struct Row {
+        JobFile kind;
+        int depth;
+        bool read;
+    };
+    const Row rows[] = {{JobFile::Parameters, 60, true},    {JobFile::Parameters, 300000, false},
+                        {JobFile::Layers, 60, true},        {JobFile::Layers, 300000, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << (r.kind == JobFile::Parameters ? "parameters " : "layers ") << r.depth);
+        std::string name = dir.file(r.kind == JobFile::Parameters ? "deep.ot1" : "deep.ol1");
+        State s;
+        fillState(s);
+        ASSERT_TRUE(writeJobFile(r.kind, name, s));
+        std::string text = slurp(name);
+        size_t end = text.rfind("</");
+        ASSERT_NE(end, std::string::npos);
+        std::string open, close;
+        for (int i = 0; i < r.depth; ++i) open += "<a x=\"/>\"><!-- <b> --><c />", close += "</a>";
+        spill(name, text.substr(0, end) + open + close + text.substr(end));
+
+        clearRecordedMessages();
+        State back;
+        EXPECT_EQ(readJobFile(r.kind, name, back), r.read);
+        EXPECT_EQ(recordedMessages().size(), r.read ? 0u : 1u);
+    }
+}
+
 TEST_F(DataFiles, UnreadableFileThatCannotBeKeptIsNotWrittenOver)
 {
     std::string name = dir.file("hill.ot1");

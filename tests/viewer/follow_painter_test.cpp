@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "engine/parallel.h"
+#include "tests/common/grid_model.h"
 #include "tools/terrain_gen.h"
 #include "viewer/follow_painter.h"
 #include "viewer/viewer_state.h"
@@ -29,14 +30,9 @@ struct FollowFixture : ViewerFixture {
     // A `columns` x `rows` grid as hill.ut1 in layer 70, loaded and coloured as the windows do.
     void open(int columns = 6, int rows = 5)
     {
-        TerrainRequest req;
-        req.columns = columns;
-        req.rows = rows;
-        TerrainGrid grid;
         std::string error;
-        ASSERT_TRUE(makeTerrain(req, grid, error)) << error;
         tri = work.file("hill.ut1");
-        ASSERT_TRUE(writeBinaryPair(grid, req, tri, error)) << error;
+        ASSERT_TRUE(writeGridModel(tri, columns, rows, error)) << error;
         std::string bytes = work.read("hill.ut1");
         for (size_t at = kLayer; at < bytes.size(); at += kRecord) bytes[at] = char(70);
         work.write("hill.ut1", bytes);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/viewer/viewer_fixture.h"
+#include "tests/common/grid_model.h"
 #include "tools/terrain_gen.h"
 #include "viewer/motion.h"
 #include "viewer/view_file.h"
@@ -20,13 +21,8 @@ struct MotionFixture : ViewerFixture {
     // A columns x rows model 5 m apart, loaded with the default view and its view triangles.
     void load(int columns = 60, int rows = 40)
     {
-        TerrainRequest req;
-        req.columns = columns;
-        req.rows = rows;
-        TerrainGrid grid;
         std::string error;
-        ASSERT_TRUE(makeTerrain(req, grid, error)) << error;
-        ASSERT_TRUE(writeBinaryPair(grid, req, work.file("hill.ut1"), error)) << error;
+        ASSERT_TRUE(writeGridModel(work.file("hill.ut1"), columns, rows, error)) << error;
         v = std::make_unique<ViewerState>();
         applyDisplayDefaults(v->settings, v->store);
         ASSERT_TRUE(loadViewerModel(*v, work.file("hill.ut1")));

@@ -15,6 +15,7 @@
 #include "platform/gui/loop.h"
 #include "platform/gui/test_mode.h"
 #include "platform/gui/window.h"
+#include "tests/common/grid_model.h"
 #include "tools/terrain_gen.h"
 #include "viewer/viewer_messages.h"
 #include "viewer/viewer_state.h"
@@ -54,13 +55,8 @@ struct ViewerWindows : ::testing::Test {
     // A model of `columns` x `rows` points, 5 m apart, as the binary pair `name` (hill.ut1).
     void makeModel(const std::string& name = "hill.ut1", int columns = 30, int rows = 20)
     {
-        TerrainRequest req;
-        req.columns = columns;
-        req.rows = rows;
-        TerrainGrid grid;
         std::string error;
-        ASSERT_TRUE(makeTerrain(req, grid, error)) << error;
-        ASSERT_TRUE(writeBinaryPair(grid, req, work.file(name), error)) << error;
+        ASSERT_TRUE(writeGridModel(work.file(name), columns, rows, error)) << error;
     }
     bool start(const std::string& commandLine)
     {

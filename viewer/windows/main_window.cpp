@@ -325,18 +325,23 @@ void dropFiles(ViewerState& v, const std::vector<std::string>& files)
     requestRedraw(v);
 }
 
+void applyViewOnLoad(ViewerState& v)
+{
+    if (v.settings.defaultViewOnLoad) {
+        ResetView(v.settings, v.store);
+    } else {
+        ViewFileTarget target{v.settings, v.job.logoFile, v.job.bitMapFile, v.store.offsetEast,
+                              v.store.offsetNorth};
+        readViewFile(v.job.viewFileName, target);
+    }
+}
+
 bool loadModelInWindows(ViewerState& v, const std::string& name)
 {
     if (loadViewerModel(v, name)) {
         finishModelLoad(v);
         setTitle(v, v.job.triangleFileName);
-        if (v.settings.defaultViewOnLoad) {
-            ResetView(v.settings, v.store);
-        } else {
-            ViewFileTarget target{v.settings, v.job.logoFile, v.job.bitMapFile, v.store.offsetEast,
-                                  v.store.offsetNorth};
-            readViewFile(v.job.viewFileName, target);
-        }
+        applyViewOnLoad(v);
         recomputeColours(v);
         redrawPlanWindow(v);
         markViewChanged(v);

@@ -7,7 +7,7 @@
 //   Title     setTitle, titleText
 //   Input     pixelAngles, arrowKey, mouseAimDown/Move/Up, wheelStep, dropFiles
 //   Menus     updateMenuState, updateAllMenuStates
-//   Loading   loadModelInWindows
+//   Loading   loadModelInWindows, finishModelLoad, applyViewOnLoad
 #pragma once
 
 #include <string>
@@ -54,3 +54,5 @@ void updateAllMenuStates(ViewerState& v);
 bool loadModelInWindows(ViewerState& v, const std::string& name);
 // View triangles ready after a load (a pending reload completed, or built).
 void finishModelLoad(ViewerState& v);
+// The view of a model just loaded: the default view, or the job's single-view file.
+void applyViewOnLoad(ViewerState& v);

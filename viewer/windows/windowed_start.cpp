@@ -14,7 +14,6 @@
 #include "platform/gui/menus.h"
 #include "platform/gui/test_mode.h"
 #include "platform/gui/window.h"
-#include "viewer/view_file.h"
 #include "viewer/viewer_state.h"
 #include "viewer/windows/commands.h"
 #include "viewer/windows/main_loop.h"
@@ -139,13 +138,7 @@ bool runStartSteps(ViewerState& v, const char* commandLine)
     if (loaded) finishModelLoad(v);
     if (v.start.fileNamed && loaded) {
         setTitle(v, v.start.startName);
-        if (v.settings.defaultViewOnLoad) {
-            ResetView(v.settings, v.store);
-        } else {
-            ViewFileTarget target{v.settings, v.job.logoFile, v.job.bitMapFile, v.store.offsetEast,
-                                  v.store.offsetNorth};
-            readViewFile(v.job.viewFileName, target);
-        }
+        applyViewOnLoad(v);
     }
     traceTime(v, "\nTime dummy plot %.2f startup (1) points %d");
     traceLog("\nWindows opened base file complete \n");

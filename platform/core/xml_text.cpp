@@ -1,0 +1,95 @@
+#include "platform/core/xml_text.h"
+
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include <sys/stat.h>
+
+void appendf(std::string& out, const char* format, ...)
+{
+    char buf[1024];
+    va_list a;
+    va_start(a, format);
+    int n = vsnprintf(buf, sizeof buf, format, a);
+    va_end(a);
+    if (n < 0) return;
+    if (size_t(n) < sizeof buf) {
+        out.append(buf, size_t(n));
+        return;
+    }
+    std::string big(size_t(n) + 1, '\0');
+    va_start(a, format);
+    vsnprintf(big.data(), big.size(), format, a);
+    va_end(a);
+    out.append(big.data(), size_t(n));
+}
+
+bool canReadFile(const std::string& name)
+{
+    struct stat st;
+    if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    FILE* f = fopen(name.c_str(), "rb");
+    if (!f) return false;
+    fclose(f);
+    return true;
+}
+
+bool readWholeFile(const std::string& path, std::string& text)
+{
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char buf[65536];
+    size_t got;
+    while ((got = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, got);
+    bool ok = !ferror(f);
+    fclose(f);
+    return ok;
+}
+
+// The XML loader descends one call per nested element and has no limit of its own, so a file of
+// many thousand nested elements would overflow the stack; no file of ours nests more than a few
+// deep. Comments, declarations and CDATA are skipped, quoted values only right after '='.
+bool nestsTooDeep(const std::string& text)
+{
+    int depth = 0;
+    size_t i = 0, n = text.size();
+    auto skipPast = [&](const char* end) {
+        size_t at = text.find(end, i);
+        i = at == std::string::npos ? n : at + strlen(end);
+    };
+    while ((i = text.find('<', i)) != std::string::npos) {
+        if (text.compare(i, 4, "<!--") == 0) {
+            skipPast("-->");
+        } else if (text.compare(i, 9, "<![CDATA[") == 0) {
+            skipPast("]]>");
+        } else if (i + 1 < n && (text[i + 1] == '?' || text[i + 1] == '!')) {
+            skipPast(">");
+        } else if (i + 1 < n && text[i + 1] == '/') {
+            if (depth > 0) --depth;
+            skipPast(">");
+        } else {
+            // a start tag: to its '>', past quoted values; "/>" closes it at once
+            for (++i; i < n && text[i] != '>'; ++i) {
+                if (text[i] == '=') {
+                    size_t q = i + 1;
+                    while (q < n && isspace((unsigned char)text[q])) ++q;
+                    if (q < n && (text[q] == '"' || text[q] == '\'')) {
+                        size_t end = text.find(text[q], q + 1);
+                        i = end == std::string::npos ? n - 1 : end;
+                    }
+                }
+            }
+            bool closed = i < n && text[i - 1] == '/';
+            if (!closed && ++depth > kMaxXmlDepth) return true;
+        }
+    }
+    return false;
+}
+
+bool xmlFileLoadable(const std::string& path)
+{
+    std::string text;
+    return canReadFile(path) && readWholeFile(path, text) && !nestsTooDeep(text);
+}

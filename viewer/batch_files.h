@@ -1,0 +1,21 @@
+// The job files of a batch run (--print, --render), read after the model in the start's order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "viewer/parameter_file.h"
+
+struct ModelStore;
+
+struct BatchFiles {
+    const std::string& params;              // --params, "" for none
+    const std::string& view;                // --view, "" for none
+    const std::vector<std::string>& sets;   // --set KEY=VALUE, each checked with the options
+};
+
+// The parameter file (no library to fall back on; its objects loaded unless a reload is
+// pending), then the single-view file, then the sets as single-view lines. False with the
+// message shown when a file cannot be used; `command` ("--print") starts the messages.
+bool applyBatchFiles(const char* command, const BatchFiles& files, ParameterFileTarget& params,
+                     ModelStore& store, std::string& logoFile, std::string& bitMapFile);
