@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
@@ -59,6 +60,9 @@ QString patternsOf(const std::string& pattern)
     QStringList out;
     for (const QString& p : QString::fromStdString(pattern).split(';', Qt::SkipEmptyParts)) {
         QString t = p.trimmed();
+        // a run of "?" stands for a name part of up to that many characters, as in 8.3 names;
+        // on Linux names are longer, so it matches any length
+        t.replace(QRegularExpression("\\?{2,}"), "*");
         out << (t == "*.*" ? QString("*") : t);  // names without a dot are files too
     }
     return out.join(' ');
@@ -81,6 +85,7 @@ std::string qtFilterText(const FileFilter& f)
     // Qt reads the patterns from the last parentheses; descriptions often show them already
     QString shown = QString::fromStdString(f.pattern);
     if (d.endsWith("(" + shown + ")") && !shown.contains(';') && shown != "*.*") return d.toStdString();
+    if (d.endsWith("(" + patterns + ")")) return d.toStdString();
     return (d + " (" + patterns + ")").toStdString();
 }
 

@@ -105,6 +105,9 @@ TEST(FileFilters, PairsBecomeQtFilterTexts)
         {{"Allfiles", "*.*"}, "Allfiles (*)"},
         {{"Parameter Files (*.ot?)", "*.ot*"}, "Parameter Files (*.ot?) (*.ot*)"},
         {{"Images", "*.bmp;*.ras"}, "Images (*.bmp *.ras)"},
+        {{"All files (*.*)", "????????.???"}, "All files (*.*) (*)"},
+        {{"All Plot  (*.p*)", "????????.p??"}, "All Plot  (*.p*)"},
+        {{"Orvel PEN files (*.pen)", "????????.pen"}, "Orvel PEN files (*.pen)"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.f.description);
