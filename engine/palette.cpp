@@ -121,6 +121,12 @@ void BuildPalette(ViewSettings& s, Palette& pal)
         if (c == 0) continue;
         pal.entry[i] = rgb(deepen(colourR(c)), deepen(colourG(c)), deepen(colourB(c)));
     }
+    // after the density: the pens are drawn in the colours the file gives; nShades stays 192 so
+    // the shading keeps its grey ramp from entry 64
+    if (p.penFile) {
+        const size_t n = std::min(pal.pens.size(), size_t(kPenLast - kPenFirst + 1));
+        for (size_t i = 0; i < n; ++i) pal.entry[kPenFirst + i] = pal.pens[i];
+    }
     pal.recreate = true;
 }
 

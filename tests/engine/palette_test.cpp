@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/palette.h"
+#include "engine/pen_file.h"
 #include "engine_fixture.h"
 #include "platform/core/messages.h"
 
@@ -69,6 +70,38 @@ TEST(BuildPalette, EntriesOfEveryPalette)
     s.palette = grey;
     BuildPalette(s, pal);
     EXPECT_EQ(pal.nShades, 192);
+}
+
+TEST(BuildPalette, PenFileColoursFromEntryTwoSurviveEveryRebuild)
+{
+    const std::string text = "1,1,0,0.5,255,0,0\n2,1,0,0.5,0,255,0\n3,1,0,0.5,10,20,30\n";
+    ViewSettings s;
+    s.palette = only(&PaletteChoice::penFile);
+    s.palette.grey = true;
+    s.colourDensity = 2;  // the pens keep the file's colours under any density
+    Palette pal;
+    pal.pens = readPenText(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    ASSERT_EQ(pal.pens.size(), 3u);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        BuildPalette(s, pal);
+        EXPECT_EQ(pal.entry[2], rgb(255, 0, 0));
+        EXPECT_EQ(pal.entry[3], rgb(0, 255, 0));
+        EXPECT_EQ(pal.entry[4], rgb(10, 20, 30));
+        EXPECT_EQ(pal.entry[5], entryOf(s.palette, 5, 2));  // the fourth entry on is the fixed one
+        EXPECT_EQ(pal.entry[64], rgb(255, 255, 255));       // the grey ramp the shading uses
+        EXPECT_EQ(pal.nShades, 192);
+    }
+    // another palette choice leaves the pens out
+    s.palette = only(&PaletteChoice::grey);
+    BuildPalette(s, pal);
+    EXPECT_EQ(pal.entry[2], entryOf(s.palette, 2, 2));
+    // more pens than entries 2..254 stop at 254
+    s.palette.penFile = true;
+    pal.pens.assign(300, rgb(1, 2, 3));
+    BuildPalette(s, pal);
+    EXPECT_EQ(pal.entry[254], rgb(1, 2, 3));
+    EXPECT_EQ(pal.entry[255], entryOf(s.palette, 255, 2));
 }
 
 TEST(BuildPalette, DensityDeepensAllButTheFirstEightAndBlack)

@@ -1,6 +1,7 @@
 // The Printer and Legend panels driven through their command ids: printing to a PDF file through
 // the print dialog, the image export, the palette buttons and the legend's statistics.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -107,6 +108,40 @@ TEST_F(ViewerWindows, LegendPanelPaletteButtonsAndApply)
     ASSERT_TRUE(clickControl(p, 291));  // OK hides it
     EXPECT_FALSE(panelVisible(p));
     EXPECT_FALSE(v->panels.legendShown);
+}
+
+TEST_F(ViewerWindows, LegendPenFileButtonReadsThePensAndRecolours)
+{
+    makeModel();
+    work.write("pens.pen", "1,1,0,0.5,255,0,0\n2,1,0,0.5,0,255,0\n3,1,0,0.5,10,20,30\n");
+    ASSERT_TRUE(start("hill.ut1"));
+    command(1110);
+    Panel* p = viewerPanel(*v, ViewerPanel::Legend);
+    ASSERT_NE(p, nullptr);
+    settle();
+    const std::vector<Colour> green = v->persp.perspBitmap.pixels;
+
+    scriptDialogAnswers({DialogAnswer{true, work.file("pens.pen")}});
+    ASSERT_TRUE(clickControl(p, 393));
+    settle();
+    EXPECT_TRUE(v->settings.palette.penFile && v->settings.palette.grey);
+    EXPECT_EQ(v->palette.pens, (std::vector<Colour>{rgb(255, 0, 0), rgb(0, 255, 0), rgb(10, 20, 30)}));
+    EXPECT_EQ(v->palette.entry[2], rgb(255, 0, 0));
+    EXPECT_EQ(v->palette.entry[4], rgb(10, 20, 30));
+    EXPECT_NE(v->persp.perspBitmap.pixels, green);
+    EXPECT_TRUE(messages().empty());
+
+    // a name that cannot be read as a file is reported and the pens held stay
+    const std::vector<Colour> recoloured = v->persp.perspBitmap.pixels;
+    std::filesystem::create_directory(work.file("folder.pen"));
+    scriptDialogAnswers({DialogAnswer{true, work.file("folder.pen")}});
+    ASSERT_TRUE(clickControl(p, 393));
+    settle();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_NE(messages()[0].find("Cannot read the pen file " + work.file("folder.pen")), std::string::npos);
+    EXPECT_EQ(v->palette.pens.size(), 3u);
+    EXPECT_EQ(v->palette.entry[2], rgb(255, 0, 0));
+    EXPECT_EQ(v->persp.perspBitmap.pixels, recoloured);
 }
 
 }  // namespace

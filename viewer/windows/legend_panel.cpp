@@ -4,9 +4,12 @@
 #include <string>
 
 #include "engine/legend.h"
+#include "engine/pen_file.h"
 #include "engine/store_access.h"
 #include "platform/core/messages.h"
+#include "platform/core/strings.h"
 #include "platform/core/trace.h"
+#include "platform/gui/dialogs.h"
 #include "platform/gui/panels.h"
 #include "platform/gui/printing.h"
 #include "viewer/viewer_state.h"
@@ -23,6 +26,7 @@ enum LegendId {
     GREEN = 388, RED = 389, BLUE = 390, ALL = 391, GREY = 392, PEN_FILE = 393,
 };
 constexpr size_t kTitleChars = 511;
+constexpr int kPenTitle = 2020;  // "Plot pen file"
 
 Panel* panel(ViewerState& v) { return viewerPanel(v, ViewerPanel::Legend); }
 
@@ -41,14 +45,9 @@ void choosePalette(ViewerState& v, int id)
     RefreshLegendPanel(v);
 }
 
-// Title and density in; the palette rebuilt; the statistics and colours again; every view redrawn.
-void apply(ViewerState& v)
+// The palette rebuilt; the statistics and colours again; every view redrawn.
+void recolour(ViewerState& v)
 {
-    if (Panel* p = panel(v)) {
-        v.legendTitle = controlText(p, TITLE, kTitleChars);
-        const std::string density = controlText(p, DENSITY);
-        v.settings.colourDensity = ClampColourDensity(strtod(density.c_str(), nullptr));
-    }
     BuildPalette(v.settings, v.palette);
     v.store.statisticsComputed = false;
     v.store.baseColoursComputed = v.store.shadingComputed = false;
@@ -59,6 +58,39 @@ void apply(ViewerState& v)
     redrawPlanWindow(v);
     redrawPerspectiveNow(v);
     if (Panel* p = panel(v)) invalidatePanel(p);
+}
+
+// Title and density in, then everything recoloured.
+void apply(ViewerState& v)
+{
+    if (Panel* p = panel(v)) {
+        v.legendTitle = controlText(p, TITLE, kTitleChars);
+        const std::string density = controlText(p, DENSITY);
+        v.settings.colourDensity = ClampColourDensity(strtod(density.c_str(), nullptr));
+    }
+    recolour(v);
+}
+
+// The pen file chosen and read, its colours recolouring the views; cancelled or unreadable, the
+// colours held stay. Patterns as the filter names say: "?" would match eight-letter names only.
+void choosePenFile(ViewerState& v)
+{
+    FileDialogRequest r;
+    r.owner = v.mainWindow;
+    r.title = moduleString(kPenTitle);
+    r.filters = {{"Orvel PEN files (*.pen)", "*.pen"}, {"All Plot  (*.p*)", "*.p*"},
+                 {"All files (*.*)", "*.*"}};
+    r.initialName = kDefaultPenFile;
+    r.flags = FileMustExist | PathMustExist | HideReadOnly;
+    std::string chosen;
+    if (!chooseFile(r, chosen)) return;
+    std::vector<Colour> pens;
+    if (!readPenFile(chosen, pens)) {
+        showError("Cannot read the pen file %s", chosen.c_str());
+        return;
+    }
+    v.palette.pens = std::move(pens);
+    recolour(v);
 }
 
 void hide(ViewerState& v)
@@ -128,8 +160,11 @@ void legendPanelCommand(ViewerState& v, int id)
     case RED:
     case BLUE:
     case ALL:
-    case GREY:
-    case PEN_FILE: choosePalette(v, id); break;
+    case GREY: choosePalette(v, id); break;
+    case PEN_FILE:
+        choosePalette(v, id);
+        choosePenFile(v);
+        break;
     case APPLY: apply(v); break;
     case OK:
         apply(v);
