@@ -3,6 +3,7 @@
 // with its volumes recomputed, the level ranges generated from the model's limits, and Apply
 // of the level classes; each beside a memcpy of the model's bytes.
 #include "bench/bench_models.h"
+#include "bench/bench_shared.h"
 #include "painter/windows/painter_windows.h"
 #include "painter/windows/panels.h"
 #include "painter_engine/table_edits.h"
@@ -23,16 +24,7 @@ constexpr int LAYERS = 10, SLICES = 20;
 
 std::string jobFolder()
 {
-    static std::string dir;
-    if (!dir.empty()) return dir;
-    std::string src = benchModel("ut1");
-    std::filesystem::path d = std::filesystem::path(TS_BENCH_DATA_DIR) / "painter_tables";
-    std::filesystem::create_directories(d);
-    auto copy = std::filesystem::copy_options::overwrite_existing;
-    std::string srcBase = src.substr(0, src.size() - 4);
-    std::filesystem::copy_file(src, d / "tables.ut1", copy);
-    std::filesystem::copy_file(srcBase + ".up1", d / "tables.up1", copy);
-    dir = d.string();
+    static const std::string dir = benchJobFolder("painter_tables", "tables");
     return dir;
 }
 
@@ -147,13 +139,7 @@ void BM_MemcpyModel(benchmark::State& state)
     PainterState* p = painter();
     if (!p) return state.SkipWithError("the painter did not start");
     size_t bytes = modelBytes(*p);
-    std::vector<char> a(bytes, 1), b(bytes);
-    for (auto _ : state) {
-        memcpy(b.data(), a.data(), bytes);
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+    benchMemcpyFloor(state, bytes);
 }
 BENCHMARK(BM_MemcpyModel)->Unit(benchmark::kMillisecond);
 

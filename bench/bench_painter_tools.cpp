@@ -2,6 +2,7 @@
 // and tilted, the plan drawing at 1280 x 800, a flood over the whole model and 100 000 location
 // walks along a random path; each beside a memcpy of the bytes it passes over.
 #include "bench/bench_models.h"
+#include "bench/bench_shared.h"
 #include "painter/painter_messages.h"
 #include "painter_engine/painter_model.h"
 #include "painter_engine/painter_plan.h"
@@ -56,17 +57,6 @@ struct BenchEngine {
     size_t pointBytes() const { return size_t(e.model.nPoints) * sizeof(PointRecord); }
 };
 
-void memcpyFloor(benchmark::State& state, size_t bytes)
-{
-    std::vector<char> a(bytes, 1), b(bytes);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), bytes);
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
-}
-
 void BM_LoadPrepare(benchmark::State& state)
 {
     std::string path = paintModel();
@@ -88,7 +78,7 @@ BENCHMARK(BM_LoadPrepare)->Unit(benchmark::kMillisecond);
 void BM_LoadPrepare_memcpy(benchmark::State& state)
 {
     BenchEngine b;
-    memcpyFloor(state, b.triangleBytes() + b.pointBytes());
+    benchMemcpyFloor(state, b.triangleBytes() + b.pointBytes());
 }
 BENCHMARK(BM_LoadPrepare_memcpy)->Unit(benchmark::kMillisecond);
 
@@ -113,7 +103,7 @@ BENCHMARK(BM_RefreshGeometryTilted)->Unit(benchmark::kMillisecond);
 void BM_RefreshGeometry_memcpy(benchmark::State& state)
 {
     BenchEngine b;
-    memcpyFloor(state, b.triangleBytes() + b.pointBytes());
+    benchMemcpyFloor(state, b.triangleBytes() + b.pointBytes());
 }
 BENCHMARK(BM_RefreshGeometry_memcpy)->Unit(benchmark::kMillisecond);
 
@@ -132,7 +122,7 @@ BENCHMARK(BM_DrawPlan)->Unit(benchmark::kMillisecond);
 void BM_DrawPlan_memcpy(benchmark::State& state)
 {
     BenchEngine b;
-    memcpyFloor(state, b.triangleBytes());
+    benchMemcpyFloor(state, b.triangleBytes());
 }
 BENCHMARK(BM_DrawPlan_memcpy)->Unit(benchmark::kMillisecond);
 
@@ -158,7 +148,7 @@ BENCHMARK(BM_FloodWholeModel)->Unit(benchmark::kMillisecond);
 void BM_FloodWholeModel_memcpy(benchmark::State& state)
 {
     BenchEngine b;
-    memcpyFloor(state, b.triangleBytes());
+    benchMemcpyFloor(state, b.triangleBytes());
 }
 BENCHMARK(BM_FloodWholeModel_memcpy)->Unit(benchmark::kMillisecond);
 
@@ -192,7 +182,7 @@ BENCHMARK(BM_Locate100kRandomWalk)->Unit(benchmark::kMillisecond);
 void BM_Locate100k_memcpy(benchmark::State& state)
 {
     // each query reads about a record and its three points
-    memcpyFloor(state, size_t(LOCATE_QUERIES) * (sizeof(TriangleRecord) + 3 * sizeof(PointRecord)));
+    benchMemcpyFloor(state, size_t(LOCATE_QUERIES) * (sizeof(TriangleRecord) + 3 * sizeof(PointRecord)));
 }
 BENCHMARK(BM_Locate100k_memcpy)->Unit(benchmark::kMillisecond);
 

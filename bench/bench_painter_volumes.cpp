@@ -2,6 +2,7 @@
 // slices each: classifyDrainage, computeLayerAreas, computeVolumes (items: triangle-slice
 // evaluations) and every classification mode; each beside a memcpy of the bytes it reads.
 #include "bench/bench_models.h"
+#include "bench/bench_shared.h"
 #include "painter/painter_messages.h"
 #include "painter_engine/areas_volumes.h"
 #include "painter_engine/classes.h"
@@ -82,17 +83,6 @@ BenchVolumes& bench()
     return b;
 }
 
-void memcpyFloor(benchmark::State& state, size_t bytes)
-{
-    std::vector<char> a(bytes, 1), b(bytes);
-    for (auto _ : state) {
-        memcpy(b.data(), a.data(), bytes);
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
-}
-
 void BM_ClassifyDrainage(benchmark::State& state)
 {
     BenchVolumes& b = bench();
@@ -130,7 +120,7 @@ void BM_MemcpyModel(benchmark::State& state)
 {
     BenchVolumes& b = bench();
     if (!b.ok) return state.SkipWithError("model not loaded");
-    memcpyFloor(state, b.triangleBytes() + b.pointBytes());
+    benchMemcpyFloor(state, b.triangleBytes() + b.pointBytes());
 }
 BENCHMARK(BM_MemcpyModel)->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,7 @@
 // while busy, a flood click with its incremental fill and one present, and start-up to the
 // first plan on the window; each beside a memcpy of the picture or of the model's bytes.
 #include "bench/bench_models.h"
+#include "bench/bench_shared.h"
 #include "painter/windows/painter_windows.h"
 #include "platform/core/env.h"
 #include "platform/core/messages.h"
@@ -21,16 +22,7 @@ constexpr int CLIENT_W = 1280, CLIENT_H = 800;
 
 std::string jobFolder()
 {
-    static std::string dir;
-    if (!dir.empty()) return dir;
-    std::string src = benchModel("ut1");
-    std::filesystem::path d = std::filesystem::path(TS_BENCH_DATA_DIR) / "painter_window";
-    std::filesystem::create_directories(d);
-    auto copy = std::filesystem::copy_options::overwrite_existing;
-    std::string srcBase = src.substr(0, src.size() - 4);
-    std::filesystem::copy_file(src, d / "paint.ut1", copy);
-    std::filesystem::copy_file(srcBase + ".up1", d / "paint.up1", copy);
-    dir = d.string();
+    static const std::string dir = benchJobFolder("painter_window", "paint");
     return dir;
 }
 

@@ -3,8 +3,7 @@
 source "$SRC/tests/e2e/lib.sh"
 source "$SRC/tests/e2e/painter_lib.sh"
 e2e_init
-painter_job "$E2E_TMP/job"
-cd "$E2E_TMP/job"
+painter_setup
 
 # paint_rectangle WINDOW [KEYS...]: the paint tool, the keys (a next layer), and a drag.
 paint_rectangle() {
@@ -22,11 +21,8 @@ paint_rectangle() {
     sleep 0.5
 }
 
-: >"$E2E_TMP/answers"
-export TS_DIALOG_SCRIPT="$E2E_TMP/answers"
 cp hill.ut1 "$E2E_TMP/before.ut1"
-e2e_start close "$BIN/tramb" -k hill.ut1
-win="$(e2e_wait_window '^Corvanis Version')"
+painter_open close
 paint_rectangle "$win"
 cmp -s hill.ut1 "$E2E_TMP/before.ut1" && e2e_fail "painting changed nothing"
 e2e_keys "$win" alt+f c
@@ -43,8 +39,7 @@ rm -f hill.uu1 hill.uo1
 cp hill.ut1 "$E2E_TMP/before.ut1"
 sleep 0.5
 echo ok >"$E2E_TMP/answers"
-e2e_start abandon "$BIN/tramb" -k hill.ut1
-win="$(e2e_wait_window '^Corvanis Version')"
+painter_open abandon
 # the next layer: the rectangle of the first run holds the first one already
 paint_rectangle "$win" n
 cmp -s hill.ut1 "$E2E_TMP/before.ut1" && e2e_fail "painting changed nothing"

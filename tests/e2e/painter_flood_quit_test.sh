@@ -3,17 +3,10 @@
 source "$SRC/tests/e2e/lib.sh"
 source "$SRC/tests/e2e/painter_lib.sh"
 e2e_init
-painter_job "$E2E_TMP/job"
-cp "$E2E_TMP/job/hill.ut1" "$E2E_TMP/before.ut1"
-: >"$E2E_TMP/answers"
-export TS_DIALOG_SCRIPT="$E2E_TMP/answers"
-
-cd "$E2E_TMP/job"
-e2e_start tramb "$BIN/tramb" -k hill.ut1
-win="$(e2e_wait_window '^Corvanis Version')"
-e2e_capture "$win" "$E2E_TMP/window.png"
-client_h="$(painter_client_height "$E2E_TMP/window.png")"
-read -r width _ < <(e2e_size "$win")
+painter_setup
+cp hill.ut1 "$E2E_TMP/before.ut1"
+painter_open tramb
+painter_measure "$win"
 e2e_keys "$win" y
 layer="$(painter_title_layer "$win")"
 sleep 0.4

@@ -10,6 +10,17 @@
 #   painter_wait_exit NAME [S]    waits for the program; its status in PAINTER_STATUS
 #   painter_uncover NAME WINDOW   unmaps the program's other windows (the docked panels lie over
 #                                 the plan) so the whole plan can be read back
+#   painter_setup [--reference]   painter_job in $E2E_TMP/job, with --reference a copy of the model
+#                                 in $E2E_TMP/reference; an empty answer file for the dialogs; the
+#                                 shell goes into the job folder
+#   painter_small_setup           the same for a 30x24 model at spacing 5, not loaded first
+#   painter_open NAME             starts tramb -k hill.ut1 as NAME; its main window in win
+#   painter_small_open NAME       starts tramb hill.ut1 as NAME; its main window in main
+#   painter_measure WINDOW        captures the window; the client height in client_h, the width
+#                                 in width
+#   painter_window_client NAME WINDOW STEM
+#                                 uncovers, captures into STEM.png and cuts the client area
+#                                 (width x client_h) into STEM_client.png
 
 painter_job() {
     mkdir -p "$1"
@@ -58,4 +69,49 @@ painter_uncover() {
         [ "$w" = "$main" ] || xdotool windowunmap "$w" 2>/dev/null || true
     done
     sleep 0.5  # the uncovered parts are painted again from the plan bitmap
+}
+
+painter_answers() {
+    : >"$E2E_TMP/answers"
+    export TS_DIALOG_SCRIPT="$E2E_TMP/answers"
+}
+
+painter_setup() {
+    painter_job "$E2E_TMP/job"
+    if [ "${1:-}" = --reference ]; then
+        mkdir "$E2E_TMP/reference"
+        cp "$E2E_TMP/job/hill.ut1" "$E2E_TMP/job/hill.up1" "$E2E_TMP/reference/"
+    fi
+    painter_answers
+    cd "$E2E_TMP/job"
+}
+
+painter_small_setup() {
+    job="$E2E_TMP/job"
+    mkdir -p "$job"
+    "$BIN/mktin" --size 30x24 --spacing 5 --layers 4 --formats ut --break-row 12 "$job/hill" >/dev/null
+    painter_answers
+    cd "$job"
+}
+
+painter_open() {
+    e2e_start "$1" "$BIN/tramb" -k hill.ut1
+    win="$(e2e_wait_window '^Corvanis Version')"
+}
+
+painter_small_open() {
+    e2e_start "$1" "$BIN/tramb" hill.ut1
+    main="$(e2e_wait_window 'Corvanis V3.01')"
+}
+
+painter_measure() {
+    e2e_capture "$1" "$E2E_TMP/window.png"
+    client_h="$(painter_client_height "$E2E_TMP/window.png")"
+    read -r width _ < <(e2e_size "$1")
+}
+
+painter_window_client() {
+    painter_uncover "$1" "$2"
+    e2e_capture "$2" "${3}.png"
+    e2e_client "${3}_client.png" "${3}.png" "$width" "$client_h"
 }

@@ -2,22 +2,15 @@
 source "$SRC/tests/e2e/lib.sh"
 source "$SRC/tests/e2e/painter_lib.sh"
 e2e_init
-painter_job "$E2E_TMP/job"
-cd "$E2E_TMP/job"
+painter_setup
 cp hill.ut1 "$E2E_TMP/before.ut1"
-: >"$E2E_TMP/answers"
-export TS_DIALOG_SCRIPT="$E2E_TMP/answers"
-
-e2e_start first "$BIN/tramb" -k hill.ut1
-win="$(e2e_wait_window '^Corvanis Version')"
+painter_open first
 status=0
 timeout 30 "$BIN/tramb" -k hill.ut1 >/dev/null 2>"$E2E_TMP/second.err" || status=$?
 [ "$status" = 1 ] || e2e_fail "the second painter: exit status $status"
 grep -q 'is open in another painter' "$E2E_TMP/second.err" || e2e_fail "the second painter did not say why"
 
-e2e_capture "$win" "$E2E_TMP/window.png"
-client_h="$(painter_client_height "$E2E_TMP/window.png")"
-read -r width _ < <(e2e_size "$win")
+painter_measure "$win"
 e2e_keys "$win" y
 e2e_click_client "$win" "$client_h" $((width / 2)) $((client_h / 2))
 e2e_keys "$win" q

@@ -1,17 +1,10 @@
 # The palette strip docked under the painter's plan: a click on a cell makes its layer the
 # current one, and a flood then writes that layer into the triangle file and nothing else.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/painter_lib.sh"
 e2e_init
-
-job="$E2E_TMP/job"
-mkdir -p "$job"
-"$BIN/mktin" --size 30x24 --spacing 5 --layers 4 --formats ut --break-row 12 "$job/hill" >/dev/null
-: >"$E2E_TMP/answers.txt"
-export TS_DIALOG_SCRIPT="$E2E_TMP/answers.txt"
-
-cd "$job"
-e2e_start tramb "$BIN/tramb" hill.ut1
-main="$(e2e_wait_window 'Corvanis V3.01')"
+painter_small_setup
+painter_small_open tramb
 sleep 1.5  # the first drawing comes through the 250 ms timer; the panels dock at that paint
 # the load itself marks drainage edges in the file; what the panel and the flood do comes after
 cp "$job/hill.ut1" "$E2E_TMP/before.ut1"

@@ -2,16 +2,10 @@
 # timer draws the whole model with the main view outlined in blue, and a click in it moves the
 # main view; M shows the pointer information, whose text follows the mouse over the plan.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/painter_lib.sh"
 e2e_init
-
-job="$E2E_TMP/job"
-mkdir -p "$job"
-"$BIN/mktin" --size 30x24 --spacing 5 --layers 4 --formats ut --break-row 12 "$job/hill" >/dev/null
-: >"$E2E_TMP/answers.txt"
-export TS_DIALOG_SCRIPT="$E2E_TMP/answers.txt"
-cd "$job"
-e2e_start tramb "$BIN/tramb" hill.ut1
-main="$(e2e_wait_window 'Corvanis V3.01')"
+painter_small_setup
+painter_small_open tramb
 sleep 1
 e2e_keys "$main" p
 plan="$(e2e_wait_window 'Plan [0-9]')"

@@ -3,15 +3,8 @@
 source "$SRC/tests/e2e/lib.sh"
 source "$SRC/tests/e2e/painter_lib.sh"
 e2e_init
-painter_job "$E2E_TMP/job"
-mkdir "$E2E_TMP/reference"
-cp "$E2E_TMP/job/hill.ut1" "$E2E_TMP/job/hill.up1" "$E2E_TMP/reference/"
-: >"$E2E_TMP/answers"
-export TS_DIALOG_SCRIPT="$E2E_TMP/answers"
-
-cd "$E2E_TMP/job"
-e2e_start tramb "$BIN/tramb" -k hill.ut1
-win="$(e2e_wait_window '^Corvanis Version')"
+painter_setup --reference
+painter_open tramb
 sleep 0.5
 painter_uncover tramb "$win"
 e2e_capture "$win" "$E2E_TMP/window.png"

@@ -4,15 +4,8 @@
 source "$SRC/tests/e2e/lib.sh"
 source "$SRC/tests/e2e/painter_lib.sh"
 e2e_init
-painter_job "$E2E_TMP/job"
-mkdir "$E2E_TMP/reference"
-cp "$E2E_TMP/job/hill.ut1" "$E2E_TMP/job/hill.up1" "$E2E_TMP/reference/"
-: >"$E2E_TMP/answers"
-export TS_DIALOG_SCRIPT="$E2E_TMP/answers"
-
-cd "$E2E_TMP/job"
-e2e_start tramb "$BIN/tramb" -k hill.ut1
-win="$(e2e_wait_window '^Corvanis Version')"
+painter_setup --reference
+painter_open tramb
 sleep 0.5
 # the client height from the plan as it opens: its left column is background down to the menu
 painter_uncover tramb "$win"
@@ -34,9 +27,7 @@ plan_at() {
     (cd "$E2E_TMP/reference" && "$BIN/tramb" --plan hill.ut1 --out "$2" --size "${width}x${client_h}" --bearing "$1") ||
         e2e_fail "tramb --plan --bearing $1 failed"
 }
-painter_uncover tramb "$win"
-e2e_capture "$win" "$E2E_TMP/turned.png"
-e2e_client "$E2E_TMP/turned_client.png" "$E2E_TMP/turned.png" "$width" "$client_h"
+painter_window_client tramb "$win" "$E2E_TMP/turned"
 plan_at 15 "$E2E_TMP/plan15.png"
 diff="$(e2e_diff "$E2E_TMP/turned_client.png" "$E2E_TMP/plan15.png")"
 [ "$diff" = 0 ] || { cp "$E2E_TMP"/*.png /tmp/ 2>/dev/null || true; e2e_fail "bearing 15 differs from the batch plan in $diff pixels"; }
@@ -44,9 +35,7 @@ diff="$(e2e_diff "$E2E_TMP/turned_client.png" "$E2E_TMP/plan15.png")"
 # the previous-view key steps back one turn
 e2e_keys "$win" minus
 sleep 0.6
-painter_uncover tramb "$win"
-e2e_capture "$win" "$E2E_TMP/back.png"
-e2e_client "$E2E_TMP/back_client.png" "$E2E_TMP/back.png" "$width" "$client_h"
+painter_window_client tramb "$win" "$E2E_TMP/back"
 plan_at 10 "$E2E_TMP/plan10.png"
 diff="$(e2e_diff "$E2E_TMP/back_client.png" "$E2E_TMP/plan10.png")"
 [ "$diff" = 0 ] || { cp "$E2E_TMP"/*.png /tmp/ 2>/dev/null || true; e2e_fail "one step back differs from bearing 10 in $diff pixels"; }

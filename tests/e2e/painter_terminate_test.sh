@@ -3,16 +3,9 @@
 source "$SRC/tests/e2e/lib.sh"
 source "$SRC/tests/e2e/painter_lib.sh"
 e2e_init
-painter_job "$E2E_TMP/job"
-cd "$E2E_TMP/job"
-: >"$E2E_TMP/answers"
-export TS_DIALOG_SCRIPT="$E2E_TMP/answers"
-
-e2e_start tramb "$BIN/tramb" -k hill.ut1
-win="$(e2e_wait_window '^Corvanis Version')"
-e2e_capture "$win" "$E2E_TMP/window.png"
-client_h="$(painter_client_height "$E2E_TMP/window.png")"
-read -r width _ < <(e2e_size "$win")
+painter_setup
+painter_open tramb
+painter_measure "$win"
 e2e_keys "$win" y
 e2e_click_client "$win" "$client_h" $((width / 2)) $((client_h / 2))
 kill -TERM "${E2E_PIDS[tramb]}"

@@ -27,23 +27,16 @@ UH
 : >"$E2E_TMP/answers"
 export TS_DIALOG_SCRIPT="$E2E_TMP/answers"
 
-e2e_start viewer "$BIN/scenorw" hill.ut1
-main="$(e2e_wait_window '^Scenor V2\.10 - hill\.ut1')"
+viewer_start
 
-client="$(sed -n 's/.*perspective client \([0-9]*\) x \([0-9]*\).*/\1 \2/p' Snr.txt | tail -n 1)"
-cw="${client% *}"
-ch="${client#* }"
-display="$(sed -n 's/.*display \([0-9]*\) x \([0-9]*\) pixels, \([0-9]*\) x \([0-9]*\) mm.*/\1 \2 \3 \4/p' Snr.txt)"
-mpp="$(awk '{ printf "%.17g,%.17g", $3 * 0.001 / $1, $4 * 0.001 / $2 }' <<<"$display")"
-[ -n "$cw" ] && [ -n "$mpp" ] || e2e_fail "no client size or display size in Snr.txt"
+viewer_client_size
 
 render() {  # render OUT.png: the batch picture of the model as the files hold it now
     "$BIN/scenorw" --render hill.ut1 --out "$1" --size "${cw}x${ch}" --mpp "$mpp" --params hill.uh1 --set layer=1 ||
         e2e_fail "--render"
 }
 window_differs_from() {  # window_differs_from PICTURE.png: prints the differing pixels
-    e2e_capture "$main" "$E2E_TMP/shot.png"
-    e2e_client "$E2E_TMP/window.png" "$E2E_TMP/shot.png" "$cw" "$ch"
+    viewer_window_picture "$E2E_TMP/window.png"
     e2e_diff "$E2E_TMP/window.png" "$1"
 }
 # wait_picture PICTURE.png SECONDS: true once the window shows the picture

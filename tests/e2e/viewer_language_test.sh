@@ -10,8 +10,7 @@ viewer_job "$job" 20x15
 ini="$XDG_CONFIG_HOME/Orvel Software/registry.ini"
 viewer_window_places
 
-e2e_start viewer "$BIN/scenorw" hill.ut1
-main="$(e2e_wait_window '^Scenor V2\.10 - hill\.ut1')"
+viewer_start
 e2e_wait_window '^Scenor - Plan View$' >/dev/null
 
 # File, then right past View, Move, Fly (the greyed Stop item is skipped) to Language;

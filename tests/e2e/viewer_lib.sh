@@ -4,6 +4,10 @@
 #                             mktin (SIZE columns x rows, 40x30 unless given)
 #   viewer_window_places      keeps the main and plan windows apart in the settings, so neither
 #                             hides the other (no window manager here)
+#   viewer_start              starts scenorw hill.ut1 as viewer; its main window in main
+#   viewer_client_size        the perspective client size (cw, ch) and the metres per pixel
+#                             across and down (mpp) from the trace Snr.txt
+#   viewer_window_picture OUT the main window's client area (cw x ch) into OUT
 
 viewer_job() {
     mkdir -p "$1"
@@ -18,4 +22,24 @@ viewer_window_places() {
 Orvel%20Software\Scenor\Pos_Window="0,0,640,480"
 Orvel%20Software\Scenor\Pos_PlanWindow="700,0,1020,240"
 INI
+}
+
+viewer_start() {
+    e2e_start viewer "$BIN/scenorw" hill.ut1
+    main="$(e2e_wait_window '^Scenor V2\.10 - hill\.ut1')"
+}
+
+viewer_client_size() {
+    local client display
+    client="$(sed -n 's/.*perspective client \([0-9]*\) x \([0-9]*\).*/\1 \2/p' Snr.txt | tail -n 1)"
+    cw="${client% *}"
+    ch="${client#* }"
+    display="$(sed -n 's/.*display \([0-9]*\) x \([0-9]*\) pixels, \([0-9]*\) x \([0-9]*\) mm.*/\1 \2 \3 \4/p' Snr.txt)"
+    mpp="$(awk '{ printf "%.17g,%.17g", $3 * 0.001 / $1, $4 * 0.001 / $2 }' <<<"$display")"
+    [ -n "$cw" ] && [ -n "$mpp" ] || e2e_fail "no client size or display size in Snr.txt"
+}
+
+viewer_window_picture() {
+    e2e_capture "$main" "$E2E_TMP/shot.png"
+    e2e_client "$1" "$E2E_TMP/shot.png" "$cw" "$ch"
 }

@@ -19,15 +19,9 @@ file $job/f.hf1
 ANSWERS
 export TS_DIALOG_SCRIPT="$E2E_TMP/answers"
 
-e2e_start viewer "$BIN/scenorw" hill.ut1
-main="$(e2e_wait_window '^Scenor V2\.10 - hill\.ut1')"
+viewer_start
 
-client="$(sed -n 's/.*perspective client \([0-9]*\) x \([0-9]*\).*/\1 \2/p' Snr.txt | tail -n 1)"
-cw="${client% *}"
-ch="${client#* }"
-display="$(sed -n 's/.*display \([0-9]*\) x \([0-9]*\) pixels, \([0-9]*\) x \([0-9]*\) mm.*/\1 \2 \3 \4/p' Snr.txt)"
-mpp="$(awk '{ printf "%.17g,%.17g", $3 * 0.001 / $1, $4 * 0.001 / $2 }' <<<"$display")"
-[ -n "$cw" ] && [ -n "$mpp" ] || e2e_fail "no client size or display size in Snr.txt"
+viewer_client_size
 
 # fly_menu KEY: the Fly menu's item by its mnemonic; a busy machine may open the menu late
 fly_menu() {
@@ -84,8 +78,7 @@ IFS=, read -r east north level bear pitch _ < <(tail -n 1 "$job/f.hf1")
 "$BIN/scenorw" --render hill.ut1 --out "$E2E_TMP/last.png" --size "${cw}x${ch}" --mpp "$mpp" \
     --set "eyeX=$east" --set "eyeY=$north" --set "eyeZ=$level" --set "bear=$bear" --set "pitch=$pitch" ||
     e2e_fail "--render of the last way point"
-e2e_capture "$main" "$E2E_TMP/shot.png"
-e2e_client "$E2E_TMP/window.png" "$E2E_TMP/shot.png" "$cw" "$ch"
+viewer_window_picture "$E2E_TMP/window.png"
 n="$(e2e_diff "$E2E_TMP/window.png" "$E2E_TMP/last.png")"
 [ "$n" = 0 ] || e2e_fail "the window at the end of the flight and --render of its last point differ in $n pixels"
 

@@ -4,35 +4,19 @@
 # into its field and Apply shade the model again, and the window then shows the batch picture
 # of the same light.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/viewer_lib.sh"
 e2e_init
 
 job="$E2E_TMP/job"
-mkdir -p "$job"
-cd "$job"
-"$BIN/mktin" --size 40x30 --formats ut hill >/dev/null
+viewer_job "$job"
 
-mkdir -p "$XDG_CONFIG_HOME/Orvel Software"
-cat >"$XDG_CONFIG_HOME/Orvel Software/registry.ini" <<'INI'
-[Software]
-Orvel%20Software\Scenor\Pos_Window="0,0,640,480"
-Orvel%20Software\Scenor\Pos_PlanWindow="700,0,1020,240"
-INI
+viewer_window_places
 
-e2e_start viewer "$BIN/scenorw" hill.ut1
-main="$(e2e_wait_window '^Scenor V2\.10 - hill\.ut1')"
+viewer_start
 
-client="$(sed -n 's/.*perspective client \([0-9]*\) x \([0-9]*\).*/\1 \2/p' Snr.txt | tail -n 1)"
-cw="${client% *}"
-ch="${client#* }"
-display="$(sed -n 's/.*display \([0-9]*\) x \([0-9]*\) pixels, \([0-9]*\) x \([0-9]*\) mm.*/\1 \2 \3 \4/p' Snr.txt)"
-mpp="$(awk '{ printf "%.17g,%.17g", $3 * 0.001 / $1, $4 * 0.001 / $2 }' <<<"$display")"
-[ -n "$cw" ] && [ -n "$mpp" ] || e2e_fail "no client size or display size in Snr.txt"
+viewer_client_size
 
-window_picture() {  # window_picture OUT.png: the main window's client area
-    e2e_capture "$main" "$E2E_TMP/shot.png"
-    e2e_client "$1" "$E2E_TMP/shot.png" "$cw" "$ch"
-}
-window_picture "$E2E_TMP/before.png"
+viewer_window_picture "$E2E_TMP/before.png"
 
 open_panel() {  # open_panel KEY TITLE-REGEX: the View menu's item by its mnemonic; prints the id
     local key="$1" regex="$2" id="" tries
@@ -89,7 +73,7 @@ sleep 0.5
 [ -z "$(xdotool search --onlyvisible --name '^Scenor - Light Source$' 2>/dev/null || true)" ] ||
     e2e_fail "Escape did not hide the panel"
 
-window_picture "$E2E_TMP/after.png"
+viewer_window_picture "$E2E_TMP/after.png"
 [ "$(e2e_diff "$E2E_TMP/before.png" "$E2E_TMP/after.png")" != 0 ] || e2e_fail "Apply did not change the picture"
 "$BIN/scenorw" --render hill.ut1 --out "$E2E_TMP/batch.png" --size "${cw}x${ch}" --mpp "$mpp" --set ltpitch=-30 ||
     e2e_fail "--render"

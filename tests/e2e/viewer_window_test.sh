@@ -20,8 +20,7 @@ file $job/aim.uv1
 ANSWERS
 export TS_DIALOG_SCRIPT="$E2E_TMP/answers"
 
-e2e_start viewer "$BIN/scenorw" hill.ut1
-main="$(e2e_wait_window '^Scenor V2\.10 - hill\.ut1')"
+viewer_start
 plan="$(e2e_wait_window '^Scenor - Plan View$')"
 
 # the title carries the counts that --info prints
@@ -32,18 +31,12 @@ title="$(e2e_title "$main")"
 [[ "$title" =~ ^Scenor\ V2\.10\ -\ hill\.ut1\ \[$points\ points,\ $triangles\ triangles\]\ [0-9]+\.[0-9]{3}$ ]] ||
     e2e_fail "title '$title' (points $points, triangles $triangles)"
 
-client="$(sed -n 's/.*perspective client \([0-9]*\) x \([0-9]*\).*/\1 \2/p' Snr.txt | tail -n 1)"
-cw="${client% *}"
-ch="${client#* }"
-display="$(sed -n 's/.*display \([0-9]*\) x \([0-9]*\) pixels, \([0-9]*\) x \([0-9]*\) mm.*/\1 \2 \3 \4/p' Snr.txt)"
-mpp="$(awk '{ printf "%.17g,%.17g", $3 * 0.001 / $1, $4 * 0.001 / $2 }' <<<"$display")"
-[ -n "$cw" ] && [ -n "$mpp" ] || e2e_fail "no client size or display size in Snr.txt"
+viewer_client_size
 
 # the batch picture of the same view at the screen's metres per pixel (across and down differ)
 scale=(--mpp "$mpp")
 compare_window() {  # compare_window VIEW-ARGS...: the window's picture against --render
-    e2e_capture "$main" "$E2E_TMP/shot.png"
-    e2e_client "$E2E_TMP/window.png" "$E2E_TMP/shot.png" "$cw" "$ch"
+    viewer_window_picture "$E2E_TMP/window.png"
     "$BIN/scenorw" --render hill.ut1 --out "$E2E_TMP/batch.png" --size "${cw}x${ch}" "${scale[@]}" "$@" ||
         e2e_fail "--render $*"
     local n
