@@ -41,14 +41,7 @@ void dateTimeTexts(std::string& date, std::string& time)
         time = fixedTime;
         return;
     }
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char d[32], t[32];
-    snprintf(d, sizeof d, "%02d/%02d/%02d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year % 100);
-    snprintf(t, sizeof t, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
-    date = d;
-    time = t;
+    fileDateTimeNow(date, time);
 }
 
 // The whole text goes to a temporary file of its own beside `name` that then replaces it, so a

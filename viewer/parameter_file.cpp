@@ -385,18 +385,6 @@ void writeObjectValue(std::string& out, const ObjectAttr& a, const FurnitureObje
     }
 }
 
-void dateTimeNow(std::string& date, std::string& time)
-{
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char d[32], t[32];
-    snprintf(d, sizeof d, "%02d/%02d/%02d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year % 100);
-    snprintf(t, sizeof t, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
-    date = d;
-    time = t;
-}
-
 // Writes `text` to a temporary file of its own beside `path` and renames it over `path`; the
 // file keeps the mode of the one it replaces (a new one gets the usual mode for new files).
 bool replaceFile(const std::string& path, const std::string& text)
@@ -563,7 +551,7 @@ bool writeParameterFile(const std::string& path, const ParameterFileTarget& t)
     traceLog("\nSave Scenor parameter file <");
     traceLog(path.c_str());
     std::string date, time;
-    dateTimeNow(date, time);
+    fileDateTimeNow(date, time);
     if (!replaceFile(path, parameterFileText(path, t, date, time))) return false;
     traceLog("> completed\n");
     return true;

@@ -1,5 +1,6 @@
 #include "platform/core/xml_text.h"
 
+#include <ctime>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -92,4 +93,16 @@ bool xmlFileLoadable(const std::string& path)
 {
     std::string text;
     return canReadFile(path) && readWholeFile(path, text) && !nestsTooDeep(text);
+}
+
+void fileDateTimeNow(std::string& date, std::string& time)
+{
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char d[32], t[32];
+    snprintf(d, sizeof d, "%02d/%02d/%02d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year % 100);
+    snprintf(t, sizeof t, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+    date = d;
+    time = t;
 }

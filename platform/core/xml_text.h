@@ -18,3 +18,6 @@ bool nestsTooDeep(const std::string& text);
 
 // The file is a regular file whose text the loader may take without running out of stack.
 bool xmlFileLoadable(const std::string& path);
+
+// The date and time texts the files carry: "MM/DD/YY" and "HH:MM:SS" of the local time now.
+void fileDateTimeNow(std::string& date, std::string& time);
