@@ -3,6 +3,9 @@
 #include "platform/core/env.h"
 
 #include <cctype>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -12,6 +15,56 @@ std::string lowerCase(std::string s)
 {
     for (char& c : s) c = char(tolower(static_cast<unsigned char>(c)));
     return s;
+}
+
+std::string joinCommandLine(int argc, char** argv)
+{
+    std::string line;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0) line += ' ';
+        bool blank = strpbrk(argv[i], " \t") != nullptr;
+        if (blank) line += '"';
+        line += argv[i];
+        if (blank) line += '"';
+    }
+    return line;
+}
+
+CommandWords splitCommandWords(int argc, char** argv)
+{
+    CommandWords words;
+    for (int i = 0; i < argc; ++i) {
+        const char* w = argv[i];
+        if (!*w) continue;
+        bool option = *w == '-' || (*w == '/' && !isPathWord(w));
+        if (!option) {
+            words.pathWord = w;
+            break;
+        }
+        if (strpbrk(w, " \t")) {
+            // the whole command line handed over as one string keeps the suite's rules
+            if (!words.legacy.empty()) words.legacy += ' ';
+            words.legacy += joinCommandLine(argc - i, argv + i);
+            return words;
+        }
+        if (!words.legacy.empty()) words.legacy += ' ';
+        words.legacy += w;
+    }
+    size_t sep = words.pathWord.rfind('/');
+    if (sep != std::string::npos && words.pathWord[0] != '/') {
+        char here[4096];
+        if (getcwd(here, sizeof here)) words.pathWord = std::string(here) + '/' + words.pathWord;
+    }
+    return words;
+}
+
+std::string enterPathWordFolder(const std::string& pathWord)
+{
+    size_t sep = pathWord.rfind('/');
+    std::string name = sep == std::string::npos ? pathWord : pathWord.substr(sep + 1);
+    if (name.empty() || name.size() > 259) return "";
+    if (sep != std::string::npos) changeDirectory(sep == 0 ? "/" : pathWord.substr(0, sep));
+    return name;
 }
 
 size_t takeCommandLineFile(const char* rest, std::string& name, size_t capacity)

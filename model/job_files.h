@@ -19,6 +19,21 @@ bool isCommandBlank(char c);
 // "/" or a "." ("/jobs/hill.ut1", "/hill.ut1"; not "/c").
 bool isPathWord(const char* p);
 
+// A command line as the programs get it, word by word. Option words (and a legacy one-string
+// line: an option word holding a blank, with everything after it) go to `legacy` for the suite's
+// parser; the first other word names the model as it is, blanks and letter case kept, with a
+// relative folder made absolute from the working directory at the call.
+struct CommandWords {
+    std::string legacy;
+    std::string pathWord;
+};
+CommandWords splitCommandWords(int argc, char** argv);
+// The legacy line of `argc` words: joined by blanks, a word holding a blank in double quotes.
+std::string joinCommandLine(int argc, char** argv);
+// Goes into the folder of a path word and returns the name to open there ("" when the name
+// is empty or longer than 259 characters).
+std::string enterPathWordFolder(const std::string& pathWord);
+
 // Copies the last component of the file argument into `name`; returns its length, 0 when
 // there is none or a length check fails (nothing is copied then).
 size_t takeCommandLineFile(const char* rest, std::string& name, size_t capacity = kNameCapacity);

@@ -178,11 +178,14 @@ bool findJobFromControlFiles(PainterState& p, std::string& name)
     return true;
 }
 
-int findTriangleFileName(PainterState& p, const char* rest)
+int findTriangleFileName(PainterState& p, const char* rest, const std::string& pathWord)
 {
     if (p.useRegistryJob) locateCurrentJob(p);
     std::string name;
-    if (rest && *rest) takeCommandLineFile(rest, name);
+    if (!pathWord.empty())
+        name = enterPathWordFolder(pathWord);
+    else if (rest && *rest)
+        takeCommandLineFile(rest, name);
     if (name.empty() && !findJobFromControlFiles(p, name)) {
         showError("Can't get current job name");
         return 1;
@@ -194,19 +197,6 @@ int findTriangleFileName(PainterState& p, const char* rest)
     p.settings.referenceJob.job = jobBase;
     p.settings.referenceJob.run = run;
     return 0;
-}
-
-std::string joinCommandLine(int argc, char** argv)
-{
-    std::string line;
-    for (int i = 0; i < argc; ++i) {
-        if (i > 0) line += ' ';
-        bool blank = strpbrk(argv[i], " \t") != nullptr;
-        if (blank) line += '"';
-        line += argv[i];
-        if (blank) line += '"';
-    }
-    return line;
 }
 
 }  // namespace painter

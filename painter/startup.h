@@ -34,11 +34,11 @@ void locateCurrentJob(PainterState& p);
 // from "oldjob.dat" in the working directory. False when neither gives one.
 bool findJobFromControlFiles(PainterState& p, std::string& name);
 // Settles triangleFileName and the reference job: 0 when done, 1 after a message.
-int findTriangleFileName(PainterState& p, const char* rest);
+// A model named as a word of its own (`pathWord`, see splitCommandWords) wins over `rest` and
+// opens from its folder, in its own letter case.
+int findTriangleFileName(PainterState& p, const char* rest, const std::string& pathWord = {});
 
 // The library directory: "Current Library", ORVL$LIB, the install home, ORVL$PROG; "" for none.
 std::string findLibraryDirectory();
-// Joins program arguments into one command line, quoting a word that holds a blank.
-std::string joinCommandLine(int argc, char** argv);
 
 }  // namespace painter

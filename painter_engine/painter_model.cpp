@@ -170,7 +170,11 @@ int loadModelFiles(PainterModel& m, const char* triangleFileName)
 
     trace3("<", m.triangleFile, "> triangle file\n");
     if (!mapFileReadWrite(m.triangleFile.c_str(), m.triangleMap)) {
-        if (errno != ENOENT) showError("Cannot open \"%s\"", m.triangleFile.c_str());
+        // painting writes into the triangle file, so a file the user cannot write is said so
+        if (errno == EACCES || errno == EROFS || errno == EPERM)
+            showError("Cannot open \"%s\": read-only: copy it to a folder of your own", m.triangleFile.c_str());
+        else if (errno != ENOENT)
+            showError("Cannot open \"%s\"", m.triangleFile.c_str());
         m.triangleMap = FileMap{};
     }
     size_t nt = m.triangleMap.size / sizeof(TriangleRecord);

@@ -169,7 +169,7 @@ void deriveCompanionNames(JobLocation& job)
     job.bitMapFile = stem + "bmp";
 }
 
-void settleStartFiles(const char* commandLine, JobLocation& job, StartChoice& choice)
+void settleStartFiles(const char* commandLine, JobLocation& job, StartChoice& choice, const std::string& pathWord)
 {
     addFallbackStrings(kStartupStrings, int(std::size(kStartupStrings)));
     StartOptions& opt = choice.options;
@@ -177,7 +177,9 @@ void settleStartFiles(const char* commandLine, JobLocation& job, StartChoice& ch
 
     // a named file wins over the last job
     std::string named;
-    if (*rest && takeCommandLineFile(rest, named) > 0) {
+    if (!pathWord.empty()) {
+        opt.loadLastJob = false;  // a word that names no usable file still names one
+    } else if (*rest && takeCommandLineFile(rest, named) > 0) {
         choice.startName = lowerCase(named);
         choice.fileNamed = true;
         opt.loadLastJob = false;
@@ -187,6 +189,12 @@ void settleStartFiles(const char* commandLine, JobLocation& job, StartChoice& ch
 
     std::string found;
     findJobFromControlFiles(job, found);
+    if (!pathWord.empty()) {
+        // after the job's own change of folder: the model's folder is where it opens; the name
+        // in lower case as always, which the file's own letter case still opens
+        choice.startName = lowerCase(enterPathWordFolder(pathWord));
+        choice.fileNamed = !choice.startName.empty();
+    }
     job.triangleFileName = choice.fileNamed ? choice.startName : found;
     job.previousTriangleFileName = job.triangleFileName;
 
@@ -205,17 +213,4 @@ void settleStartFiles(const char* commandLine, JobLocation& job, StartChoice& ch
             choice.fileNamed = true;
         }
     }
-}
-
-std::string joinCommandLine(int argc, char** argv)
-{
-    std::string line;
-    for (int i = 0; i < argc; ++i) {
-        if (i > 0) line += ' ';
-        bool blank = strpbrk(argv[i], " \t") != nullptr;
-        if (blank) line += '"';
-        line += argv[i];
-        if (blank) line += '"';
-    }
-    return line;
 }

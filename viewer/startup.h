@@ -64,7 +64,7 @@ struct StartChoice {
     bool fileNamed = false; // the name came from the command line or from -l
 };
 // Runs the start-up steps that need no window, in their order, with their messages
-// (usage, "Cannot get current job name") and traces.
-void settleStartFiles(const char* commandLine, JobLocation& job, StartChoice& choice);
-// Joins program arguments into one command line, quoting a word that holds a blank.
-std::string joinCommandLine(int argc, char** argv);
+// (usage, "Cannot get current job name") and traces. A model named as a word of its own
+// (`pathWord`, see splitCommandWords) wins over the file argument and opens from its folder.
+void settleStartFiles(const char* commandLine, JobLocation& job, StartChoice& choice,
+                      const std::string& pathWord = {});

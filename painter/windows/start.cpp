@@ -2,6 +2,7 @@
 // close, the final clean-up and the window positions.
 #include <cstdlib>
 
+#include "model/job_files.h"
 #include "painter/language.h"
 #include "painter/painter_messages.h"
 #include "painter/painter_settings.h"
@@ -102,7 +103,8 @@ bool openPainterWindows(PainterState& p, int argc, char** argv, int& status)
     // 5, 6: the tool state and the options
     resetToolState(p);
     pushLayerHistory(p.engine.tools, p.engine.tools.selectedSlot, p.engine.palette.currentLayer);
-    p.commandLine = painter::joinCommandLine(argc - 1, argv + 1);
+    CommandWords words = splitCommandWords(argc - 1, argv + 1);
+    p.commandLine = words.legacy;
     const char* rest = painter::parseOptions(p.commandLine.c_str(), p);
     std::string fileArgument = rest;
 
@@ -131,7 +133,7 @@ bool openPainterWindows(PainterState& p, int argc, char** argv, int& status)
     onTerminationRequest([&p] { systemClose(p, false); });
 
     // 15..18: the model and its files
-    if (painter::findTriangleFileName(p, fileArgument.c_str()) != 0 || !openModel(p, p.triangleFileName)) {
+    if (painter::findTriangleFileName(p, fileArgument.c_str(), words.pathWord) != 0 || !openModel(p, p.triangleFileName)) {
         status = 1;
         return false;
     }

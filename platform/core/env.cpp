@@ -2,10 +2,40 @@
 
 #include "platform/core/file_map.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
 #include <string>
 #include <unistd.h>
+
+namespace {
+bool sameIgnoringCase(const std::string& a, const char* b)
+{
+    size_t i = 0;
+    for (; i < a.size() && b[i]; ++i)
+        if (tolower(static_cast<unsigned char>(a[i])) != tolower(static_cast<unsigned char>(b[i]))) return false;
+    return i == a.size() && !b[i];
+}
+}  // namespace
+
+std::string existingLetterCase(const std::string& path)
+{
+    if (path.empty() || access(path.c_str(), F_OK) == 0) return path;
+    size_t sep = path.rfind('/');
+    std::string folder = sep == std::string::npos ? "." : sep == 0 ? "/" : path.substr(0, sep);
+    std::string name = sep == std::string::npos ? path : path.substr(sep + 1);
+    DIR* d = opendir(folder.c_str());
+    if (!d) return path;
+    std::string found;
+    int matches = 0;
+    while (dirent* e = readdir(d))
+        if (sameIgnoringCase(name, e->d_name)) found = e->d_name, ++matches;
+    closedir(d);
+    // two names that differ only in case are not ours to choose between
+    if (matches != 1) return path;
+    return sep == std::string::npos ? found : path.substr(0, sep + 1) + found;
+}
 
 bool readEnvironment(const char* name, std::string& out)
 {

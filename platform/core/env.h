@@ -34,5 +34,9 @@ std::string joinPath(const std::string& dir, const std::string& name);
 std::string firstLineOf(const unsigned char* data, size_t size, size_t capacity);
 // The same over a file; false (errno set) when it cannot be opened or is empty.
 bool readFirstLine(const std::string& path, size_t capacity, std::string& line);
+// `path` when it names something; otherwise the one entry of its folder whose name differs
+// from it only in letter case (the suite's names come from a file system that ignores case:
+// a model copied as DEMO.UT1 is opened as demo.ut1); otherwise `path` unchanged.
+std::string existingLetterCase(const std::string& path);
 // Turns the backslashes of a name written for the suite's own paths into separators.
 std::string toLocalSeparators(std::string path);

@@ -1,6 +1,9 @@
 #include "platform/core/file_map.h"
 
 #include <cerrno>
+#include <string>
+
+#include "platform/core/env.h"
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -11,7 +14,13 @@ bool mapFile(const char* path, FileMap& map, bool writable)
 {
     map = FileMap{};
     // non-blocking so a FIFO named like a model is refused instead of waiting for a writer
-    int fd = open(path, (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
+    int flags = (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
+    int fd = open(path, flags);
+    if (fd < 0 && errno == ENOENT) {
+        std::string other = existingLetterCase(path);
+        if (other != path) fd = open(other.c_str(), flags);
+        if (fd < 0 && other == path) errno = ENOENT;
+    }
     if (fd < 0) return false;
     struct stat st;
     if (fstat(fd, &st) != 0) {

@@ -1,9 +1,14 @@
 // Trace log: one plain-text file per process, every write flushed so it survives a crash.
 #pragma once
 
-// Creates or truncates `fileName` in the working directory and writes `firstText`.
-// When the file cannot be created, every later traceLog does nothing.
+#include <string>
+
+// Creates or truncates `fileName` in the working directory and writes `firstText`. When a bare
+// name's working directory cannot be written (or is the program's own folder) the file goes into
+// traceStateFolder(); when it cannot be created there either, every later traceLog does nothing.
 void traceOpen(const char* fileName, const char* firstText);
+// $XDG_STATE_HOME/terrain-suite, by default ~/.local/state/terrain-suite.
+std::string traceStateFolder();
 // Appends `text` verbatim (callers format first) and flushes.
 void traceLog(const char* text);
 // printf-style convenience for the timing lines; formats into a 1024-byte buffer.

@@ -506,7 +506,8 @@ bool windowMinimised(const TopWindow* w) { return isLiveWindow(w) && w->frame->i
 
 void setProgramIcon(const Surface& image)
 {
-    QImage img = surfaceImage(image);
+    // a deep copy: the caller's surface may be a temporary, and the icon lives as long as the program
+    QImage img = surfaceImage(image).copy();
     if (!img.isNull()) QApplication::setWindowIcon(QIcon(QPixmap::fromImage(img)));
 }
 

@@ -3,7 +3,8 @@
 # the xcb platform, drives it with xdotool, reads its picture back with ImageMagick's import
 # and compares it with the batch picture of the same view.
 #
-#   e2e_init                       temp folder $E2E_TMP, own settings folder, cleanup on exit
+#   e2e_init                       temp folder $E2E_TMP, own settings folder, cleanup on exit;
+#                                  with E2E_WM=openbox a window manager runs on the display
 #   e2e_start NAME PROGRAM ARGS..  starts a program in the background (stderr in $E2E_TMP/NAME.err)
 #   e2e_wait_window REGEX [S]      prints the id of the first visible window whose title matches
 #   e2e_keys WINDOW KEY...         focuses the window and types keys (xdotool key names)
@@ -39,7 +40,34 @@ e2e_init() {
     declare -gA E2E_PIDS=()
     trap e2e_cleanup EXIT
     [ -n "${DISPLAY:-}" ] || e2e_fail "no X display: run under xvfb-run"
+    case "${E2E_WM:-}" in
+        '') ;;
+        openbox) e2e_start_openbox ;;
+        *) e2e_fail "unknown window manager $E2E_WM" ;;
+    esac
 }
+
+# openbox with its own empty configuration, so the user's or the system's theme rules do not
+# change where windows go; ready once it names itself on the root window.
+e2e_start_openbox() {
+    mkdir -p "$E2E_TMP/openbox"
+    cat >"$E2E_TMP/openbox/rc.xml" <<'XML'
+<?xml version="1.0"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <placement><policy>Smart</policy></placement>
+  <desktops><number>1</number></desktops>
+</openbox_config>
+XML
+    e2e_start openbox openbox --config-file "$E2E_TMP/openbox/rc.xml"
+    local deadline=$((SECONDS + 10))
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        [ $SECONDS -lt $deadline ] || e2e_fail "openbox did not start"
+        sleep 0.1
+    done
+}
+
+e2e_under_wm() { [ -n "${E2E_WM:-}" ]; }
 
 e2e_cleanup() {
     local status=$?
@@ -108,9 +136,13 @@ e2e_title() {
     xdotool getwindowname "$1"
 }
 
-# Without a window manager the input focus is given directly; xdotool key then types through
-# the XTEST extension as a keyboard would.
+# Without a window manager the input focus is given directly; under one the window is
+# activated as a click on it would. xdotool key then types through the XTEST extension as a
+# keyboard would.
 e2e_focus() {
+    if e2e_under_wm; then
+        xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowactivate "$1" 2>/dev/null || true
+    fi
     xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
     sleep 0.1
 }

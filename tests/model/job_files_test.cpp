@@ -4,11 +4,80 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
 const unsigned char* bytes(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+
+TEST(JoinCommandLine, QuotesWordsWithBlanks)
+{
+    char a[] = "-c", b[] = "/my data/hill.ut1", c[] = "x";
+    char* argv[] = {a, b, c};
+    EXPECT_EQ(joinCommandLine(3, argv), "-c \"/my data/hill.ut1\" x");
+    EXPECT_EQ(joinCommandLine(0, argv), "");
+}
+
+TEST(SplitCommandWords, AModelWordIsKeptWholeAndTheOneStringLineKeepsItsRules)
+{
+    std::string here = std::filesystem::current_path().string();
+    struct Case {
+        std::vector<std::string> words;
+        std::string legacy, pathWord;
+    } cases[] = {
+        {{}, "", ""},
+        {{"hill.ut1"}, "", "hill.ut1"},
+        {{"DEMO.UT1"}, "", "DEMO.UT1"},
+        {{"-c", "-k"}, "-c -k", ""},
+        {{"-k", "/home/u/my jobs/demo.ut1"}, "-k", "/home/u/my jobs/demo.ut1"},
+        {{"my jobs/demo.ut1"}, "", here + "/my jobs/demo.ut1"},
+        {{"/c", "/jobs/hill.ut1"}, "/c", "/jobs/hill.ut1"},
+        {{"", "hill.ut1", "more"}, "", "hill.ut1"},
+        // a launcher that hands the whole line over as one word
+        {{"-c hill.ut1"}, "\"-c hill.ut1\"", ""},
+        {{"-k", "-j \"/my data/hill.ut1\""}, "-k \"-j \"/my data/hill.ut1\"\"", ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> copy = c.words;
+        std::vector<char*> argv;
+        for (std::string& w : copy) argv.push_back(w.data());
+        CommandWords got = splitCommandWords(int(argv.size()), argv.data());
+        EXPECT_EQ(got.legacy, c.legacy) << c.words.size();
+        EXPECT_EQ(got.pathWord, c.pathWord) << c.legacy;
+    }
+}
+
+TEST(EnterPathWordFolder, GoesIntoTheFolderOfTheWord)
+{
+    namespace fs = std::filesystem;
+    fs::path keep = fs::current_path();
+    fs::path root = fs::temp_directory_path() / ("job_files_" + std::to_string(getpid()));
+    fs::create_directories(root / "my jobs");
+    std::ofstream(root / "my jobs" / "DEMO.UT1") << "x";
+    std::ofstream(root / "my jobs" / "hill.ut1") << "x";
+    struct Case {
+        std::string word, name;
+        bool entersFolder;
+    } cases[] = {
+        {(root / "my jobs" / "DEMO.UT1").string(), "DEMO.UT1", true},
+        {(root / "my jobs" / "HILL.UT1").string(), "HILL.UT1", true},
+        {(root / "my jobs" / "gone.UT1").string(), "gone.UT1", true},
+        {(root / "my jobs").string() + "/", "", false},
+        {std::string(260, 'h'), "", false},
+    };
+    for (const Case& c : cases) {
+        fs::current_path(keep);
+        EXPECT_EQ(enterPathWordFolder(c.word), c.name) << c.word;
+        EXPECT_EQ(fs::current_path() == root / "my jobs", c.entersFolder) << c.word;
+    }
+    fs::current_path(keep);
+    fs::remove_all(root);
+}
 
 TEST(TakeCommandLineFile, KeepsTheLastComponentWithinItsLengths)
 {

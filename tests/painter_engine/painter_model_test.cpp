@@ -87,6 +87,22 @@ TEST(PainterLoad, FailuresAndMissingOptionalFiles)
     releaseModel(m);
 }
 
+// A model the user cannot write (an installed demo) says why it cannot be painted.
+TEST(PainterLoad, ReadOnlyTriangleFileSaysSo)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "root writes any file";
+    setMessageEcho(false);
+    Mesh mesh = gridOf(2, 2, 10);
+    TempDir dir;
+    std::string name = writeMesh(dir, mesh);
+    ASSERT_EQ(chmod(name.c_str(), 0444), 0);
+    PainterModel m;
+    clearRecordedMessages();
+    loadModelFiles(m, name.c_str());
+    EXPECT_TRUE(hasMessage("Cannot open \"" + name + "\": read-only: copy it to a folder of your own"));
+    releaseModel(m);
+}
+
 TEST(PainterLoad, TraceLinesOfLoadAndSave)
 {
     Mesh mesh = gridOf(2, 2, 10);

@@ -1,11 +1,16 @@
 #include "platform/core/file_map.h"
+#include "platform/core/env.h"
+#include "platform/core/modules.h"
 #include "platform/core/trace.h"
 #include "tests/common/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cerrno>
+#include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +36,55 @@ TEST(TraceLog, UncreatableFileTracesNothing)
     traceLog("text");
     traceLogf("%d", 1);
     traceClose("End \n");
+}
+
+// Started from the program's own folder (or one it cannot write) the log goes to the state folder.
+TEST(TraceLog, BareNameOutsideTheJobFolderGoesToTheStateFolder)
+{
+    TempDir dir;
+    std::string keepState = getenv("XDG_STATE_HOME") ? getenv("XDG_STATE_HOME") : "";
+    bool hadState = getenv("XDG_STATE_HOME") != nullptr;
+    char keepDir[4096];
+    ASSERT_TRUE(getcwd(keepDir, sizeof keepDir));
+    setenv("XDG_STATE_HOME", dir.file("state").c_str(), 1);
+    ASSERT_EQ(chdir(programDirectory().c_str()), 0);
+    traceOpen("Trace_test.txt", "start \n");
+    traceClose("End \n");
+    EXPECT_NE(access("Trace_test.txt", F_OK), 0);  // nothing in the installed folder
+    ASSERT_EQ(chdir(keepDir), 0);
+    EXPECT_EQ(traceStateFolder(), dir.file("state") + "/terrain-suite");
+    EXPECT_EQ(dir.read("state/terrain-suite/Trace_test.txt"), "start \nEnd \n");
+    if (hadState)
+        setenv("XDG_STATE_HOME", keepState.c_str(), 1);
+    else
+        unsetenv("XDG_STATE_HOME");
+}
+
+// Names of the suite ignore letter case: a model copied as DEMO.UT1 opens by demo.ut1.
+TEST(FileMap, ANameInAnotherLetterCaseOpensTheOneFileThere)
+{
+    TempDir dir;
+    dir.write("DEMO.UT1", "tri");
+    dir.write("Twice.up1", "a");
+    dir.write("TWICE.UP1", "b");
+    struct Case {
+        std::string asked, found;
+    } cases[] = {
+        {dir.file("demo.ut1"), dir.file("DEMO.UT1")},
+        {dir.file("DEMO.UT1"), dir.file("DEMO.UT1")},
+        {dir.file("twice.up1"), dir.file("twice.up1")},  // two candidates: none is chosen
+        {dir.file("none.ut1"), dir.file("none.ut1")},
+        {dir.file("nofolder/demo.ut1"), dir.file("nofolder/demo.ut1")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(existingLetterCase(c.asked), c.found) << c.asked;
+
+    FileMap map;
+    ASSERT_TRUE(mapFileRead(dir.file("demo.ut1").c_str(), map));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(map.data), map.size), "tri");
+    unmapFile(map);
+    errno = 0;
+    EXPECT_FALSE(mapFileRead(dir.file("twice.up1").c_str(), map));
+    EXPECT_EQ(errno, ENOENT);
 }
 
 TEST(FileMap, ReadOnlyAndReadWriteMaps)

@@ -45,12 +45,4 @@ TEST(ParseOptions, LettersPrefixesAndWhereTheFileArgumentBegins)
     }
 }
 
-TEST(JoinCommandLine, QuotesWordsWithBlanks)
-{
-    char a[] = "-c", b[] = "/my data/hill.ut1", c[] = "x";
-    char* argv[] = {a, b, c};
-    EXPECT_EQ(joinCommandLine(3, argv), "-c \"/my data/hill.ut1\" x");
-    EXPECT_EQ(joinCommandLine(0, argv), "");
-}
-
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/core/messages.h"
+#include "model/job_files.h"
 #include "model/viewer_strings.h"
 #include "platform/core/strings.h"
 #include "platform/core/trace.h"
@@ -24,6 +25,25 @@
 #include "viewer/windows/viewer_panels.h"
 
 namespace {
+
+// The program icon "Scenor": terrain triangles under a watching eye on a sky tile.
+Surface programIcon()
+{
+    Surface s;
+    resizeSurface(s, 32, 32);
+    fillSurface(s, rgb(189, 227, 255));
+    const Pen edge = solidPen(rgb(29, 79, 38));
+    IPoint a[3] = {{1, 18}, {12, 13}, {10, 30}}, b[3] = {{12, 13}, {23, 15}, {10, 30}},
+           c[3] = {{23, 15}, {30, 21}, {10, 30}}, d[3] = {{10, 30}, {30, 21}, {30, 30}};
+    fillPolygon(s, a, 3, solidBrush(rgb(124, 196, 106)), edge);
+    fillPolygon(s, b, 3, solidBrush(rgb(95, 165, 82)), edge);
+    fillPolygon(s, c, 3, solidBrush(rgb(143, 210, 122)), edge);
+    fillPolygon(s, d, 3, solidBrush(rgb(78, 148, 69)), edge);
+    drawEllipse(s, 6, 3, 26, 13, solidBrush(rgb(255, 255, 255)), solidPen(rgb(30, 45, 61)));
+    drawEllipse(s, 13, 4, 19, 12, solidBrush(rgb(47, 117, 184)), solidPen(rgb(47, 117, 184)));
+    drawEllipse(s, 15, 6, 17, 10, solidBrush(rgb(15, 27, 40)), solidPen(rgb(15, 27, 40)));
+    return s;
+}
 
 void traceTime(ViewerState& v, const char* format)
 {
@@ -81,7 +101,7 @@ void installPictureHooks(ViewerState& v)
 
 }  // namespace
 
-bool runStartSteps(ViewerState& v, const char* commandLine)
+bool runStartSteps(ViewerState& v, const char* commandLine, const std::string& pathWord)
 {
     installViewerFallbackStrings();
     installStoreHooks(v);
@@ -106,7 +126,7 @@ bool runStartSteps(ViewerState& v, const char* commandLine)
     v.settings.ltpitch = -60;
     v.settings.aboveGround = 5;
     v.settings.flightFile.clear();
-    settleStartFiles(commandLine, v.job, v.start);
+    settleStartFiles(commandLine, v.job, v.start, pathWord);
     v.mainRectFound = readPlacement("Pos_Window", v.mainWindowRect);
     if (!displayMetrics(v)) {
         showError("CreateIC() failed.");
@@ -209,13 +229,14 @@ int startViewer(int argc, char** argv)
         return 1;
     }
     startGuiApplication(argc, argv);
+    setProgramIcon(programIcon());
     installMessageBoxes(nullptr);
 
     auto state = std::make_unique<ViewerState>();
     ViewerState& v = *state;
-    std::string commandLine = joinCommandLine(argc - 1, argv + 1);
+    CommandWords words = splitCommandWords(argc - 1, argv + 1);
     int status = 0;
-    if (runStartSteps(v, commandLine.c_str()))
+    if (runStartSteps(v, words.legacy.c_str(), words.pathWord))
         status = runMessageLoop();
     else
         status = v.exitStatus;

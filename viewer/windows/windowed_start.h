@@ -2,6 +2,8 @@
 // step in its order with its trace lines in "Snr.txt".
 #pragma once
 
+#include <string>
+
 struct ViewerState;
 
 // Runs the program on the suite's command line (argv without the "--" words); returns the
@@ -10,4 +12,4 @@ struct ViewerState;
 int startViewer(int argc, char** argv);
 // The steps from the language module to the first picture, for a state and an application that
 // exist; false when the program cannot go on (status in v.exitStatus).
-bool runStartSteps(ViewerState& v, const char* commandLine);
+bool runStartSteps(ViewerState& v, const char* commandLine, const std::string& pathWord = {});
