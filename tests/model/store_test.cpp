@@ -103,7 +103,7 @@ TEST(BinaryModel, PartialRecordsAndNames)
     EXPECT_EQ(store.pointsPath, dir.file("four.up1"));
 
     // names that fail the extension test leave the loaded model alone
-    for (const char* name : {"JOB.UT1", "a.ut1", "ground.up1"}) {
+    for (const char* name : {"JOB.UT1", ".ut1", "ground.up1"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(LoadModel(store, view, dir.file(name)));
         EXPECT_EQ(rec.last(), std::string(name) + ": Unknown file format");
