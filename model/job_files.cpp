@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/job_files.h"
 
 #include "platform/core/env.h"
+#include "platform/core/messages.h"
 
 #include <cctype>
 #include <cstring>
@@ -58,31 +60,50 @@ CommandWords splitCommandWords(int argc, char** argv)
     return words;
 }
 
+void showFileNameTooLong()
+{
+    showError("The file name is too long: at most %zu characters, %zu of them after the last /", kMaxFileWord,
+              kMaxFileName);
+}
+
 std::string enterPathWordFolder(const std::string& pathWord)
 {
     size_t sep = pathWord.rfind('/');
     std::string name = sep == std::string::npos ? pathWord : pathWord.substr(sep + 1);
-    if (name.empty() || name.size() > 259) return "";
+    if (name.empty() || name.size() > kMaxFileName) return "";
     if (sep != std::string::npos) changeDirectory(sep == 0 ? "/" : pathWord.substr(0, sep));
     return name;
 }
 
-size_t takeCommandLineFile(const char* rest, std::string& name, size_t capacity)
+namespace {
+// The file word of the command line: after blanks, to a blank or, when quoted, to the quote.
+std::string commandLineFileWord(const char* rest)
 {
-    if (!rest) return 0;
+    if (!rest) return "";
     const char* p = rest;
     while (isBlank(*p)) ++p;
     bool quoted = *p == '"';
     if (quoted) ++p;
     const char* end = p;
     while (*end && !isBlank(*end) && !(quoted && *end == '"')) ++end;
-    size_t length = size_t(end - p);
-    if (length < 1 || length > 1023) return 0;
-    std::string argument(p, length);
+    return std::string(p, size_t(end - p));
+}
+}  // namespace
+
+size_t takeCommandLineFile(const char* rest, std::string& name, size_t capacity)
+{
+    std::string argument = commandLineFileWord(rest);
+    if (argument.size() < 1 || argument.size() > kMaxFileWord) return 0;
     std::string kept = lastComponent(argument);
-    if (kept.empty() || kept.size() > 259 || kept.size() + 1 > capacity) return 0;
+    if (kept.empty() || kept.size() > kMaxFileName || kept.size() + 1 > capacity) return 0;
     name = kept;
     return kept.size();
+}
+
+bool commandLineFileTooLong(const char* rest)
+{
+    std::string argument = commandLineFileWord(rest);
+    return argument.size() > kMaxFileWord || lastComponent(argument).size() > kMaxFileName;
 }
 
 bool splitCurrentJob(const std::string& value, std::string& jobPath, std::string& jobName,

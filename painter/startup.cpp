@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "painter/startup.h"
 
 #include <cctype>
@@ -182,10 +183,17 @@ int findTriangleFileName(PainterState& p, const char* rest, const std::string& p
 {
     if (p.useRegistryJob) locateCurrentJob(p);
     std::string name;
-    if (!pathWord.empty())
+    if (!pathWord.empty()) {
         name = enterPathWordFolder(pathWord);
-    else if (rest && *rest)
+    } else if (rest && *rest) {
         takeCommandLineFile(rest, name);
+    }
+    bool tooLong = name.empty() && (pathWord.empty() ? rest && commandLineFileTooLong(rest)
+                                                     : lastComponent(pathWord).size() > kMaxFileName);
+    if (tooLong) {
+        showFileNameTooLong();
+        return 1;
+    }
     if (name.empty() && !findJobFromControlFiles(p, name)) {
         showError("Can't get current job name");
         return 1;

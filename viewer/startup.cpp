@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewer/startup.h"
 
 #include "model/job_files.h"
@@ -183,6 +184,9 @@ void settleStartFiles(const char* commandLine, JobLocation& job, StartChoice& ch
         choice.startName = lowerCase(named);
         choice.fileNamed = true;
         opt.loadLastJob = false;
+    } else if (*rest && commandLineFileTooLong(rest)) {
+        showFileNameTooLong();
+        opt.loadLastJob = false;
     }
     if (opt.unknownLetter) opt.loadLastJob = false;
     if (opt.useCurrentJob) locateCurrentJob(job);
@@ -194,6 +198,7 @@ void settleStartFiles(const char* commandLine, JobLocation& job, StartChoice& ch
         // in lower case as always, which the file's own letter case still opens
         choice.startName = lowerCase(enterPathWordFolder(pathWord));
         choice.fileNamed = !choice.startName.empty();
+        if (lastComponent(pathWord).size() > kMaxFileName) showFileNameTooLong();
     }
     job.triangleFileName = choice.fileNamed ? choice.startName : found;
     job.previousTriangleFileName = job.triangleFileName;
