@@ -1,6 +1,7 @@
 #include "painter/batch.h"
 
 #include <cstring>
+#include <memory>
 
 #include "painter/painter_messages.h"
 #include "painter_engine/drainage.h"
@@ -25,7 +26,8 @@ constexpr ModeName MODE_NAMES[] = {
 
 int runPainterInfo(const std::string& modelPath, FILE* out)
 {
-    PainterState p;
+    auto state = std::make_unique<PainterState>();  // tens of kilobytes: not on the stack
+    PainterState& p = *state;
     resetPainterState(p);
     if (!openModel(p, modelPath)) return 2;
     PainterModel& m = p.engine.model;
@@ -49,14 +51,15 @@ int runPainterInfo(const std::string& modelPath, FILE* out)
 
 int runPainterVolumes(const std::string& csvPath, const std::string& modelPath, const VolumeOptions& o)
 {
-    PainterState p;
+    auto state = std::make_unique<PainterState>();  // tens of kilobytes: not on the stack
+    PainterState& p = *state;
     resetPainterState(p);
     if (!openModel(p, modelPath, {o.parameterFile})) return 2;
     if (o.haveIncrement) p.regions.volumeIncrement = o.increment;
     if (o.haveExtraHeight) p.regions.extraHeight = o.extraHeight;
     if (o.generate) p.regions.generateRequest = true;
     computeVolumes(p.regions, p.engine.model);
-    bool ok = writeVolumeFile(csvPath, p.regions);
+    bool ok = writeVolumeFile(csvPath, p.regions, p.clock);
     releaseOpenModel(p);
     if (!ok) {
         showError("Cannot write the volume table <%s>", csvPath.c_str());
@@ -75,7 +78,8 @@ int runPainterClassify(const std::string& modeName, const std::string& modelPath
         showError("Unknown classification \"%s\": level, slope, aspect, depth or reference", modeName.c_str());
         return 2;
     }
-    PainterState p;
+    auto state = std::make_unique<PainterState>();  // tens of kilobytes: not on the stack
+    PainterState& p = *state;
     resetPainterState(p);
     if (!openModel(p, modelPath, {o.parameterFile})) return 2;
     PainterModel& m = p.engine.model;
