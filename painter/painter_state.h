@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The painter's one state record: the engine, the class and region tables, the file settings,
 // the job location, the start options, the redraw flags of the windows and opaque handles of
 // the windows and panels. Owned by the program's start (startPainter, a batch run or a test),
