@@ -11,6 +11,7 @@
 #include "platform/core/env.h"
 #include "platform/core/strings.h"
 #include "platform/core/trace.h"
+#include "platform/gui/accelerators.h"
 #include "platform/gui/loop.h"
 
 namespace {
@@ -202,6 +203,11 @@ void createPanels(PainterState& p)
         p.panels[k.id] = createPanel(*t, p.mainWindow, ev);
         if (p.panels[k.id]) showPanel(p.panels[k.id], false);
     }
+    // every panel takes the keys typed into it before the key table, in the loop's order
+    std::vector<Panel*> routing;
+    for (Panel* panel : p.panels)
+        if (panel) routing.push_back(panel);
+    setRoutingPanels(routing);
 
     // 6. controls, and the template's places where the settings hold none
     refreshSelectColour(p);

@@ -33,6 +33,17 @@ bool sendAcceleratorCommand(int command)
     return true;
 }
 
+// Alt with a letter, a digit or a typed character. A menu bar's mnemonic for the window with
+// the focus has taken such a key before the router sees it, so what is left opens nothing.
+bool isMenuKey(const QKeyEvent* ke)
+{
+    Qt::KeyboardModifiers m = ke->modifiers();
+    if (!(m & Qt::AltModifier) || (m & (Qt::ControlModifier | Qt::MetaModifier))) return false;
+    int k = ke->key();
+    if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9)) return true;
+    return !ke->text().isEmpty() && ke->text()[0].isPrint();
+}
+
 class KeyRouter : public QObject {
 public:
     using QObject::QObject;
@@ -42,11 +53,19 @@ protected:
     {
         if (e->type() != QEvent::KeyPress || !o->isWidgetType()) return false;
         auto* widget = static_cast<QWidget*>(o);
-        if (routeToPanel(widget)) return false;  // the panel's own keyboard navigation
         if (qobject_cast<QMenuBar*>(widget)) return false;  // walking the menu bar after Alt
         if (qobject_cast<QMenu*>(widget)) return false;     // an open menu takes its mnemonics
         auto* ke = static_cast<QKeyEvent*>(e);
         KeyStroke key = keyStrokeFromQt(ke->key(), ke->modifiers(), ke->text());
+        // Alt and a letter types nothing into a field and runs no character key (Alt+Q is not
+        // Q); only a table entry for the key with Alt takes it
+        if (isMenuKey(ke)) {
+            const std::optional<AcceleratorTable>& table = guiContext().accelerators;
+            if (table && !routeToPanel(widget) && !QApplication::activeModalWidget())
+                sendAcceleratorCommand(virtualKeyCommand(*table, key));
+            return true;
+        }
+        if (routeToPanel(widget)) return false;  // the panel's own keyboard navigation
         if (TopWindow* w = topWindowOf(widget)) return dispatchKeyToWindow(w, key);
         // other widgets of ours (panels outside the routing list) still see the accelerators
         const std::optional<AcceleratorTable>& accelerators = guiContext().accelerators;

@@ -906,14 +906,14 @@ bool typeIntoControl(Panel* p, int id, const std::string& text)
     return false;
 }
 
-void sendKeyToPanel(Panel* p, int virtualKey, char32_t character)
+void sendKeyToPanel(Panel* p, int virtualKey, char32_t character, unsigned modifiers)
 {
     if (!live(p)) return;
     QString text = character ? QString::fromUcs4(&character, 1) : QString();
     int qtKey = qtKeyOf(virtualKey);
     if (!qtKey && character) qtKey = int(QChar::toUpper(character));
     QWidget* target = p->dialog->focusWidget() ? p->dialog->focusWidget() : p->dialog;
-    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
+    QKeyEvent press(QEvent::KeyPress, qtKey, qtModifiersOf(modifiers), text);
     QApplication::sendEvent(target, &press);
 }
 

@@ -147,4 +147,4 @@ bool typeIntoControl(Panel* p, int id, const std::string& text);
 // Presses and releases a mouse button at client (x, y), hit-tested as a real click.
 void clickPanelAt(Panel* p, MouseButton button, int x, int y);
 // Sends a key press to the panel's focused control through the loop's routing.
-void sendKeyToPanel(Panel* p, int virtualKey, char32_t character = 0);
+void sendKeyToPanel(Panel* p, int virtualKey, char32_t character = 0, unsigned modifiers = 0);

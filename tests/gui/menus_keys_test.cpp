@@ -50,7 +50,7 @@ TEST(Menus, ViewerMenuStandsInThePositionsTheProgramUses)
     Viewer v;
     openViewer(v);
     ASSERT_TRUE(windowHasMenu(v.window));
-    const char* bar[] = {"&File", "&View", "&Move", "Fl&y", "&Stop Flight\tS", "Language", "&About"};
+    const char* bar[] = {"&File", "&View", "&Move", "Fl&y", "&Stop Flight", "Language", "&About"};
     ASSERT_EQ(menuBarCount(v.window), 7);
     for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(i);

@@ -4,6 +4,7 @@
 // and its strings.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -98,21 +99,54 @@ TEST_P(PainterModule, MainMenuPopupsHoldTheItemsThePainterTicks)
     EXPECT_TRUE(findMenuItem(*menu, 238)->flags & MenuGrayed);
 }
 
-TEST_P(PainterModule, MainMenuShowsTheKeysBesideItsItems)
+// The keys the main window takes itself (characters no accelerator takes) that run a menu command.
+struct WindowKey {
+    char32_t character;
+    int command;
+};
+const WindowKey painterWindowKeys[] = {
+    {U'F', 201}, {U'I', 202}, {U'O', 203}, {U'-', 204}, {U'A', 222},
+    {U'+', 216}, {U'3', 699}, {U'M', 205}, {U'P', 223},
+};
+
+// The command the key a hint names runs: through the key table first, as the loop does, then
+// the window's own keys; a letter in either case, "^Z" the letter with Ctrl.
+int commandOfHint(const AcceleratorTable& table, const std::string& hint)
+{
+    if (hint.size() == 2 && hint[0] == '^')
+        return matchAccelerator(table, char32_t(hint[1] - 'A' + 1), std::string(1, hint[1]), AccelCtrl);
+    if (hint.size() != 1) return 0;
+    char32_t c = char32_t(hint[0]);
+    for (char32_t typed : {c, char32_t(tolower(int(c))), char32_t(toupper(int(c)))}) {
+        if (int command = matchAccelerator(table, typed, "", 0)) return command;
+        for (const WindowKey& k : painterWindowKeys)
+            if (char32_t(toupper(int(typed))) == k.character) return k.command;
+    }
+    return 0;
+}
+
+// A hint beside a menu item names the key that really runs it, or there is none: the key table
+// (the program's own, the English module's) is not the menu's to change.
+TEST_P(PainterModule, MainMenuShowsTheKeysThatRunItsItems)
 {
     const Menu* menu = findMenu(module.resources, "TRAMBSMENU");
     ASSERT_NE(menu, nullptr);
+    LanguageModule own;
+    std::string error;
+    ASSERT_TRUE(loadModuleFile("tramb_eng.so", "Tramb_Lan", own, error)) << error;
+    const AcceleratorTable* table = findAccelerators(own.resources, "TRAMB");
+    ASSERT_NE(table, nullptr);
     struct Key {
         int id;
         const char* text;
     };
     const Key keys[] = {
-        {181, "O"}, {182, "A"}, {183, "B"}, {186, "F"}, {187, "R"}, {185, "S"}, {244, "W"},
-        {242, "X"}, {243, "B"}, {241, "Y"}, {245, "F"}, {216, "T"}, {217, "R"}, {218, "A"},
-        {246, "V"}, {225, "U"}, {224, "E"}, {226, "K"}, {219, "^Z"}, {223, "P"}, {227, "F"},
-        {212, "A"}, {205, "S"}, {201, "V"}, {202, "E"}, {203, "B"}, {204, "-"}, {206, "U"},
-        {211, "F"}, {220, "W"}, {230, "T"}, {214, "N"}, {215, "V"}, {425, "F"}, {424, "S"},
-        {420, "Z"}, {421, "A"}, {422, "B"}, {423, "U"}, {426, "T"}, {427, "E"},
+        {181, ""},  {182, ""},  {183, ""},   {186, ""},  {187, ""},  {185, ""},  {244, "k"},
+        {242, "X"}, {243, "D"}, {241, "Y"},  {245, ""},  {216, "+"}, {217, ""},  {218, "W"},
+        {246, ""},  {225, ""},  {224, "V"},  {226, "U"}, {219, "^Z"}, {223, "P"}, {227, ""},
+        {212, ""},  {205, "M"}, {201, "F"},  {202, "I"}, {203, "O"}, {204, "-"}, {206, "R"},
+        {699, "3"}, {211, ""},  {220, ""},   {230, ""},  {214, "N"}, {215, ""},  {222, "A"},
+        {213, "S"}, {425, ""},  {424, ""},   {420, ""},  {421, ""},  {426, ""},  {427, ""},
     };
     for (const Key& k : keys) {
         SCOPED_TRACE(k.id);
@@ -120,6 +154,18 @@ TEST_P(PainterModule, MainMenuShowsTheKeysBesideItsItems)
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->keyText, k.text);
     }
+    std::vector<const MenuItem*> open = {};
+    for (const MenuItem& top : menu->items) open.push_back(&top);
+    while (!open.empty()) {
+        const MenuItem* item = open.back();
+        open.pop_back();
+        for (const MenuItem& child : item->items) open.push_back(&child);
+        if (item->kind == MenuItemKind::Command && !item->keyText.empty())
+            EXPECT_EQ(commandOfHint(*table, item->keyText), item->id) << item->text << " " << item->keyText;
+    }
+    // the Language popup opens with Alt and a letter, as every other popup does
+    for (const MenuItem& top : menu->items) EXPECT_NE(top.text.find('&'), std::string::npos) << top.text;
+    freeModule(own);
 }
 
 TEST_P(PainterModule, PanelMenusHoldTheirCommands)

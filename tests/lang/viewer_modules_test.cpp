@@ -3,6 +3,8 @@
 // panel templates with their control ids, and the string table.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -116,6 +118,37 @@ TEST_P(ViewerModule, AcceleratorsMatchTheirKeys)
     }
     // Ctrl with a letter is not the plain letter
     EXPECT_EQ(matchAccelerator(*table, 'a', "A", AccelCtrl), 0);
+}
+
+// A hint beside a menu item names the key that really runs it through the module's key table,
+// or there is none ("Print... P" while P shows the plan misleads).
+TEST_P(ViewerModule, MenuHintsNameTheKeysThatRunTheirItems)
+{
+    const Menu* menu = findMenu(module.resources, "SCENORMENU");
+    const AcceleratorTable* table = findAccelerators(module.resources, "SCENOR");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(table, nullptr);
+    auto commandOf = [&](const std::string& hint) {
+        if (hint == "Esc") return matchAccelerator(*table, 0, "Escape", 0);
+        if (hint.size() > 1) return matchAccelerator(*table, 0, hint, 0);
+        int lower = matchAccelerator(*table, char32_t(tolower(hint[0])), "", 0);
+        return lower ? lower : matchAccelerator(*table, char32_t(hint[0]), "", 0);
+    };
+    std::vector<const MenuItem*> open;
+    for (const MenuItem& top : menu->items) open.push_back(&top);
+    int hinted = 0;
+    while (!open.empty()) {
+        const MenuItem* item = open.back();
+        open.pop_back();
+        for (const MenuItem& child : item->items) open.push_back(&child);
+        if (item->kind != MenuItemKind::Command || item->keyText.empty()) continue;
+        ++hinted;
+        EXPECT_EQ(commandOf(item->keyText), item->id) << item->text << " " << item->keyText;
+    }
+    EXPECT_GT(hinted, 0);
+    EXPECT_EQ(findMenuItem(*menu, 1041)->keyText, "");
+    EXPECT_EQ(findMenuItem(*menu, 1080)->keyText, "V");
+    EXPECT_EQ(findMenuItem(*menu, 1154)->keyText, "Esc");
 }
 
 TEST_P(ViewerModule, TemplatesHoldEveryControlTheViewerAddresses)

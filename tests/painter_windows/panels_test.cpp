@@ -10,6 +10,7 @@
 #include "painter_engine/layer_panel.h"
 #include "platform/core/picture_file.h"
 #include "platform/core/settings.h"
+#include "platform/gui/accelerators.h"
 
 namespace {
 
@@ -261,6 +262,38 @@ TEST_F(PainterWindows, PaletteStripCellsAndClicks)
     for (const Sample& c : samples)
         EXPECT_EQ(pixelAt(picture, c.x, c.y) & 0xFFFFFF, c.layer < 0 ? 0 : layerColourRef(p.engine.palette, c.layer))
             << c.x << "," << c.y;
+}
+
+// Letters typed into a panel's field are text, never the key table's commands (z undoing the
+// last paint, n stepping the layer, x switching the tool), and Alt with a letter types nothing.
+TEST_F(PainterWindows, KeysTypedIntoAPanelFieldStayInTheField)
+{
+    std::vector<int> commands;
+    WindowEvents ev;
+    ev.command = [&](int id) { commands.push_back(id); };
+    setWindowEvents(p.mainWindow, ev);
+    setAccelerators(findAccelerators(p.language.module.resources, "TRAMB"), p.mainWindow);
+    struct Field {
+        PanelId panel;
+        int id;
+    } fields[] = {{PANEL_LAYER_NAMES, 821}, {PANEL_SELECT_COLOUR, 146}, {PANEL_SELECT_COLOUR, 130}};
+    const std::string typed = "Wet zone dkvx";
+    for (const Field& f : fields) {
+        SCOPED_TRACE(f.id);
+        show(f.panel);
+        Panel* panel = this->panel(f.panel);
+        setControlText(panel, f.id, "");
+        focusControl(panel, f.id);
+        processEvents();
+        // every letter of the key table, and Alt+Q, which would end the program as Q does
+        for (char c : typed + "nrsuwyzDNRSUVWXYZ") sendKeyToPanel(panel, 0, char32_t(c));
+        sendKeyToPanel(panel, 'Q', U'q', AccelAlt);
+        processEvents();
+        std::string want = f.id == 130 ? "" : typed + "nrsuwyzDNRSUVWXYZ";  // the layer field takes digits only
+        EXPECT_EQ(controlText(panel, f.id), want);
+    }
+    EXPECT_TRUE(commands.empty());
+    setAccelerators(nullptr, nullptr);
 }
 
 TEST_F(PainterWindows, DockedPanelsFollowTheMainWindow)
