@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/core/trace.h"
 
+#include "platform/core/env.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,8 @@
 
 namespace {
 FILE* traceFile = nullptr;
+bool held = false;
+std::string heldName, heldText;
 
 std::string realDirectory(const std::string& path)
 {
@@ -30,6 +34,21 @@ bool makeFolders(const std::string& path)
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+
+// Where a trace of this name goes, seen from the working directory of now: a bare name into the
+// job folder when it can be written, never into the program's own installed folder.
+std::string tracePath(const char* fileName)
+{
+    if (strchr(fileName, '/')) return fileName;
+    bool here = access(".", W_OK) == 0 && realDirectory(".") != realDirectory(programDirectory());
+    return joinPath(here ? workingDirectory() : traceStateFolder(), fileName);
+}
+
+FILE* createTrace(const std::string& path)
+{
+    if (path.rfind(traceStateFolder() + "/", 0) == 0) makeFolders(traceStateFolder());
+    return fopen(path.c_str(), "w");
+}
 }  // namespace
 
 std::string traceStateFolder()
@@ -42,21 +61,43 @@ std::string traceStateFolder()
 
 void traceOpen(const char* fileName, const char* firstText)
 {
+    traceDrop();
+    if (traceFile) fclose(traceFile);
+    traceFile = createTrace(tracePath(fileName));
+    traceLog(firstText);
+}
+
+void traceOpenHeld(const char* fileName, const char* firstText)
+{
+    traceDrop();
     if (traceFile) fclose(traceFile);
     traceFile = nullptr;
-    // the job folder when it can be written; never the program's own installed folder
-    bool named = strchr(fileName, '/') != nullptr;
-    bool here = named || (access(".", W_OK) == 0 && realDirectory(".") != realDirectory(programDirectory()));
-    if (here) traceFile = fopen(fileName, "w");
-    if (!traceFile && !named) {
-        std::string folder = traceStateFolder();
-        if (makeFolders(folder)) traceFile = fopen((folder + "/" + fileName).c_str(), "w");
-    }
-    traceLog(firstText);
+    heldName = tracePath(fileName);
+    heldText = firstText;
+    held = true;
+}
+
+void traceCommit()
+{
+    if (!held) return;
+    held = false;
+    traceFile = createTrace(heldName);
+    traceLog(heldText.c_str());
+    heldText.clear();
+}
+
+void traceDrop()
+{
+    held = false;
+    heldText.clear();
 }
 
 void traceLog(const char* text)
 {
+    if (held) {
+        heldText += text;
+        return;
+    }
     if (!traceFile) return;
     fputs(text, traceFile);
     fflush(traceFile);
@@ -64,7 +105,7 @@ void traceLog(const char* text)
 
 void traceLogf(const char* format, ...)
 {
-    if (!traceFile) return;
+    if (!traceFile && !held) return;
     char buf[1024];
     va_list ap;
     va_start(ap, format);
@@ -75,6 +116,7 @@ void traceLogf(const char* format, ...)
 
 void traceClose(const char* lastText)
 {
+    traceCommit();
     traceLog(lastText);
     if (traceFile) fclose(traceFile);
     traceFile = nullptr;
