@@ -44,10 +44,10 @@ ViewerState& followed()
         setMessageEcho(true);
         useViewerMessages();
         applyDisplayDefaults(s->settings, s->store);
-        if (!loadViewerModel(*s, followedModel())) return s;
+        if (!loadViewerModel(*s, followedModel(), {})) return s;
         ResetView(s->settings, s->store);
         s->settings.show.layer = true;
-        CheckReload(s->store, s->settings);
+        CheckReload(s->store, viewParts(*s));
         recomputeColours(*s);
         s->persp.clientWidth = 1280;
         s->persp.clientHeight = 800;

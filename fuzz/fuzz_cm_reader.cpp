@@ -1,4 +1,5 @@
 // The CM text model reader over arbitrary bytes. Seeds: fuzz/seeds/cm.
+#include "engine/model_load.h"
 #include "model/model_store.h"
 #include "platform/core/messages.h"
 #include "viewer/viewer_messages.h"
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     setMessageEcho(false);
     ModelStore store;
     ViewSettings view;
-    if (loadCmModelBytes(store, view, "fuzz.cm1", data, size)) CheckReload(store, view);
+    if (loadCmModelBytes(store, {view}, "fuzz.cm1", data, size)) CheckReload(store, {view});
     clearRecordedMessages();
     return 0;
 }

@@ -1,6 +1,7 @@
 // The DTM text model reader over arbitrary bytes. The bytes do not change between the two passes,
 // so the second pass must never end the process: libFuzzer reports any exit as a finding.
 // Seeds: fuzz/seeds/dtm.
+#include "engine/model_load.h"
 #include "model/model_store.h"
 #include "platform/core/messages.h"
 #include "viewer/viewer_messages.h"
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     setMessageEcho(false);
     ModelStore store;
     ViewSettings view;
-    if (loadDtmModelBytes(store, view, "fuzz.dtm", data, size)) CheckReload(store, view);
+    if (loadDtmModelBytes(store, {view}, "fuzz.dtm", data, size)) CheckReload(store, {view});
     clearRecordedMessages();
     return 0;
 }

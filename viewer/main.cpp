@@ -1,6 +1,6 @@
 // scenorw: words beginning with "--" run a batch job without a window; otherwise the viewer
 // opens its windows on the suite's command line.
-#include "model/viewer_strings.h"
+#include "engine/model_messages.h"
 #include "platform/core/messages.h"
 #include "viewer/batch_info.h"
 #include "viewer/batch_print.h"

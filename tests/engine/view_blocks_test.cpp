@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/model_load.h"
 #include "engine/palette.h"
 #include "engine/parallel.h"
 #include "engine/perspective.h"
@@ -37,9 +38,9 @@ struct Terrain {
         std::string error, path = std::string(testing::TempDir()) + "blocks_" + std::to_string(getpid()) + ".ut1";
         if (!makeTerrain(req, grid, error) || !writeBinaryPair(grid, req, path, error)) return;
         applyDisplayDefaults(s, store);
-        if (!LoadModel(store, s, path)) return;
+        if (!LoadModel(store, {s}, path)) return;
         ResetView(s, store);
-        CheckReload(store, s);
+        CheckReload(store, {s});
         s.show.cont = s.show.edge = s.show.flow = true;
         BuildPalette(s, pal);
         ComputeBaseColours(store, s);
