@@ -8,7 +8,7 @@
 #include "platform/core/messages.h"
 #include "viewer/follow_painter.h"
 #include "viewer/view_file.h"
-#include "viewer/viewer_messages.h"
+#include "engine/viewer_messages.h"
 #include "viewer/viewer_state.h"
 
 #include <benchmark/benchmark.h>

@@ -11,7 +11,7 @@
 #include "platform/core/pdf_file.h"
 #include "viewer/print_page.h"
 #include "viewer/view_file.h"
-#include "viewer/viewer_messages.h"
+#include "engine/viewer_messages.h"
 
 #include <benchmark/benchmark.h>
 

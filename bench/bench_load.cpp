@@ -5,7 +5,7 @@
 #include "engine/model_load.h"
 #include "model/model_store.h"
 #include "platform/core/messages.h"
-#include "viewer/viewer_messages.h"
+#include "engine/viewer_messages.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,7 +11,7 @@
 #include "model/model_store.h"
 #include "platform/core/messages.h"
 #include "viewer/view_file.h"
-#include "viewer/viewer_messages.h"
+#include "engine/viewer_messages.h"
 
 #include <benchmark/benchmark.h>
 

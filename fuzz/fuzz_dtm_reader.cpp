@@ -4,7 +4,7 @@
 #include "engine/model_load.h"
 #include "model/model_store.h"
 #include "platform/core/messages.h"
-#include "viewer/viewer_messages.h"
+#include "engine/viewer_messages.h"
 
 // the readers' messages read as the viewer's
 extern "C" int LLVMFuzzerInitialize(int*, char***)

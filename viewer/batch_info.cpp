@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "viewer/viewer_messages.h"
+#include "engine/viewer_messages.h"
 #include "viewer/viewer_state.h"
 
 int runInfoBatch(const char* modelPath, FILE* out)

@@ -27,7 +27,7 @@
 #include "viewer/startup.h"
 #include "viewer/view_file.h"
 #include "viewer/viewer_state.h"
-#include "viewer/viewer_messages.h"
+#include "engine/viewer_messages.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "viewer/parameter_file.h"
 #include "viewer/view_file.h"
 #include "viewer/viewer_state.h"
-#include "viewer/viewer_messages.h"
+#include "engine/viewer_messages.h"
 
 namespace {
 

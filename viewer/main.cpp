@@ -6,7 +6,7 @@
 #include "viewer/batch_print.h"
 #include "viewer/batch_render.h"
 #include "viewer/windows/windowed_start.h"
-#include "viewer/viewer_messages.h"
+#include "engine/viewer_messages.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/messages.h"
-#include "viewer/viewer_messages.h"
+#include "engine/viewer_messages.h"
 
 int main(int argc, char** argv)
 {

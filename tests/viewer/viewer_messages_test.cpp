@@ -1,5 +1,5 @@
 #include "platform/core/messages.h"
-#include "viewer/viewer_messages.h"
+#include "engine/viewer_messages.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "engine/palette.h"
 #include "engine/parallel.h"
 #include "engine/perspective.h"
-#include "engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 #include "platform/core/messages.h"
 #include "tools/terrain_gen.h"
 #include "viewer/view_file.h"

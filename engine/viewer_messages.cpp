@@ -1,4 +1,5 @@
-#include "viewer/viewer_messages.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/viewer_messages.h"
 
 #include "platform/core/messages.h"
 
