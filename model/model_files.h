@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Triangle model files: the extension test, companion names, the fixed-column field rules, the
 // readers of the two text formats and the binary checks. Pure over bytes and silent: a reader
 // returns what went wrong and its caller words the message, so both programs and the fuzzers
@@ -14,7 +15,7 @@
 
 enum class ModelFormat { Unknown, Binary, Cm, Dtm };
 
-// By the file name without folder: at least 8 characters, the last '.' fourth from the end,
+// By the file name without folder: the last '.' fourth from the end after at least one character,
 // then "ut", "cm" (any run character) or "dtm", lower case exactly.
 ModelFormat modelFormatOf(const std::string& fileName);
 // The `.ut?` test of a triangle file name (the same rule, "ut" only).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The painter's main window driven as a person would: the redraw protocol, the tools by mouse,
 // keys and menu ticks, the file commands and the ways of closing.
 #include <filesystem>
@@ -278,10 +279,10 @@ TEST_F(PainterWindow, OpenLoadsIntoAFreshRecordAndSwapsOnSuccess)
     EXPECT_EQ(p.engine.model.nTriangles, triangles);
     EXPECT_EQ(p.triangleFileName, "hill.ut1");
     EXPECT_TRUE(said("files fails") || said("limits fail"));
-    // a name too short for a model: the warning, the old model, the tool state reset
+    // a name with nothing before its extension: the warning, the old model, the tool state reset
     key('y');
-    scriptDialogAnswers({DialogAnswer{true, dir.file("hi.ut1")}});
-    dir.write("hi.ut1", "");
+    scriptDialogAnswers({DialogAnswer{true, dir.file(".ut1")}});
+    dir.write(".ut1", "");
     sendCommand(w, 181);
     EXPECT_TRUE(said("bad file"));
     EXPECT_EQ(p.engine.tools.toolMode, TOOL_PICK);
