@@ -2,6 +2,8 @@
 // Index: names; fields; CM reader; DTM reader (scan, fill); binary counts and checks.
 #include "model/model_files.h"
 
+#include "platform/core/env.h"
+
 #include <climits>
 #include <cstring>
 #include <iterator>
