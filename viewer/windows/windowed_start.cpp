@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "platform/core/messages.h"
+#include "engine/model_messages.h"
 #include "model/job_files.h"
-#include "model/viewer_strings.h"
 #include "platform/core/strings.h"
 #include "platform/core/trace.h"
 #include "platform/gui/accelerators.h"
@@ -105,7 +105,6 @@ void installPictureHooks(ViewerState& v)
 bool runStartSteps(ViewerState& v, const char* commandLine, const std::string& pathWord)
 {
     installViewerFallbackStrings();
-    installStoreHooks(v);
     installLanguageHooks(v);
     installPictureHooks(v);
     installIdleStep(v);
@@ -154,7 +153,7 @@ bool runStartSteps(ViewerState& v, const char* commandLine, const std::string& p
     traceTime(v, "\nTime dummy plot refresh %.2f startup 1 points %d");
 
     // an empty start name is no model, and no message
-    bool loaded = !v.start.startName.empty() && loadViewerModel(v, v.start.startName);
+    bool loaded = !v.start.startName.empty() && loadViewerModel(v, v.start.startName, {});
     traceLog("\n Base file loaded troubled return\n");
     if (loaded) finishModelLoad(v);
     if (v.start.fileNamed && loaded) {
@@ -164,7 +163,7 @@ bool runStartSteps(ViewerState& v, const char* commandLine, const std::string& p
     traceTime(v, "\nTime dummy plot %.2f startup (1) points %d");
     traceLog("\nWindows opened base file complete \n");
 
-    if (loaded) BuildViewTriangles(v.store, v.settings);
+    if (loaded) BuildViewTriangles(v.store, viewParts(v));
     traceLog("\nLoad Model Furniture now complete\n");
 
     stopMotion(v);
