@@ -7,11 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "platform/core/file_read.h"
 #include "platform/core/messages.h"
 #include "painter_engine/painter_strings.h"
 #include "platform/core/strings.h"
@@ -47,50 +45,14 @@ double planDeterminant(const PointRecord& A, const PointRecord& B, const PointRe
     return (C.y - A.y) * (B.x - A.x) - (C.x - A.x) * (B.y - A.y);
 }
 
-// Writes all bytes; false on a short write.
-bool writeAll(int fd, const void* data, size_t size)
-{
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    while (size > 0) {
-        ssize_t n = write(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
-// One file of the save: to a temporary of its own beside `target` (its name into `temp`), set
-// to `size` bytes and filled. False after its message.
-bool writeCopy(const std::string& target, std::string& temp, const void* data, size_t size, const char* openMessage,
+// One file of the save, staged beside `target` and on the disk. False after its message: the
+// open message when nothing can be made beside it, the make message for a failed write.
+bool writeCopy(const std::string& target, StagedFile& staged, const void* data, size_t size, const char* openMessage,
                const char* makeMessage)
 {
-    int fd = -1;
-    if (!createFileBeside(target, temp, fd)) {
-        showError(openMessage, target.c_str());
-        return false;
-    }
-    bool ok = ftruncate(fd, off_t(size)) == 0;
-    if (!ok) showError(makeMessage, target.c_str());
-    if (ok && size > 0) {
-        ok = lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, data, size) && fsync(fd) == 0;
-        if (!ok) showError(makeMessage, target.c_str());
-    }
-    if (close(fd) != 0 && ok) {
-        showError(makeMessage, target.c_str());
-        ok = false;
-    }
-    if (!ok) unlink(temp.c_str());
-    return ok;
-}
-
-// True when `path` names the file open on `fd` (the same inode, whatever the spelling).
-bool isOpenFile(const std::string& path, int fd)
-{
-    struct stat a, b;
-    return fd >= 0 && stat(path.c_str(), &a) == 0 && fstat(fd, &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+    WriteResult r = stageFile(target, data, size, {.sync = true}, staged);
+    if (!r) showError(r.stage == WriteStage::Create ? openMessage : makeMessage, target.c_str());
+    return bool(r);
 }
 
 }  // namespace
@@ -433,10 +395,10 @@ bool saveModelFiles(PainterModel& m, const char* triangleName, const char* point
 {
     flushTriangles(m);
     std::string tname = triangleName, pname = pointsName;
-    std::string ttemp, ptemp;  // names of their own, so two saves of one model never meet
+    StagedFile ttemp, ptemp;  // names of their own, so two saves of one model never meet
     // A target that is the model's own mapped file already holds the copy; replacing it would
     // leave the mapping on the old file and every later edit would be lost.
-    bool copyTriangles = !isOpenFile(tname, m.triangleMap.fd), copyPoints = !isOpenFile(pname, m.pointsMap.fd);
+    bool copyTriangles = !namesOpenFile(tname, m.triangleMap.fd), copyPoints = !namesOpenFile(pname, m.pointsMap.fd);
     trace3("\nsave <", tname, "> triangles \n");
     if (copyTriangles && !writeCopy(tname, ttemp, m.triangles, size_t(m.nTriangles) * sizeof(TriangleRecord),
                                     "Fails to open triangles <%s>", "Fails to make triangles <%s>"))
@@ -444,19 +406,17 @@ bool saveModelFiles(PainterModel& m, const char* triangleName, const char* point
     trace3("save <", pname, "> points \n");
     if (copyPoints && !writeCopy(pname, ptemp, m.points, size_t(m.nPoints) * sizeof(PointRecord),
                                  "Fails to open points <%s>", "Fails to make points <%s>")) {
-        if (copyTriangles) unlink(ttemp.c_str());
+        discardStagedFile(ttemp);
         return false;
     }
     // both copies are complete: only now replace the previous pair
-    if (copyTriangles && rename(ttemp.c_str(), tname.c_str()) != 0) {
+    if (copyTriangles && !commitStagedFile(ttemp)) {
         showError("Fails to make triangles <%s>", tname.c_str());
-        unlink(ttemp.c_str());
-        if (copyPoints) unlink(ptemp.c_str());
+        discardStagedFile(ptemp);
         return false;
     }
-    if (copyPoints && rename(ptemp.c_str(), pname.c_str()) != 0) {
+    if (copyPoints && !commitStagedFile(ptemp)) {
         showError("Fails to make points <%s>", pname.c_str());
-        unlink(ptemp.c_str());
         return false;
     }
     return true;
