@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/core/program_start.h"
+
 // Where the job's files lie and which model starts. Part of the viewer state; tests build one
 // in a line. Paths use "/"; an empty text means "not found yet".
 struct JobLocation {
@@ -30,13 +32,12 @@ struct StartOptions {
 };
 
 // Settings keys and the values the viewer reads at start.
-extern const char* const kSuiteKey;      // "Software\Orvel Software"
 extern const char* const kViewerKey;     // "Software\Orvel Software\Scenor"
 extern const char* const kInstallKey;    // "Software\Orvel Software\Install"
 extern const char* const kOldInstallKey; // "Software\Orvel\Install"
 
 // Language index of a locale identifier (Windows LCID); 3 (English) for any not listed.
-int defaultLanguageIndex(unsigned lcid);
+inline int defaultLanguageIndex(unsigned lcid) { return languageIndexOfLcid(lcid, LanguageNumbering::Viewer); }
 // LCID of a POSIX locale name such as "de_DE.UTF-8" (0x0407); 0x0409 for "C", "POSIX" or ""
 // and for languages we do not know.
 unsigned lcidOfLocale(const char* locale);
@@ -66,5 +67,3 @@ struct StartChoice {
 // Runs the start-up steps that need no window, in their order, with their messages
 // (usage, "Cannot get current job name") and traces.
 void settleStartFiles(const char* commandLine, JobLocation& job, StartChoice& choice);
-// Joins program arguments into one command line, quoting a word that holds a blank.
-std::string joinCommandLine(int argc, char** argv);

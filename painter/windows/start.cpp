@@ -102,7 +102,7 @@ bool openPainterWindows(PainterState& p, int argc, char** argv, int& status)
     // 5, 6: the tool state and the options
     resetToolState(p);
     pushLayerHistory(p.engine.tools, p.engine.tools.selectedSlot, p.engine.palette.currentLayer);
-    p.commandLine = painter::joinCommandLine(argc - 1, argv + 1);
+    p.commandLine = joinCommandLine(argc - 1, argv + 1);
     const char* rest = painter::parseOptions(p.commandLine.c_str(), p);
     std::string fileArgument = rest;
 
