@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The job location both programs use: the file named on the command line, the "Current Job"
 // value of the settings store, and the first lines of the job control files "curjob" and
 // "oldjob.dat". Where the programs' rules differ, a row of JobRules says how; the callers keep
