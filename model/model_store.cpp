@@ -325,8 +325,8 @@ bool loadTextModelBytes(ModelStore& s, ViewSettings& v, const std::string& path,
     }
     copyExtents(s, extents);
     fillTextViewTriangles(s);
-    v.ltpitch = -60;
-    v.ltbear = 135;
+    v.ltpitch = kStartLightPitch;
+    v.ltbear = kStartLightBearing;
     if (dtm || !s.statisticsComputed) computeLegendStatistics(s, v);
     if (dtm || !s.baseColoursComputed) computeBaseColours(s, v);
     computeShading(s, v);
@@ -419,8 +419,8 @@ bool finishBinaryLoad(ModelStore& s, ViewSettings& v)
     CopyModelPoints(s);
     s.reloadPending = s.viewTrianglesStale = true;
     if (v.defaultViewOnLoad) {
-        v.ltpitch = -60;
-        v.ltbear = 135;
+        v.ltpitch = kStartLightPitch;
+        v.ltbear = kStartLightBearing;
         v.aboveGround = 5;
         DisplaySwitches& d = v.show;
         d.Shade = d.grid = d.aspect = d.Furniture = true;

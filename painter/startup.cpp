@@ -127,22 +127,22 @@ bool findJobFromControlFiles(PainterState& p, std::string& name)
     return true;
 }
 
-int findTriangleFileName(PainterState& p, const char* rest)
+bool findTriangleFileName(PainterState& p, const char* rest)
 {
     if (p.useRegistryJob) locateCurrentJob(p);
     std::string name;
     if (rest && *rest) takeCommandLineFile(rest, name);
     if (name.empty() && !findJobFromControlFiles(p, name)) {
         showError("Can't get current job name");
-        return 1;
+        return false;
     }
     std::string jobBase;
     char run = 0;
-    if (checkTriangleFileName(name.c_str(), jobBase, run) != 0) return 1;
+    if (!checkTriangleFileName(name.c_str(), jobBase, run)) return false;
     p.triangleFileName = name;
     p.settings.referenceJob.job = jobBase;
     p.settings.referenceJob.run = run;
-    return 0;
+    return true;
 }
 
 }  // namespace painter

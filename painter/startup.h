@@ -37,8 +37,8 @@ void locateCurrentJob(PainterState& p);
 // The library directory into libraryPath, then the triangle file name from currentJobPath or
 // from "oldjob.dat" in the working directory. False when neither gives one.
 bool findJobFromControlFiles(PainterState& p, std::string& name);
-// Settles triangleFileName and the reference job: 0 when done, 1 after a message.
-int findTriangleFileName(PainterState& p, const char* rest);
+// Settles triangleFileName and the reference job: true when done, false after a message.
+bool findTriangleFileName(PainterState& p, const char* rest);
 
 // The library directory: "Current Library", ORVL$LIB, the install home, ORVL$PROG; "" for none.
 std::string findLibraryDirectory();

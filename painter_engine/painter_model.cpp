@@ -61,17 +61,17 @@ bool writeCopy(const std::string& target, StagedFile& staged, const void* data, 
 // ---------------------------------------------------------------------------------------------
 // Names
 
-int checkTriangleFileName(const char* name, std::string& jobBase, char& runChar)
+bool checkTriangleFileName(const char* name, std::string& jobBase, char& runChar)
 {
     size_t n = name ? strlen(name) : 0;
     if (n < 7 || name[n - 4] != '.' || (name[n - 3] != 'U' && name[n - 3] != 'u') ||
         (name[n - 2] != 'T' && name[n - 2] != 't')) {
         showError("\"%s\": Not a valid UT file name", name ? name : "");
-        return 1;
+        return false;
     }
     jobBase.assign(name, n - 4);
     runChar = name[n - 1];
-    return 0;
+    return true;
 }
 
 bool deriveModelFileNames(const std::string& name, PainterModel& m)
@@ -98,25 +98,25 @@ bool deriveModelFileNames(const std::string& name, PainterModel& m)
 // ---------------------------------------------------------------------------------------------
 // Loading
 
-int loadModelFiles(PainterModel& m, const char* triangleFileName)
+bool loadModelFiles(PainterModel& m, const char* triangleFileName)
 {
     releaseModel(m);
     std::string name = triangleFileName ? triangleFileName : "";
     if (!deriveModelFileNames(name, m)) {
         showError("\nDot not found in file name\nCannot open (triangle file) \"%s\"", name.c_str());
-        return 1;
+        return false;
     }
 
     trace3("\n<", m.pointsFile, " > points file\n");
     if (!mapFileRead(m.pointsFile.c_str(), m.pointsMap)) {
         showError("Cannot open (Points file) \"%s\"", m.pointsFile.c_str());
-        return 1;
+        return false;
     }
     size_t np = m.pointsMap.size / sizeof(PointRecord);
     if (np < 4 || np > size_t(INT32_MAX)) {
         showError("No points");
         unmapFile(m.pointsMap);
-        return 1;
+        return false;
     }
     m.points = reinterpret_cast<const PointRecord*>(m.pointsMap.data);
     m.nPoints = int32_t(np);
@@ -128,7 +128,7 @@ int loadModelFiles(PainterModel& m, const char* triangleFileName)
     } catch (const std::bad_alloc&) {
         showError("malloc() failed on %s", "viewPoints");
         releaseModel(m);
-        return 1;
+        return false;
     }
 
     trace3("<", m.triangleFile, "> triangle file\n");
@@ -155,21 +155,21 @@ int loadModelFiles(PainterModel& m, const char* triangleFileName)
 
     if (!allocate(m.pointDepth, np, "pointDepth") || !allocate(m.drawList, nt, "drawList")) {
         releaseModel(m);
-        return 1;
+        return false;
     }
     m.drawCount = 0;
-    return 0;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Preparing
 
-int prepareModel(PainterModel& m)
+bool prepareModel(PainterModel& m)
 {
     size_t nt = size_t(m.nTriangles), np = size_t(m.nPoints);
     if (np < 4) {
         showError("No points");
-        return 1;
+        return false;
     }
 
     // extents over the model points (records 0..2 are reserved)
@@ -185,12 +185,12 @@ int prepareModel(PainterModel& m)
 
     if (!allocate(m.oldLayers, nt, "oldLayers") || !allocate(m.negTry, nt, "negTry") ||
         !allocate(m.trySlope, nt, "trySlope") || !allocate(m.trySlopeFact, nt, "trySlopeFact"))
-        return 1;
+        return false;
     computeTriangleSlopes(m);
     if (!allocate(m.backPaint, nt, "backPaint") || !allocate(m.backPoly, nt, "backPoly") ||
         !allocate(m.plotOrder, nt, "plotOrder") || !allocate(m.visited, nt, "visited") ||
         !allocate(m.degenerate, nt, "degenerate"))
-        return 1;
+        return false;
 
     // baseline, largest layer, and the triangles no measurement can use
     int largest = 0;
@@ -220,7 +220,7 @@ int prepareModel(PainterModel& m)
     m.zRange = m.zMax - m.zMin;
     m.xCentre = (m.xMin + m.xMax) / 2;
     m.yCentre = (m.yMin + m.yMax) / 2;
-    if (!allocate(m.clipCodes, np, "clipCodes") || !allocate(m.planClipCodes, np, "plan clipCodes")) return 1;
+    if (!allocate(m.clipCodes, np, "clipCodes") || !allocate(m.planClipCodes, np, "plan clipCodes")) return false;
 
     // digits of the pointer information
     auto digits = [](double v) {
@@ -232,7 +232,7 @@ int prepareModel(PainterModel& m)
     };
     m.pointerInfoDigits += digits(double(m.nTriangles)) + digits(m.xMax) + digits(m.yMax) + digits(m.zMax);
     m.currentTriangle = 0;
-    return 0;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -102,7 +102,7 @@ void locateCurrentJob(JobLocation& job)
     job.jobPath = directory;
 }
 
-int findJobFromControlFiles(JobLocation& job, std::string& name)
+bool findJobFromControlFiles(JobLocation& job, std::string& name)
 {
     CurrentJob current;
     if (!job.currentJobPath.empty() && splitCurrentJob(job.currentJobPath, kViewerJobRules, current)) {
@@ -111,13 +111,13 @@ int findJobFromControlFiles(JobLocation& job, std::string& name)
         job.runName = current.run;
         name = currentJobTriangleFile(current, kViewerJobRules);
         changeDirectory(current.directory);
-        return 1;
+        return true;
     }
     name.clear();
     OldJob old;
-    if (!readOldjob(kViewerJobRules, old)) return 0;
+    if (!readOldjob(kViewerJobRules, old)) return false;
     name = old.fileName;
-    return 1;
+    return true;
 }
 
 void deriveCompanionNames(JobLocation& job)

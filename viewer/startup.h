@@ -53,9 +53,9 @@ int startLanguageIndex();
 const char* parseOptions(const char* commandLine, StartOptions& options);
 // Fills the job location from "Current Job", else from the "curjob" file of the home directory.
 void locateCurrentJob(JobLocation& job);
-// Returns 1 with `name` from `currentJobPath` (changing to its directory) or from "oldjob.dat"
-// in the working directory, 0 with `name` empty when neither gives one.
-int findJobFromControlFiles(JobLocation& job, std::string& name);
+// True with `name` from `currentJobPath` (changing to its directory) or from "oldjob.dat" in
+// the working directory; false with `name` empty when neither gives one.
+bool findJobFromControlFiles(JobLocation& job, std::string& name);
 // viewFileName and bitMapFile from triangleFileName.
 void deriveCompanionNames(JobLocation& job);
 

@@ -132,7 +132,7 @@ bool openPainterWindows(PainterState& p, int argc, char** argv, int& status)
     onTerminationRequest([&p] { systemClose(p, false); });
 
     // 15..18: the model and its files
-    if (painter::findTriangleFileName(p, fileArgument.c_str()) != 0 || !openModel(p, p.triangleFileName)) {
+    if (!painter::findTriangleFileName(p, fileArgument.c_str()) || !openModel(p, p.triangleFileName)) {
         status = 1;
         return false;
     }
