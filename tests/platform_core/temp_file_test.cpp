@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/core/temp_file.h"
+#include "tests/common/file_size_limit.h"
 #include "tests/common/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <filesystem>
 #include <set>
 
@@ -58,25 +57,6 @@ TEST(TempFile, ReplaceableCreatesNothing)
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir.path));
 }
-
-// Files may grow to `bytes` only while this lives; a longer write fails with EFBIG.
-struct FileSizeLimit {
-    rlimit before{};
-    void (*oldHandler)(int) = nullptr;
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &before);
-        oldHandler = signal(SIGXFSZ, SIG_IGN);  // the write reports the failure instead
-        rlimit r = before;
-        r.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &before);
-        signal(SIGXFSZ, oldHandler);
-    }
-};
 
 unsigned modeOf(const std::string& path)
 {
