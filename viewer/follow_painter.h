@@ -56,6 +56,9 @@ bool followPainter(ViewerState& v);
 // failed reopen leaves the model and the picture as they were; the view settings stay. The
 // load's message is shown once per state of the file.
 bool reopenFollowedModel(ViewerState& v);
+// Moves the model of `from` (counts, extents, arrays, names, flags) into `to` and the old one
+// into `from`.
+void takeModel(ModelStore& to, ModelStore& from);
 
 // [SECTION] Setting
 // "FollowPainter" ("%ld", 1 on, 0 off) of the viewer's key; absent or unreadable keeps `on`.
