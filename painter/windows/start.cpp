@@ -135,7 +135,7 @@ bool openPainterWindows(PainterState& p, int argc, char** argv, int& status)
     // 15..18: the model and its files
     OpenOptions open;
     open.loadedTrace = "files loaded \n\n";
-    bool opened = painter::findTriangleFileName(p, fileArgument.c_str(), words.pathWord) == 0 && openModel(p, p.triangleFileName, open);
+    bool opened = painter::findTriangleFileName(p, fileArgument.c_str(), words.pathWord) && openModel(p, p.triangleFileName, open);
     if (!opened && p.openFailure == OpenFailure::Locked) traceDrop();
     traceCommit();
     if (!opened) {
