@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The painter's table panels offscreen on the 1000 x 1000-point model with ten painted layers
 // of twenty slices each: the area table refreshed with its areas recomputed, the volume table
 // with its volumes recomputed, the level ranges generated from the model's limits, and Apply
@@ -32,7 +33,7 @@ std::string jobFolder()
 PainterState* painter()
 {
     static bool started = false, ok = false;
-    PainterState& p = painterState();
+    static PainterState& p = *new PainterState;  // the whole run's, like the program's own
     if (started) return ok ? &p : nullptr;
     started = true;
     static int argc = 3;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The painter's main window offscreen on the 1000 x 1000-point model, client 1280 x 800: from
 // the expiry of timer 600 to the picture (plan and tilted), a copy-only repaint, a brush move
 // while busy, a flood click with its incremental fill and one present, and start-up to the
@@ -31,7 +32,7 @@ PainterState* painter()
 {
     static bool started = false;
     static bool ok = false;
-    PainterState& p = painterState();
+    static PainterState& p = *new PainterState;  // the whole run's, like the program's own
     if (started) return ok ? &p : nullptr;
     started = true;
     static int argc = 3;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "painter/painter_messages.h"
 
 #include "painter_engine/painter_strings.h"
@@ -7,7 +8,7 @@ namespace {
 
 constexpr int MESSAGE_CHARS = 1024;
 
-std::string titleOf(MsgKind kind)
+std::string titleOf(const void*, MsgKind kind)
 {
     switch (kind) {
     case MsgKind::Error:

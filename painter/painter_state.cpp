@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "painter/painter_state.h"
 
 #include <algorithm>
@@ -10,26 +11,22 @@
 #include "painter_engine/painter_model.h"
 #include "painter_engine/painter_strings.h"
 #include "platform/core/env.h"
+#include "platform/core/temp_file.h"
+#include "platform/core/trace.h"
 
-
-PainterState& painterState()
-{
-    static PainterState* state = new PainterState;  // lives to the process end, past static destructors
-    return *state;
-}
 
 void resetPainterState(PainterState& p)
 {
-    // what outlives a record's start values: the module loaded, its hooks and the cursors made
+    // what outlives a record's start values: the modules loaded, the hooks and the cursors made
     if (p.modelLoaded) releaseOpenModel(p);
     PainterLanguageState language = std::move(p.language);
-    PainterLanguageHooks hooks = std::move(p.languageHooks);
+    LanguageModule ownResources = std::move(p.ownResources);
     int cursors[6];
     std::copy(std::begin(p.toolCursors), std::end(p.toolCursors), cursors);
     auto fresh = std::make_unique<PainterState>();
     p = std::move(*fresh);
     p.language = std::move(language);
-    p.languageHooks = std::move(hooks);
+    p.ownResources = std::move(ownResources);
     std::copy(std::begin(cursors), std::end(cursors), p.toolCursors);
     resetRegions(p.regions);
 }
@@ -97,7 +94,11 @@ bool openModel(PainterState& p, const std::string& path, const OpenOptions& o)
     p.settings.referenceJob.run = run;
     p.settings.currentJob = p.settings.referenceJob;
 
+    // the lock is ours, so copies a killed painter left of this job's files are nobody's
+    if (p.modelLock.fd >= 0) removeLeftTemporariesOfJob(p);
+    if (o.loadedTrace) traceLog(o.loadedTrace);
     if (o.readJobFiles) {
+        resetRegions(p.regions);  // a job without its own files starts from the start names
         readLayerFile(jobLayerFileName(p), p.libraryPath, p.regions);
         std::string params = o.parameterFile.empty() ? jobParameterFileName(p) : o.parameterFile;
         readPainterParameters(params, p.libraryPath, p.targets());
@@ -113,20 +114,35 @@ bool openModel(PainterState& p, const std::string& path, const OpenOptions& o)
     return true;
 }
 
+void removeLeftTemporariesOfJob(const PainterState& p)
+{
+    const PainterModel& m = p.engine.model;
+    for (const std::string& name : {m.backupTriangleFile, m.backupPointsFile, jobLayerFileName(p), jobParameterFileName(p)})
+        removeLeftTemporaries(name);
+}
+
+bool saveBackupPair(PainterState& p)
+{
+    PainterModel& m = p.engine.model;
+    flushTriangles(m);
+    // a painter killed in mid-save left its copies; the lock says it is gone
+    if (p.modelLock.fd >= 0) removeLeftTemporariesOfJob(p);
+    return saveModelFiles(m, m.backupTriangleFile.c_str(), m.backupPointsFile.c_str());
+}
+
 bool saveChangedFiles(PainterState& p)
 {
     PainterModel& m = p.engine.model;
     bool ok = true;
     if (p.modelLoaded && m.modified) {
-        flushTriangles(m);
-        if (saveModelFiles(m, m.backupTriangleFile.c_str(), m.backupPointsFile.c_str()))
+        if (saveBackupPair(p))
             m.modified = false;
         else
             ok = false;  // the loader's message said why; the changes stay marked
     }
     if (p.settings.layerNamesChanged) {
         std::string name = jobLayerFileName(p);
-        if (!writeLayerFile(name, p.regions, p.settings)) {
+        if (!writeLayerFile(name, p.regions, p.settings, p.clock)) {
             showError("Cannot write the layer file <%s>", name.c_str());
             p.settings.layerNamesChanged = true;
             ok = false;
@@ -134,7 +150,7 @@ bool saveChangedFiles(PainterState& p)
     }
     if (p.settings.parametersChanged && p.modelLoaded) {
         std::string name = jobParameterFileName(p);
-        if (!writePainterParameters(name, p.targets(), m)) {
+        if (!writePainterParameters(name, p.targets(), m, p.clock)) {
             showError("Cannot write the parameter file <%s>", name.c_str());
             p.settings.parametersChanged = true;
             ok = false;

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The painter engine's records: the tools' state (mode, undo stack, layer history, mouse state)
 // and PainterEngine, everything the tools and the plan drawing work on. The painter state holds
 // one engine; the functions over it are declared by the modules that use it.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "painter_engine/painter_model.h"
@@ -60,5 +62,5 @@ struct PainterEngine {
     Surface overview;  // the overview bitmap
     bool incrementalOpen = false;
     std::vector<IPoint> planScreen;  // screen position of every point during one drawing
-    void (*onShowBitmap)(PainterEngine& e) = nullptr;  // copy the plan bitmap to the window
+    std::function<void(PainterEngine& e)> onShowBitmap;  // copy the plan bitmap to the window
 };

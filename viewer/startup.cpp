@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewer/startup.h"
 
 #include "model/job_files.h"
@@ -180,6 +181,10 @@ void settleStartFiles(const char* commandLine, JobLocation& job, StartChoice& ch
     if (*rest && takeCommandLineFile(rest, named) > 0) {
         choice.startName = lowerCase(named);
         choice.fileNamed = true;
+        opt.loadLastJob = false;
+    } else if (*rest && commandLineFileTooLong(rest)) {
+        showError("The file name is too long: at most %zu characters, %zu of them after the last /", kMaxFileWord,
+                  kMaxFileName);
         opt.loadLastJob = false;
     }
     if (opt.unknownLetter) opt.loadLastJob = false;

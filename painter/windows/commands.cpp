@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Index of this file: the tool state, view and layer commands, file commands (open, save,
 // save as, close, abandon, parameters), section, help, language, the command table, ticks.
 #include <cstdio>
 #include <cstring>
+
+#include <sys/stat.h>
 
 #include "painter/language.h"
 #include "painter/painter_settings.h"
@@ -162,13 +165,6 @@ void reportSaved(const std::string& triangles, const std::string& points)
 }
 
 // The backup pair; false (the model still marked modified) after the writer's message.
-bool saveBackupPair(PainterState& p)
-{
-    PainterModel& m = p.engine.model;
-    flushTriangles(m);
-    return saveModelFiles(m, m.backupTriangleFile.c_str(), m.backupPointsFile.c_str());
-}
-
 void saveCommand(PainterState& p, int)
 {
     if (!p.modelLoaded) return;
@@ -220,14 +216,26 @@ void saveAsCommand(PainterState& p, int)
     refreshPlan(p, true);
 }
 
-// The chosen model name must hold a separator followed by a name with a dot, longer than the
-// 6 characters of "hi.ut1" (which no triangle file name can be), the whole longer than 6.
+// The chosen model name must hold a separator followed by a name with a dot, longer than 6
+// characters, or a short name of the model name rule ("a.ut1").
 bool acceptableModelPath(const std::string& path)
 {
     size_t sep = lastSeparator(path);
-    if (path.size() <= 6 || sep == std::string::npos) return false;
+    if (sep == std::string::npos) return false;
     std::string name = path.substr(sep + 1);
-    return name.size() > 6 && name.find('.') != std::string::npos;
+    return hasModelNameShape(name) || (path.size() > 6 && name.size() > 6 && name.find('.') != std::string::npos);
+}
+
+// The model at `path` belongs to the job open now: the same folder, job name and run.
+bool sameJob(const PainterState& p, const std::string& path)
+{
+    std::string name = lastComponent(path);
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos || name.substr(0, dot) != p.jobName || name.back() != p.runName) return false;
+    std::string dir = directoryPart(path);
+    struct stat a, b;
+    return stat(dir.empty() ? "." : dir.c_str(), &a) == 0 && stat(p.jobPath.c_str(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 void openCommand(PainterState& p, int)
@@ -276,6 +284,12 @@ void openCommand(PainterState& p, int)
             // the new model loads beside the old one, which goes only when the new one is ready
             OpenOptions o;
             o.readJobFiles = false;
+            // a model of another job brings that job's layer and parameter files: the old job's
+            // changes go to its own files first, and never into the new job's
+            if (p.modelLoaded && !sameJob(p, chosen)) {
+                saveChangedFiles(p);
+                o.readJobFiles = true;
+            }
             if (openModel(p, chosen, o)) {
                 opened = true;
             } else {
@@ -353,7 +367,7 @@ void saveParametersCommand(PainterState& p, int)
     r.flags = OverwritePrompt;
     std::string chosen;
     if (chooseFile(r, chosen) && !chosen.empty() && p.modelLoaded) {
-        if (!writePainterParameters(chosen, p.targets(), p.engine.model))
+        if (!writePainterParameters(chosen, p.targets(), p.engine.model, p.clock))
             showError("Cannot write the parameter file <%s>", chosen.c_str());
     }
     if (p.smallPlanShown) armSmallPlanTimer(p, 1000);
@@ -432,7 +446,7 @@ void languageCommand(PainterState& p, int id)
 {
     int index = painterLanguageOfCommand(id);
     if (index < 0 || p.engine.view.busy) return;
-    switchLanguage(index);
+    switchLanguage(p.language, index);
 }
 
 const PainterCommand COMMANDS[] = {
@@ -528,7 +542,7 @@ void tickMenuPopup(PainterState& p, int position)
         break;
     case 5:
         for (const PainterLanguage& l : kPainterLanguages)
-            ticks.push_back({l.command, l.index == painterLanguage().languageIndex});
+            ticks.push_back({l.command, l.index == p.language.languageIndex});
         break;
     default: break;
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Index of this file: cursors, redraw hooks and timer 600, paint, size and move, mouse, keys,
 // the title.
 #include <algorithm>
@@ -469,9 +470,8 @@ void installRedrawHooks(PainterState& p)
             invalidateWindow(p.mainWindow, false);
         }
     };
-    e.onShowBitmap = [](PainterEngine& eng) {
-        PainterState& s = painterState();
-        if (&eng == &s.engine && s.mainWindow && !s.cleanupDone) paintSurface(s.mainWindow, eng.plan);
+    e.onShowBitmap = [&p](PainterEngine& eng) {
+        if (&eng == &p.engine && p.mainWindow && !p.cleanupDone) paintSurface(p.mainWindow, eng.plan);
     };
 }
 

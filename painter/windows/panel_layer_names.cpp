@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layer names panel: ten layers a page with their names, textures and frozen and hidden
 // flags; paging, the job's and the library's layer files, reset, replacing one layer by
 // another in every triangle, renumbering, and the swatches of the page.
@@ -107,7 +108,7 @@ void layerFile(PainterState& p, int id)
     p.layerNamesStatus.clear();
     if (chooseFile(r, chosen) && !chosen.empty()) {
         if (save) {
-            writeLayerFile(chosen, p.regions, p.settings);
+            writeLayerFile(chosen, p.regions, p.settings, p.clock);
             p.layerNamesStatus = "Saving <" + chosen + ">";
         } else {
             readLayerFile(chosen, p.libraryPath, p.regions);

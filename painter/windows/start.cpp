@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Index of this file: the language hooks, start-up in its order, the message loop, the system
 // close, the final clean-up and the window positions.
 #include <cstdlib>
+#include <memory>
 
 #include "painter/language.h"
 #include "painter/painter_messages.h"
@@ -19,9 +21,6 @@
 #include "platform/gui/test_mode.h"
 
 namespace {
-
-// The program's own resources (accelerator table "TRAMB"): those of the English module.
-LanguageModule ownResources;
 
 // The program icon: a plan of three coloured triangles.
 Surface programIcon()
@@ -69,7 +68,7 @@ void installLanguageHooks(PainterState& p)
         requestRedraw(v);
     };
     h.exitProcess = [](int status) { std::exit(status); };
-    setPainterLanguageHooks(std::move(h));
+    p.language.hooks = std::move(h);
 }
 
 }  // namespace
@@ -85,7 +84,8 @@ bool openPainterWindows(PainterState& p, int argc, char** argv, int& status)
     startGuiApplication(argc, argv);
     status = 0;
     // 1, 2: the trace and the start values
-    traceOpen("Corvanis.txt", "Corvanis log file\n");
+    // written only once this painter holds its model: a second one must not cut the first's
+    traceOpenHeld("Corvanis.txt", "Corvanis log file\n");
     usePainterMessages();
     registerPainterStrings();
     resetPainterState(p);
@@ -97,7 +97,7 @@ bool openPainterWindows(PainterState& p, int argc, char** argv, int& status)
     bool firstRun = !settingsKeyExists();
     if (firstRun) writeFirstRunPositions();  // the display flags start at their start values anyway
     installLanguageHooks(p);
-    loadPainterLanguage(painter::startLanguageIndex());
+    loadPainterLanguage(p.language, painter::startLanguageIndex());
 
     // 5, 6: the tool state and the options
     resetToolState(p);
@@ -118,24 +118,28 @@ bool openPainterWindows(PainterState& p, int argc, char** argv, int& status)
     setProgramIcon(programIcon());
     installMessageBoxes(w);
     std::string why;
-    if (loadModuleFile("tramb_eng.so", "Tramb_Lan", ownResources, why))
-        setAccelerators(findAccelerators(ownResources.resources, "TRAMB"), w);
+    if (loadModuleFile("tramb_eng.so", "Tramb_Lan", p.ownResources, why))
+        setAccelerators(findAccelerators(p.ownResources.resources, "TRAMB"), w);
     showWindow(w, false);
 
     // 12..14: the other windows, the panels and the menus
     createPointerInfo(p);
     createSmallPlan(p);
     createPanels(p);
-    loadMenus();
+    loadMenus(p.language);
     showWindow(w, false);  // the menu swap showed it: it opens once the model is ready
     onTerminationRequest([&p] { systemClose(p, false); });
 
     // 15..18: the model and its files
-    if (painter::findTriangleFileName(p, fileArgument.c_str()) != 0 || !openModel(p, p.triangleFileName)) {
+    OpenOptions open;
+    open.loadedTrace = "files loaded \n\n";
+    bool opened = painter::findTriangleFileName(p, fileArgument.c_str()) == 0 && openModel(p, p.triangleFileName, open);
+    if (!opened && p.openFailure == OpenFailure::Locked) traceDrop();
+    traceCommit();
+    if (!opened) {
         status = 1;
         return false;
     }
-    traceLog("files loaded \n\n");
     p.settings.currentJob = p.settings.referenceJob;
 
     // 19..21
@@ -163,7 +167,8 @@ bool openPainterWindows(PainterState& p, int argc, char** argv, int& status)
 
 int startPainter(int argc, char** argv)
 {
-    PainterState& p = painterState();
+    auto state = std::make_unique<PainterState>();  // the windows' handlers hold it to the loop's end
+    PainterState& p = *state;
     int status = 0;
     if (!openPainterWindows(p, argc, argv, status)) return status;
     return runMessageLoop();
@@ -191,8 +196,8 @@ void finalCleanup(PainterState& p)
     releaseMouse();
     p.cleanupDone = true;
     releaseOpenModel(p);
-    int language = painterLanguage().languageIndex;
-    unloadPainterLanguage();
+    int language = p.language.languageIndex;
+    unloadPainterLanguage(p.language);
     p.engine.plan = Surface{};
     p.engine.overview = Surface{};
     writeLanguage(language);
@@ -211,5 +216,5 @@ void systemClose(PainterState& p, bool mayAsk)
     if (!ok && mayAsk && !askOkCancel("Not every file could be written. Close anyway?")) return;
     finalCleanup(p);
     p.engine.model.modified = false;
-    postQuit(0);
+    postQuit(ok ? 0 : 1);  // a close that could not save is a failed close
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading module files: the marker must match the program, names never carry a path, and a
 // failed load leaves the module the caller holds.
 #include <gtest/gtest.h>
@@ -48,7 +49,6 @@ TEST(ModuleLoader, RefusalsKeepTheHeldModule)
 TEST(ModuleLoader, SwapLoadsTheNewModuleBeforeTheOldGoes)
 {
     static LanguageModule held;
-    static const char* (*const lookup)(int) = [](int id) { return findModuleString(held.resources, id); };
     std::string error;
     ASSERT_TRUE(loadModuleFile("scenorw_eng.so", "Scenorw_Lan", held, error)) << error;
     void* english = held.handle;
@@ -57,7 +57,6 @@ TEST(ModuleLoader, SwapLoadsTheNewModuleBeforeTheOldGoes)
     ModuleSwap swap;
     swap.markerName = "Scenorw_Lan";
     swap.failureText = "no module here";
-    swap.lookup = lookup;
     swap.beforeFree = [&] { steps.push_back(held.handle == english ? "before free: old held" : "before free: old gone"); };
     swap.exitProcess = [&](int status) { steps.push_back("exit " + std::to_string(status)); };
     setMessageEcho(false);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pure job-location helpers both programs use: the command-line file, the "Current Job"
 // value and the first lines of "oldjob.dat" and "curjob".
 #include "model/job_files.h"
@@ -43,6 +44,11 @@ TEST(TakeCommandLineFile, KeepsTheLastComponentWithinItsLengths)
         size_t n = takeCommandLineFile(c.rest.c_str(), name);
         EXPECT_EQ(n, c.length);
         EXPECT_EQ(name, c.length ? c.kept : "untouched");
+        // a name too long is said, not taken as no name at all
+        std::string label = c.name;
+        bool tooLong = label.find("do not") != std::string::npos || label == "argument of 1023 characters" ||
+                       label == "argument of 1024 characters";
+        EXPECT_EQ(commandLineFileTooLong(c.rest.c_str()), tooLong);
     }
     std::string name;
     EXPECT_EQ(takeCommandLineFile("hill.ut1", name, 8), 0u);  // room for 7 and the zero

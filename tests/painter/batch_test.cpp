@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tramb's batch runs against computations made here independently: volumes by clipping each
 // triangle at the level, classes from the slope of each triangle.
 #include <gtest/gtest.h>
@@ -324,6 +325,14 @@ TEST(TrambBatch, CommandLineErrorsExitTwo)
         {{"--volumes", dir.file("v.csv"), dir.file("hill.ut1"), "--generate", "--increment", "inf"}, 2},
         {{"--volumes", dir.file("v.csv"), dir.file("hill.ut1"), "--extra-height", "nan"}, 2},
         {{"--volumes", dir.file("v.csv"), dir.file("hill.ut1"), "--increment", "0.5"}, 0},
+        // an increment the volumes cannot use, files named that are not there
+        {{"--volumes", dir.file("v.csv"), dir.file("hill.ut1"), "--increment", "0"}, 2},
+        {{"--volumes", dir.file("v.csv"), dir.file("hill.ut1"), "--increment", "-1", "--generate"}, 2},
+        {{"--volumes", dir.file("v.csv"), dir.file("hill.ut1"), "--params", dir.file("missing.ot1")}, 2},
+        {{"--classify", "slope", dir.file("hill.ut1"), "--params", dir.file("missing.ot1")}, 2},
+        {{"--classify", "reference", dir.file("hill.ut1"), "--reference", dir.file("missing.ut1")}, 2},
+        {{"--classify", "depth", dir.file("hill.ut1"), "--reference", dir.file("missing.ut1")}, 2},
+        {{"--classify", "reference", dir.file("hill.ut1"), "--reference", dir.file("hill.ut1")}, 0},
         {{"--frobnicate"}, 2},
         {{"--params", "x.ot1"}, 2},
         {{"--plan", dir.file("hill.ut1")}, 2},

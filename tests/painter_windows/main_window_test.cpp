@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The painter's main window driven as a person would: the redraw protocol, the tools by mouse,
 // keys and menu ticks, the file commands and the ways of closing.
 #include <filesystem>
@@ -166,7 +167,7 @@ TEST_F(PainterWindow, EveryMenuItemHasACommandRow)
         for (int id : ids) EXPECT_NE(id, rows[i].id) << "twice";
         ids.push_back(rows[i].id);
     }
-    const Menu* menu = findMenu(painterLanguage().module.resources, "TRAMBSMENU");
+    const Menu* menu = findMenu(p.language.module.resources, "TRAMBSMENU");
     ASSERT_NE(menu, nullptr);
     std::vector<const MenuItem*> stack;
     for (const MenuItem& m : menu->items) stack.push_back(&m);
@@ -278,10 +279,10 @@ TEST_F(PainterWindow, OpenLoadsIntoAFreshRecordAndSwapsOnSuccess)
     EXPECT_EQ(p.engine.model.nTriangles, triangles);
     EXPECT_EQ(p.triangleFileName, "hill.ut1");
     EXPECT_TRUE(said("files fails") || said("limits fail"));
-    // a name too short for a model: the warning, the old model, the tool state reset
+    // a name with nothing before its extension: the warning, the old model, the tool state reset
     key('y');
-    scriptDialogAnswers({DialogAnswer{true, dir.file("hi.ut1")}});
-    dir.write("hi.ut1", "");
+    scriptDialogAnswers({DialogAnswer{true, dir.file(".ut1")}});
+    dir.write(".ut1", "");
     sendCommand(w, 181);
     EXPECT_TRUE(said("bad file"));
     EXPECT_EQ(p.engine.tools.toolMode, TOOL_PICK);
@@ -298,6 +299,30 @@ TEST_F(PainterWindow, OpenLoadsIntoAFreshRecordAndSwapsOnSuccess)
     EXPECT_TRUE(p.engine.view.zoomHistory.empty());
     settle();
     EXPECT_NE(windowTitle(w).find("<vale.ut2>"), std::string::npos);
+}
+
+// the open of another job's model kept the old job's names, and Close wrote them into the new
+// job's files
+TEST_F(PainterWindow, OpenOfAnotherJobsModelBringsThatJobsNames)
+{
+    std::filesystem::create_directory(dir.file("other"));
+    ASSERT_EQ(spawnAndWait({std::string(TS_BINARY_DIR) + "/bin/mktin", "--size", "10x8", "--formats", "ut",
+                            dir.file("other/big")}),
+              0);
+    p.regions.layers[5].name = "hill road";
+    p.settings.layerNamesChanged = true;
+    scriptDialogAnswers({DialogAnswer{true, dir.file("other/big.ut1")}});
+    sendCommand(w, 181);
+    ASSERT_EQ(p.triangleFileName, "big.ut1");
+    EXPECT_EQ(p.regions.layers[5].name, "try005");  // the new job has no files: the start names
+    EXPECT_NE(dir.read("hill.ol1").find("hill road"), std::string::npos);  // the old job's own file
+    EXPECT_FALSE(p.settings.layerNamesChanged);
+    p.regions.layers[6].name = "big road";
+    p.settings.layerNamesChanged = true;
+    EXPECT_TRUE(closeModel(p));
+    std::string big = dir.read("other/big.ol1");
+    EXPECT_NE(big.find("big road"), std::string::npos);
+    EXPECT_EQ(big.find("hill road"), std::string::npos);
 }
 
 TEST_F(PainterWindow, TerminationRequestClosesAsTheSystemCloseDoes)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small plan's place, size and overview, its click and timer; the pointer information's
 // text; the volume export and the editor started on it.
 #include <sys/stat.h>
@@ -341,11 +342,11 @@ TEST_F(PainterWindows, TheSmallPlanAndPointerInformationOutliveALanguageSwitch)
         restorePanelFlags(p);
         showPanels(p, true);
     };
-    setPainterLanguageHooks(hooks);
+    p.language.hooks = hooks;
     toggleSmallPlan(p);
     togglePointerInfo(p);
     processEvents();
-    ASSERT_TRUE(switchLanguage(5));
+    ASSERT_TRUE(switchLanguage(p.language, 5));
     processEvents();
     EXPECT_TRUE(p.smallPlanShown);
     ASSERT_NE(p.smallPlanWindow, nullptr);
@@ -355,5 +356,5 @@ TEST_F(PainterWindows, TheSmallPlanAndPointerInformationOutliveALanguageSwitch)
     EXPECT_TRUE(windowVisible(p.pointerInfoWindow));
     EXPECT_EQ(windowTitle(p.pointerInfoWindow), moduleString(475));
     EXPECT_NE(moduleString(475), "Corvanis: Pointer Info");
-    setPainterLanguageHooks({});
+    p.language.hooks = {};
 }

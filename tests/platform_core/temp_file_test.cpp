@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/core/temp_file.h"
 #include "tests/common/temp_dir.h"
 
@@ -52,6 +53,26 @@ TEST(TempFile, ReplaceableCreatesNothing)
         EXPECT_FALSE(std::filesystem::exists(r.name));
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir.path));
+}
+
+}  // namespace
+
+namespace {
+
+// copies a writer killed in mid-save left beside a file: only those of that file's own name go
+TEST(TempFile, LeftTemporariesOfOneFileAreRemoved)
+{
+    TempDir dir;
+    const char* gone[] = {"hill.uu1.Kx9q2Z", "hill.uu1.000000"};
+    const char* kept[] = {"hill.uu1", "hill.uu1.keep", "hill.uu1.Kx9q2Z1", "hill.uo1.Kx9q2Z", "hill.uu1.K-9q2Z",
+                          "xhill.uu1.Kx9q2Z"};
+    for (const char* n : gone) dir.write(n, "x");
+    for (const char* n : kept) dir.write(n, "x");
+    std::filesystem::create_directory(dir.file("hill.uu1.dirAB1"));
+    removeLeftTemporaries(dir.file("hill.uu1"));
+    for (const char* n : gone) EXPECT_FALSE(std::filesystem::exists(dir.file(n))) << n;
+    for (const char* n : kept) EXPECT_TRUE(std::filesystem::exists(dir.file(n))) << n;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("hill.uu1.dirAB1")));
 }
 
 }  // namespace

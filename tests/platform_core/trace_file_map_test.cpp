@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/core/file_map.h"
 #include "platform/core/trace.h"
 #include "tests/common/temp_dir.h"
@@ -23,6 +24,33 @@ TEST(TraceLog, WritesEachTextAsItComesAndTruncatesOnOpen)
     EXPECT_EQ(dir.read("Snr.txt"), "start \n\ncurrent path <%s>\nTime 1.50 startup 1End \n");
     traceLog("after close");  // nothing, and no crash
     EXPECT_EQ(dir.read("Snr.txt").find("after"), std::string::npos);
+}
+
+// a second painter refused its model used to cut the first one's trace before it knew
+TEST(TraceLog, HeldTraceTouchesTheFileOnlyWhenCommitted)
+{
+    TempDir dir;
+    std::string path = dir.file("Corvanis.txt");
+    for (bool commit : {false, true}) {
+        SCOPED_TRACE(commit);
+        dir.write("Corvanis.txt", "the running painter's trace");
+        traceOpenHeld(path.c_str(), "Corvanis log file\n");
+        traceLog("kept ");
+        traceLogf("%d", 7);
+        EXPECT_EQ(dir.read("Corvanis.txt"), "the running painter's trace");
+        if (commit) {
+            traceCommit();
+            EXPECT_EQ(dir.read("Corvanis.txt"), "Corvanis log file\nkept 7");
+            traceLog(" then");
+            traceClose("\nend \n");
+            EXPECT_EQ(dir.read("Corvanis.txt"), "Corvanis log file\nkept 7 then\nend \n");
+        } else {
+            traceDrop();
+            traceLog("dropped");
+            traceClose("\nend \n");
+            EXPECT_EQ(dir.read("Corvanis.txt"), "the running painter's trace");
+        }
+    }
 }
 
 TEST(TraceLog, UncreatableFileTracesNothing)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The painter's message boxes: titles from strings 483 to 485 of the language in force at the
 // time of each message, the standard icons, and a 1024-character buffer.
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@
 
 namespace {
 
-const char* germanTitles(int id)
+const char* germanTitles(const void*, int id)
 {
     switch (id) {
     case 483: return "Corvanis: Fehler";
