@@ -258,7 +258,7 @@ bool writeTarget(const TerrainModel& m, const std::string& target, const Convert
     }
     std::string e = lowerExtension(target);
     if (e.size() == 3 && e.rfind("ut", 0) == 0) {
-        error = target + ": a triangle file name needs at least 8 characters (NAME.ut1, NAME of four or more)";
+        error = target + ": a triangle file name needs a name before its extension (NAME.ut1)";
         return false;
     }
     error = target + ": unknown target format (give NAME.ut1, .xml, .obj, .ply, .glb, .tif or .csv)";

@@ -112,7 +112,7 @@ bool writeRecords(FileSetWriter& w, int fd, size_t count, Make make)
 bool writeJobPair(const TerrainModel& m, const std::string& trianglePath, std::string& error)
 {
     if (!isTriangleFileName(fileNameOnly(trianglePath))) {
-        error = trianglePath + ": not a triangle file name (NAME.ut1, at least 8 characters)";
+        error = trianglePath + ": not a triangle file name (NAME.ut1)";
         return false;
     }
     if (!fitsTriangleFile(m.points.size(), m.triangles.size())) {

@@ -51,7 +51,7 @@ TEST(BadInput, EachRefusalNamesTheFileAndWhyAndLeavesNoFile)
         {{"fold.obj", "outp.ut1"}, "fold.obj: line 6: the face turns the other way"},
         {{"line.csv", "outp.ut1"}, "line.csv: the points lie on one line"},
         {{"g.tif", "outp.ut1", "--crs", "EPSG:999999"}, "--crs EPSG:999999: not a known system"},
-        {{"g.tif", "out.ut1"}, "out.ut1: a triangle file name needs at least 8 characters"},
+        {{"g.tif", ".ut1"}, ".ut1: a triangle file name needs a name before its extension"},
         {{"g.tif", "outp.dxf"}, "outp.dxf: unknown target format"},
         {{"g.tif", "outp.ut1", "--max-error", "-1"}, "--max-error: \"-1\" is not a distance"},
         {{"nosuch.csv", "outp.ut1"}, "nosuch.csv: No such file or directory"},
@@ -60,7 +60,7 @@ TEST(BadInput, EachRefusalNamesTheFileAndWhyAndLeavesNoFile)
         RunResult r = convert(dir, c.args);
         EXPECT_EQ(r.status, 2) << c.args[0];
         EXPECT_NE(r.err.find("terrain-convert: " + c.message), std::string::npos) << c.args[0] << ": " << r.err;
-        for (const char* left : {"outp.ut1", "outp.up1", "outp.prj", "out.ut1", "outp.dxf"})
+        for (const char* left : {"outp.ut1", "outp.up1", "outp.prj", ".ut1", "outp.dxf"})
             EXPECT_FALSE(exists(dir.file(left))) << c.args[0] << " left " << left;
     }
     // nothing half-written either: only the sources are in the folder
