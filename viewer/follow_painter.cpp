@@ -7,11 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/parallel.h"
+#include "platform/core/file_read.h"
 #include "platform/core/trace.h"
 #include "viewer/viewer_settings.h"
 #include "viewer/viewer_state.h"
@@ -24,30 +22,35 @@ constexpr size_t FLAGS_AT = offsetof(TriangleRecord, flags);
 constexpr int32_t CHUNK = 4096;  // records read at a time by one part: 128 KB stays in its cache
 constexpr int MAX_PARTS = 16;
 
-// Reads `bytes` at `offset` whole; false on an error or a file that ends first.
-bool readWhole(int fd, uint8_t* to, size_t bytes, off_t offset)
-{
-    while (bytes > 0) {
-        ssize_t n = pread(fd, to, bytes, offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        to += n;
-        bytes -= size_t(n);
-        offset += n;
-    }
-    return true;
-}
-
 struct PartResult {
     FollowScan scan;
     bool readFailed = false;
 };
 
+
+// The view triangles (when active flags changed), the statistics, the colours and the shading
+// after the store took layers.
+void recolourAfter(ViewerState& v, const FollowScan& scan)
+{
+    ModelStore& s = v.store;
+    if (scan.activeChanged > 0) {
+        s.viewTrianglesStale = true;
+        CheckReload(s, viewParts(v));
+    }
+    s.statisticsComputed = s.baseColoursComputed = s.shadingComputed = false;
+    recomputeColours(v);
+    v.persp.viewChanged = true;
+    traceLogf("\nPainter's layers taken: %d layers and %d active flags changed\n", scan.layersChanged,
+              scan.activeChanged);
+}
+
+}  // namespace
+
 // The store takes the new model whole: every field, so no array is copied and the view
 // triangles keep pointing into the triangle array they were built over.
-void takeStore(ModelStore& to, ModelStore& from)
+void takeModel(ModelStore& to, ModelStore& from)
 {
-    static_assert(sizeof(ModelStore) == 488 || sizeof(void*) != 8, "a new store field must be taken here");
+    static_assert(sizeof(ModelStore) == 416 || sizeof(void*) != 8, "a new store field must be taken here");
     auto swapArray = [](auto& a, auto& b) {
         std::swap(a.items, b.items);
         std::swap(a.count, b.count);
@@ -78,26 +81,7 @@ void takeStore(ModelStore& to, ModelStore& from)
     std::swap(to.statisticsComputed, from.statisticsComputed);
     std::swap(to.baseColoursComputed, from.baseColoursComputed);
     std::swap(to.shadingComputed, from.shadingComputed);
-    // the hooks belong to the program, not to the model: they stay
 }
-
-// The view triangles (when active flags changed), the statistics, the colours and the shading
-// after the store took layers.
-void recolourAfter(ViewerState& v, const FollowScan& scan)
-{
-    ModelStore& s = v.store;
-    if (scan.activeChanged > 0) {
-        s.viewTrianglesStale = true;
-        CheckReload(s, v.settings);
-    }
-    s.statisticsComputed = s.baseColoursComputed = s.shadingComputed = false;
-    recomputeColours(v);
-    v.persp.viewChanged = true;
-    traceLogf("\nPainter's layers taken: %d layers and %d active flags changed\n", scan.layersChanged,
-              scan.activeChanged);
-}
-
-}  // namespace
 
 void takeTriangleBytes(ModelStore& store, int32_t first, const uint8_t* records, int32_t count, FollowScan& scan)
 {
@@ -127,13 +111,11 @@ FollowScan scanTriangleFile(ModelStore& store, std::vector<uint8_t>& buffer)
     FollowScan reopen;
     reopen.result = FollowResult::Reopen;
     // non-blocking: a FIFO put in the file's place is refused, not waited on; no lock is taken
-    int fd = open(store.modelPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return reopen;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
-        uint64_t(st.st_size) / RECORD != uint64_t(store.nTriangles) || store.nTriangles < 1 ||
+    OpenedFile file;
+    if (!openRegularFile(store.modelPath, file)) return reopen;
+    if (file.size / RECORD != uint64_t(store.nTriangles) || store.nTriangles < 1 ||
         store.mTriangles.size() < size_t(store.nTriangles)) {
-        close(fd);
+        closeOpenedFile(file);
         return reopen;
     }
     const int32_t n = store.nTriangles;
@@ -153,14 +135,14 @@ FollowScan scanTriangleFile(ModelStore& store, std::vector<uint8_t>& buffer)
         for (int32_t c = firstChunk; c < endChunk; ++c) {
             int32_t first = c * CHUNK;
             int32_t count = std::min(CHUNK, n - first);
-            if (!readWhole(fd, slice, size_t(count) * RECORD, off_t(first) * off_t(RECORD))) {
+            if (!readFileAt(file, slice, size_t(count) * RECORD, uint64_t(first) * RECORD)) {
                 r.readFailed = true;
                 return;
             }
             takeTriangleBytes(store, first, slice, count, r.scan);
         }
     });
-    close(fd);
+    closeOpenedFile(file);
 
     FollowScan scan;
     bool failed = false;
@@ -174,19 +156,6 @@ FollowScan scanTriangleFile(ModelStore& store, std::vector<uint8_t>& buffer)
     return scan;
 }
 
-FileStamp stampOf(const std::string& path)
-{
-    FileStamp s;
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return s;
-    s.exists = true;
-    s.device = uint64_t(st.st_dev);
-    s.inode = uint64_t(st.st_ino);
-    s.size = int64_t(st.st_size);
-    s.modifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return s;
-}
-
 bool reopenFollowedModel(ViewerState& v)
 {
     FollowPainter& f = v.follow;
@@ -196,11 +165,9 @@ bool reopenFollowedModel(ViewerState& v)
     traceLog("\nPainter's triangle file changed size or cannot be read: open again\n");
 
     // the load runs into a fresh store: on failure the model held so far stays whole
-    ModelStore fresh;
-    fresh.hooks = v.store.hooks;
-    fresh.hooks.reloadFurniture = nullptr;  // the furniture is reloaded once the model is taken
-    ViewSettings settings = v.settings;     // the view stays as the user has it
-    if (!LoadModel(fresh, settings, path)) {
+    ViewerFiles files;
+    files.reopen = true;
+    if (!loadViewerModel(v, path, files)) {
         f.failedKnown = true;
         f.failedStamps[0] = stamps[0];
         f.failedStamps[1] = stamps[1];
@@ -208,9 +175,8 @@ bool reopenFollowedModel(ViewerState& v)
         return false;
     }
     f.failedKnown = false;
-    takeStore(v.store, fresh);
-    CheckReload(v.store, v.settings);
-    if (v.store.nViewTriangles < 1 && v.store.nTriangles > 0) BuildViewTriangles(v.store, v.settings);
+    CheckReload(v.store, viewParts(v));
+    if (v.store.nViewTriangles < 1 && v.store.nTriangles > 0) BuildViewTriangles(v.store, viewParts(v));
     v.store.statisticsComputed = v.store.baseColoursComputed = v.store.shadingComputed = false;
     recomputeColours(v);
     v.persp.viewChanged = true;

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // scenorw: words beginning with "--" run a batch job without a window; otherwise the viewer
 // opens its windows on the suite's command line.
-#include "model/viewer_strings.h"
+#include "engine/model_messages.h"
 #include "platform/core/messages.h"
+#include "platform/core/options.h"
 #include "viewer/batch_info.h"
 #include "viewer/batch_print.h"
 #include "viewer/batch_render.h"
 #include "viewer/windows/windowed_start.h"
-#include "viewer/viewer_messages.h"
+#include "engine/viewer_messages.h"
 
 #include <cstdio>
 #include <cstring>
@@ -79,9 +80,7 @@ int main(int argc, char** argv)
         }
         if (strcmp(word, "--render") == 0) return runRenderBatch(argc - i - 1, argv + i + 1);
         if (strcmp(word, "--print") == 0) return runPrintBatch(argc - i - 1, argv + i + 1);
-        char text[320];
-        snprintf(text, sizeof text, "unknown option %.256s (try --help)", word);
-        return usageError(text);
+        return usageError(unknownOption({"", "(try --help)"}, word).c_str());
     }
     return startViewer(argc, argv);
 }
