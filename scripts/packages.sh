@@ -9,6 +9,7 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick fonts-dejavu-core fonts-noto-cjk
   dpkg-dev file binutils desktop-file-utils libxml2-utils shared-mime-info xdg-utils
   libfile-mimeinfo-perl man-db groff-base poppler-utils
+  build-essential debhelper lintian appstream devscripts librsvg2-bin
 )
 
 missing=()
