@@ -2,6 +2,9 @@
 #include "painter/batch.h"
 
 #include <cstring>
+#include <memory>
+
+#include <sys/stat.h>
 
 #include "painter/painter_messages.h"
 #include "painter_engine/drainage.h"
@@ -10,6 +13,7 @@
 #include "platform/core/messages.h"
 #include "platform/core/env.h"
 #include "platform/core/settings.h"
+#include "platform/core/xml_text.h"
 
 namespace {
 
@@ -22,11 +26,32 @@ constexpr ModeName MODE_NAMES[] = {
     {"slope", APPLY_SLOPE},         {"aspect", APPLY_ASPECT},
 };
 
+// A parameter file named on the command line must be there: the library's would stand in silently.
+bool namedParametersReadable(const std::string& name)
+{
+    if (name.empty() || canReadFile(name)) return true;
+    showError("Cannot read the parameter file <%s>", name.c_str());
+    return false;
+}
+
+// A reference model that cannot be read would leave every triangle as it was, reported as done.
+bool referenceReadable(const std::string& triangles, const std::string& points)
+{
+    for (const std::string& name : {triangles, points}) {
+        struct stat st;
+        if (stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && canReadFile(name)) continue;
+        showError("Cannot read the reference model <%s>", name.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int runPainterInfo(const std::string& modelPath, FILE* out)
 {
-    PainterState p;
+    auto state = std::make_unique<PainterState>();  // tens of kilobytes: not on the stack
+    PainterState& p = *state;
     resetPainterState(p);
     if (!openModel(p, modelPath)) return 2;
     PainterModel& m = p.engine.model;
@@ -50,14 +75,21 @@ int runPainterInfo(const std::string& modelPath, FILE* out)
 
 int runPainterVolumes(const std::string& csvPath, const std::string& modelPath, const VolumeOptions& o)
 {
-    PainterState p;
+    // the engine would take an increment of 0 as 1 and one below it as no slices at all
+    if (o.haveIncrement && !(o.increment > 0)) {
+        showError("--increment needs a number above 0");
+        return 2;
+    }
+    if (!namedParametersReadable(o.parameterFile)) return 2;
+    auto state = std::make_unique<PainterState>();  // tens of kilobytes: not on the stack
+    PainterState& p = *state;
     resetPainterState(p);
     if (!openModel(p, modelPath, {o.parameterFile})) return 2;
     if (o.haveIncrement) p.regions.volumeIncrement = o.increment;
     if (o.haveExtraHeight) p.regions.extraHeight = o.extraHeight;
     if (o.generate) p.regions.generateRequest = true;
     computeVolumes(p.regions, p.engine.model);
-    bool ok = writeVolumeFile(csvPath, p.regions);
+    bool ok = writeVolumeFile(csvPath, p.regions, p.clock);
     releaseOpenModel(p);
     if (!ok) {
         showError("Cannot write the volume table <%s>", csvPath.c_str());
@@ -76,7 +108,9 @@ int runPainterClassify(const std::string& modeName, const std::string& modelPath
         showError("Unknown classification \"%s\": level, slope, aspect, depth or reference", modeName.c_str());
         return 2;
     }
-    PainterState p;
+    if (!namedParametersReadable(o.parameterFile)) return 2;
+    auto state = std::make_unique<PainterState>();  // tens of kilobytes: not on the stack
+    PainterState& p = *state;
     resetPainterState(p);
     if (!openModel(p, modelPath, {o.parameterFile})) return 2;
     PainterModel& m = p.engine.model;
@@ -96,6 +130,10 @@ int runPainterClassify(const std::string& modeName, const std::string& modelPath
             return 2;
         }
         refTriangles = names.triangleFile, refPoints = names.pointsFile;
+        if (!referenceReadable(refTriangles, refPoints)) {
+            releaseOpenModel(p);
+            return 2;
+        }
     }
 
     // as the Apply button: the mode is stored and the parameters count as changed

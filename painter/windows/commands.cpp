@@ -221,14 +221,14 @@ void saveAsCommand(PainterState& p, int)
     refreshPlan(p, true);
 }
 
-// The chosen model name must hold a separator followed by a name with a dot, longer than the
-// 6 characters of "hi.ut1" (which no triangle file name can be), the whole longer than 6.
+// The chosen model name must hold a separator followed by a name with a dot, longer than 6
+// characters, or a short name of the model name rule ("a.ut1").
 bool acceptableModelPath(const std::string& path)
 {
     size_t sep = lastSeparator(path);
-    if (path.size() <= 6 || sep == std::string::npos) return false;
+    if (sep == std::string::npos) return false;
     std::string name = path.substr(sep + 1);
-    return name.size() > 6 && name.find('.') != std::string::npos;
+    return hasModelNameShape(name) || (path.size() > 6 && name.size() > 6 && name.find('.') != std::string::npos);
 }
 
 void openCommand(PainterState& p, int)
@@ -354,7 +354,7 @@ void saveParametersCommand(PainterState& p, int)
     r.flags = OverwritePrompt;
     std::string chosen;
     if (chooseFile(r, chosen) && !chosen.empty() && p.modelLoaded) {
-        if (!writePainterParameters(chosen, p.targets(), p.engine.model))
+        if (!writePainterParameters(chosen, p.targets(), p.engine.model, p.clock))
             showError("Cannot write the parameter file <%s>", chosen.c_str());
     }
     if (p.smallPlanShown) armSmallPlanTimer(p, 1000);
@@ -433,7 +433,7 @@ void languageCommand(PainterState& p, int id)
 {
     int index = painterLanguageOfCommand(id);
     if (index < 0 || p.engine.view.busy) return;
-    switchLanguage(index);
+    switchLanguage(p.language, index);
 }
 
 const PainterCommand COMMANDS[] = {
@@ -529,7 +529,7 @@ void tickMenuPopup(PainterState& p, int position)
         break;
     case 5:
         for (const PainterLanguage& l : kPainterLanguages)
-            ticks.push_back({l.command, l.index == painterLanguage().languageIndex});
+            ticks.push_back({l.command, l.index == p.language.languageIndex});
         break;
     default: break;
     }
