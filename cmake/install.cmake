@@ -2,6 +2,7 @@
 # Install layout. Included last, so every program and module target exists.
 #
 #   bin/scenorw, bin/tramb                 launchers that start the real programs
+#   bin/terrain-convert                    the converter itself, which needs no module
 #   lib/terrain-suite/                     the programs and their language modules side by side
 #   share/terrain-suite/demo/              the demo model made at build time
 #   share/terrain-suite/library/           library defaults (scenor.uh, triangle.ol, corvanis.ot, plot1.pen)
@@ -27,10 +28,9 @@ if(NOT TS_PACKAGE)
   return()
 endif()
 
-# programs and modules: the modules are found beside the program's real path (RUNPATH $ORIGIN);
-# every program of the suite that this build makes is installed, each with its launcher
+# programs and modules: the modules are found beside the program's real path (RUNPATH $ORIGIN)
 set(ts_programs)
-foreach(program scenorw tramb terrain-convert)
+foreach(program scenorw tramb)
   if(TARGET ${program})
     list(APPEND ts_programs ${program})
   endif()
@@ -40,6 +40,11 @@ if(ts_programs OR ts_modules)
   install(TARGETS ${ts_programs} ${ts_modules}
     RUNTIME DESTINATION ${TS_PROGRAM_DIR}
     LIBRARY DESTINATION ${TS_PROGRAM_DIR})
+endif()
+
+# the converter needs no language module: it goes straight into bin
+if(TARGET terrain-convert)
+  install(TARGETS terrain-convert RUNTIME DESTINATION bin)
 endif()
 
 # launchers: tiny scripts, as a symlink could not start in the model's folder nor name the library

@@ -120,7 +120,8 @@ done
 echo "== hardening"
 # every program with all of the distribution's hardening (its compiler has no control-flow
 # protection by default); the language modules hold only data, so nothing to fortify or protect
-for f in "$prog"/*; do
+for f in "$prog"/* "$usr"/bin/*; do
+  [ "$(head -c4 "$f")" = $'\x7fELF' ] || continue   # the launchers are scripts
   case "$f" in
     *.so) check "hardening of $(basename "$f")" \
             hardening-check --quiet --nocfprotection --nostackprotector --nofortify "$f" ;;
