@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "platform/core/env.h"
+#include "viewer/view_file.h"
 
 void deriveJobFromTriangleFile(JobLocation& job, const std::string& triangleFile)
 {
@@ -53,6 +54,29 @@ void recomputeColours(ViewerState& v)
     BuildPalette(v.settings, v.palette);
     ComputeBaseColours(v.store, v.settings);
     ComputeShading(v.store, v.settings, v.palette);
+}
+
+namespace {
+void applyStateViewDefaults(ViewerState& v)
+{
+    v.panels.planShown = true;
+    v.plan.showTrail = true;
+    v.print = PrintFlags{};
+    v.flightRecords.clear();
+    v.motion.playedFrame = 0;
+}
+}  // namespace
+
+void applyViewerViewDefaults(ViewerState& v)
+{
+    applyViewDefaults(v.settings, v.store);
+    applyStateViewDefaults(v);
+}
+
+void applyViewerDisplayDefaults(ViewerState& v)
+{
+    applyDisplayDefaults(v.settings, v.store);
+    applyStateViewDefaults(v);
 }
 
 double processSeconds()

@@ -6,6 +6,7 @@
 //   Record   ViewerState
 //   Loading  loadViewerModel, deriveJobFromTriangleFile, parameterFilePath
 //   Colours  recomputeColours
+//   Defaults applyViewerViewDefaults, applyViewerDisplayDefaults
 #pragma once
 
 #include <cstdint>
@@ -103,6 +104,7 @@ struct ViewerState {
     PrintFlags print;
     FurnitureTable furniture;
     int currentFurniture = 0;  // the object the Furniture panel shows
+    std::string unwritableParameterFile;  // the parameter file last found unwritable, said once
 
     // the legend's statistics, and what the store's hooks work on (installStoreHooks)
     ModelStatistics statistics;
@@ -155,6 +157,12 @@ std::string parameterFilePath(const JobLocation& job);
 bool loadViewerModel(ViewerState& v, const std::string& path);
 // Legend statistics (when installed), base colours and shading for the current palette.
 void recomputeColours(ViewerState& v);
+// The view's start values with what the state keeps beside the settings: the plan shown, the
+// trail on, the three print flags on, the recorded flight empty and the played frame 0, so
+// nothing of the last job carries into a file that does not set it.
+void applyViewerViewDefaults(ViewerState& v);
+// The display's start values, then the same.
+void applyViewerDisplayDefaults(ViewerState& v);
 // Points the store's hooks at this state's furniture and statistics (before the first load).
 void installStoreHooks(ViewerState& v);
 // The objects' drawing options for the perspective and the plan, after the list changed.
