@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int STR_POINTS_FILE_TITLE = 452;
+constexpr int STR_POINTS_FILE_TITLE = 1916;  // its own title: 452 holds a line break
 constexpr int STR_PARAMETERS_LOAD_TITLE = 465;
 constexpr int STR_PARAMETERS_SAVE_TITLE = 466;
 constexpr int STR_TRIANGLE_FILE_TITLE = 467;

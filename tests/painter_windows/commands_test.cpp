@@ -31,6 +31,11 @@ TEST_F(PainterWindow, SaveAsTakesTwoNamesWithTheirLetters)
     EXPECT_TRUE(std::filesystem::exists(dir.file("copy.ut1")));
     EXPECT_TRUE(std::filesystem::exists(dir.file("copy.up1")));
     EXPECT_EQ(dir.read("copy.up1"), dir.read("hill.up1"));
+    // each dialog its own one-line title
+    std::vector<std::string> titles;
+    for (const RecordedDialog& d : recordedDialogs())
+        if (d.kind == DialogKind::SaveFile) titles.push_back(d.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Corvanis: Triangle file name", "Corvanis: Points file name"}));
     // a cancelled second dialog writes nothing
     scriptDialogAnswers({DialogAnswer{true, dir.file("other.ut1")}, DialogAnswer{false}});
     sendCommand(w, 183);
