@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/view_settings.h"
+#include "engine/view_settings.h"
 
 struct ModelStore;
 
