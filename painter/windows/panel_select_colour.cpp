@@ -137,7 +137,7 @@ bool readSelectColour(PainterState& p)
         return false;
     }
     int L = int(typed);
-    p.engine.palette.currentLayer = L;
+    selectLayer(p, L, 0, false);
     std::string name = cutLayerName(controlText(panel, NAME_EDIT));
     LayerRegion& region = p.regions.layers[L];
     if (!name.empty() && name != region.name) {
