@@ -125,18 +125,13 @@ bool readSelectColour(PainterState& p)
     Panel* panel = p.panels[PANEL_SELECT_COLOUR];
     if (!panel) return true;
     bool ok = false;
-<<<<<<< HEAD
-    long typed = controlInt(panel, LAYER_EDIT, &ok);
+    long typed = controlInt(panel, SELECT_LAYER_EDIT, &ok);
     // a number out of range would have renamed whatever layer it was cut to
     if (!ok || typed < 0 || typed > 255) {
-        showError("The layer must be a number from 0 to 255, not \"%s\"", controlText(panel, LAYER_EDIT).c_str());
+        showError("The layer must be a number from 0 to 255, not \"%s\"", controlText(panel, SELECT_LAYER_EDIT).c_str());
         return false;
     }
     int L = int(typed);
-=======
-    long typed = controlInt(panel, SELECT_LAYER_EDIT, &ok);
-    int L = ok ? layerInRange(typed) : 0;
->>>>>>> main
     selectLayer(p, L, 0, false);
     std::string name = cutLayerName(controlText(panel, SELECT_NAME_EDIT));
     LayerRegion& region = p.regions.layers[L];
