@@ -7,7 +7,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth xdotool imagemagick fonts-dejavu-core fonts-noto-cjk
   dpkg-dev file binutils desktop-file-utils libxml2-utils shared-mime-info xdg-utils
-  libfile-mimeinfo-perl man-db groff-base poppler-utils
+  libfile-mimeinfo-perl man-db groff-base poppler-utils libosmesa6-dev
 )
 
 missing=()
