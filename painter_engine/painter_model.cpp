@@ -62,9 +62,10 @@ bool writeAll(int fd, const void* data, size_t size)
 }
 
 // One file of the save: to a temporary of its own beside `target` (its name into `temp`), set
-// to `size` bytes and filled. False after its message.
-bool writeCopy(const std::string& target, std::string& temp, const void* data, size_t size, const char* openMessage,
-               const char* makeMessage)
+// to `size` bytes and filled, by the kernel from `sourceFd` (-1: none) when that file holds the
+// same bytes, else from memory. False after its message.
+bool writeCopy(const std::string& target, std::string& temp, const void* data, size_t size, int sourceFd,
+               const char* openMessage, const char* makeMessage)
 {
     int fd = -1;
     if (!createFileBeside(target, temp, fd)) {
@@ -74,7 +75,9 @@ bool writeCopy(const std::string& target, std::string& temp, const void* data, s
     bool ok = ftruncate(fd, off_t(size)) == 0;
     if (!ok) showError(makeMessage, target.c_str());
     if (ok && size > 0) {
-        ok = lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, data, size) && fsync(fd) == 0;
+        // a copy the kernel could not finish is written again from memory, which holds the same
+        const bool copied = sourceFd >= 0 && copyFileBytes(sourceFd, fd, size);
+        ok = (copied || (lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, data, size))) && fsync(fd) == 0;
         if (!ok) showError(makeMessage, target.c_str());
     }
     if (close(fd) != 0 && ok) {
@@ -83,6 +86,12 @@ bool writeCopy(const std::string& target, std::string& temp, const void* data, s
     }
     if (!ok) unlink(temp.c_str());
     return ok;
+}
+
+// The descriptor of the mapped file whose leading `size` bytes are `data`, or -1.
+int mappedSource(const FileMap& map, const void* data, size_t size)
+{
+    return map.fd >= 0 && map.data && static_cast<const void*>(map.data) == data && map.size >= size ? map.fd : -1;
 }
 
 // True when `path` names the file open on `fd` (the same inode, whatever the spelling).
@@ -438,12 +447,18 @@ bool saveModelFiles(PainterModel& m, const char* triangleName, const char* point
     // leave the mapping on the old file and every later edit would be lost.
     bool copyTriangles = !isOpenFile(tname, m.triangleMap.fd), copyPoints = !isOpenFile(pname, m.pointsMap.fd);
     trace3("\nsave <", tname, "> triangles \n");
-    if (copyTriangles && !writeCopy(tname, ttemp, m.triangles, size_t(m.nTriangles) * sizeof(TriangleRecord),
+    // the triangle file is mapped shared and flushed, so it holds what memory holds; the points
+    // too while they are the file's read-only mapping
+    const size_t triangleBytes = size_t(m.nTriangles) * sizeof(TriangleRecord);
+    const int triangleSource = mappedSource(m.triangleMap, m.triangles, triangleBytes);
+    const size_t pointBytes = size_t(m.nPoints) * sizeof(PointRecord);
+    const int pointSource = mappedSource(m.pointsMap, m.points, pointBytes);
+    if (copyTriangles && !writeCopy(tname, ttemp, m.triangles, triangleBytes, triangleSource,
                                     "Fails to open triangles <%s>", "Fails to make triangles <%s>"))
         return false;
     trace3("save <", pname, "> points \n");
-    if (copyPoints && !writeCopy(pname, ptemp, m.points, size_t(m.nPoints) * sizeof(PointRecord),
-                                 "Fails to open points <%s>", "Fails to make points <%s>")) {
+    if (copyPoints && !writeCopy(pname, ptemp, m.points, pointBytes, pointSource, "Fails to open points <%s>",
+                                 "Fails to make points <%s>")) {
         if (copyTriangles) unlink(ttemp.c_str());
         return false;
     }
