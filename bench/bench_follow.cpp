@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Following the painter on the 2M-triangle model: one look at an unchanged triangle file (the
 // whole file read and compared with the store), one look after the painter changed one layer
 // (the look, the colours and one redraw at 1280 x 800), and a memcpy of the file's bytes as the

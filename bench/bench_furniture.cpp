@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Furniture, legend and printing on the 1000 x 1000-point model (about 2 million triangles):
 // one furniture flight frame (the furniture part of the view triangles placed and coloured
 // again), ComputeStatistics, and one A4 page at 300 dpi drawn and written as a PDF file.

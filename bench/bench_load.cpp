@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LoadModel of the three formats, each beside a memcpy of as many bytes as its files hold: the
 // floor that one pass over that memory can reach.
 #include "bench/bench_models.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Generated models for the benchmarks, made on first use into the build's bench-data folder and
 // reused by later runs. The binary model is 1000 x 1000 points (about 2 million triangles); the text
 // formats hold at most 99999 points (5-column corner fields), so their model is 316 x 316 points.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The painter's table panels offscreen on the 1000 x 1000-point model with ten painted layers
 // of twenty slices each: the area table refreshed with its areas recomputed, the volume table
 // with its volumes recomputed, the level ranges generated from the model's limits, and Apply

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The painter engine on the 1000 x 1000-point model: load and prepare, geometry refresh in plan
 // and tilted, the plan drawing at 1280 x 800, a flood over the whole model and 100 000 location
 // walks along a random path; each beside a memcpy of the bytes it passes over.

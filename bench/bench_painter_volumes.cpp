@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Classes, areas, volumes and drainage on the 1000 x 1000-point model with ten layers of twenty
 // slices each: classifyDrainage, computeLayerAreas, computeVolumes (items: triangle-slice
 // evaluations) and every classification mode; each beside a memcpy of the bytes it reads.

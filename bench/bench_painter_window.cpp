@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The painter's main window offscreen on the 1000 x 1000-point model, client 1280 x 800: from
 // the expiry of timer 600 to the picture (plan and tilted), a copy-only repaint, a brush move
 // while busy, a flood click with its incremental fill and one present, and start-up to the

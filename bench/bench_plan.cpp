@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plan view of the 1000 x 1000-point model (about 2 million triangles) at 1280 x 800: the
 // whole plan (picture, copy to the screen, marker), the plan with every triangle edge, and one
 // eye-marker move, each beside a memcpy of the bytes it must at least pass over. The plan's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pieces several benchmarks share: a job folder holding a copy of the benchmark model, and the
 // memcpy floor a timing is read against.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing surface hot paths at the viewer's picture size: about 2 million small triangles
 // (a 1000 x 1000-point grid over 1280 x 800), beside a plain copy of the picture's bytes.
 #include <benchmark/benchmark.h>

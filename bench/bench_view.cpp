@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The perspective of the 1000 x 1000-point model at 1280 x 800: MakeView, DrawAll and the full
 // redraw, from the default view and from a low view over the terrain, with triangles per second.
 // The argument is the number of threads (0: as many as the engine takes on this machine).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's windows on the 1000 x 1000-point model (offscreen): from the start to the first
 // picture, a redraw that reaches the window against the engine's redraw alone, and the plan's
 // eye marker moved without a plan redraw, and the panel fields a motion frame refreshes. The window size is the default 640 x 480 client.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One library per source folder: every .cpp of the folder, so adding a file needs no edit here.
 function(ts_folder_library name)
   cmake_parse_arguments(A "" "" "LINKS" ${ARGN})

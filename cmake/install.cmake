@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Install layout and the Debian package. Included last, so every program and module target exists.
 #
 #   bin/scenorw, bin/tramb                 launchers that start the real programs

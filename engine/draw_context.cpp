@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/draw_context.h"
 
 #include "engine/store_access.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing context of one pass over the view triangles, with its pens and edge masks, and the
 // clipped edge and line drawing that the triangles and their feature lines share.
 #pragma once

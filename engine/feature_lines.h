@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feature lines draped over a triangle: the east/north grid, contours and the flow line, computed
 // in store coordinates and drawn through the view transform.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Furniture objects: small triangle models placed into the terrain, each with its position,
 // rotation, drawing options and an optional flight path. Here the records and the list as the
 // parameter file keeps them; loading, placing and drawing build on these records.

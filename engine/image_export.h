@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Image export of the perspective picture: 8-bit indexed BMP or Sun raster files with the
 // 256-entry palette as their colour table. PNG files are written by the platform (picture_file.h).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Legend: swatches, frame and ticks, slope scale, texts and level ranges, aspect wheel, north
 // arrow; then the printed page around it.
 #include "engine/legend.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The legend: what the colours of the perspective mean. The palette's groups with the level
 // range and share of each height band, the slope scale with its shares, the aspect wheel with
 // its shares and a north arrow, the model's file and size, and the exaggeration. Laid out in

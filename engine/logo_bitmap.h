@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Logo bitmaps for printing: a BMP file read whole and checked in order before any pixel is
 // taken, so a short, damaged or hostile file is left off the page instead of read past its end.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Palettes and shading: the 256-entry palette (fixed colours and twelve groups of shades), the
 // base colours of each view triangle (by aspect, height, layer) and its shade from the light.
 #pragma once

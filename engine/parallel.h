@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fork-join helper for the view computation and the drawing: the work is split so that the
 // result does not depend on the number of threads.
 #pragma once

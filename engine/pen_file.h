@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pen file ("plot1.pen"): one pen a line, its colour the only part either program uses.
 #pragma once
 

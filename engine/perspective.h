@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Perspective drawing: clears the picture to the background, fills the visible view triangles
 // farthest first, and draws each one's marked edges and feature lines right after it, so nearer
 // ground hides farther surface and lines alike.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plan view: the model in plan in its own picture (view triangles filled with their palette
 // colours, breaklines, ridges, streams and edges on top), and the eye marker with its trail drawn
 // over a copy of that picture on the window. Moving the eye only erases and redraws the marker.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Readout at the eye: east, north and level of the eye, its height above the ground under it
 // and the slope of the ground there, as a small block of text in the perspective's top-left
 // corner.

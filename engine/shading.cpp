@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Base colours and shading of the view triangles.
 #include <algorithm>
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Model statistics for the legend: the share of the model's plan area in each of twelve level
 // bands, slope classes and aspect sectors. Computed once after a load (or when the legend finds
 // them cleared), never on a legend paint.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Engine-private views of the model store: counts clamped to the arrays that really exist, so a
 // store whose counts and arrays disagree is never read out of bounds.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The store's hooks for the engine's steps of a load: the furniture table's reload, counts and
 // placement, the legend statistics, and the base colours and shading.
 #pragma once

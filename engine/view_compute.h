@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // View computation: transforms the store's points into the view frame, keeps the triangles that
 // can be seen and puts them in drawing order, farthest first.
 #pragma once

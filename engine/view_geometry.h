@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // View geometry: vectors, affine transforms, the camera's view transform, projection to the
 // screen, the default view and the ground level under a plan position.
 #pragma once

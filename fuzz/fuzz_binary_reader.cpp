@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The binary pair loader. Input: a 2-byte little-endian length, that many bytes of points file,
 // then the triangle file. Seeds: fuzz/seeds/binary.
 #include "model/model_store.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CM text model reader over arbitrary bytes. Seeds: fuzz/seeds/cm.
 #include "model/model_store.h"
 #include "platform/core/messages.h"

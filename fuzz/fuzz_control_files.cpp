@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the readers of the job control files ("oldjob.dat", "curjob") and the first-line read
 // under both programs' line capacities. Seeds: fuzz/seeds/control_files.
 #include "model/job_files.h"

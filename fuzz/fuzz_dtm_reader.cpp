@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The DTM text model reader over arbitrary bytes. The bytes do not change between the two passes,
 // so the second pass must never end the process: libFuzzer reports any exit as a finding.
 // Seeds: fuzz/seeds/dtm.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the file-reader fuzzers share: a folder of their own and the input bytes as a file.
 #pragma once
 

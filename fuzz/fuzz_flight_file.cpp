@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the flight file text: every way point read is finite, and the frames a flight gives
 // (interpolated at fractions and past both ends) stay finite with the bearing in [0, 360).
 #include "viewer/flight_file.h"

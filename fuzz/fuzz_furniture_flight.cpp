@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the flight file reader and what reads its way points: the count matches the list, fly
 // steps stay inside it, and flight steps of any length over any values keep the object usable.
 #include "engine/furniture.h"

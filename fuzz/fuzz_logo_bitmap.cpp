@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the logo reader: any bytes give either no logo or one whose pixels cover its size, and
 // drawing it anywhere on a page stays on the page.
 #include "engine/logo_bitmap.h"

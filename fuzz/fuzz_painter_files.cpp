@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the painter's layer file, parameter file and pen file readers: the bytes as any of the
 // files, then the parameter file written from what was read and read once more. Seeds: fuzz/seeds/painter_files.
 #include "painter/painter_messages.h"

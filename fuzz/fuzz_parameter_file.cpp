@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the viewer's parameter file reader: the bytes as the job's file, then the file written
 // from what was read, read and written again. After one round every text is UTF-8, so the
 // second and third writes must be identical, and every written file must read back.

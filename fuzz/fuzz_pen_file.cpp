@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the pen file reader: never more colours than lines with a comma, all 24-bit.
 #include "engine/pen_file.h"
 

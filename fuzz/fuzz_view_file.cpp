@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the single-view file reader, whole lines of any length: the bytes as a view file, then
 // the view written from what was read and read back, which must give the same texts and flags.
 #include "fuzz/fuzz_files.h"

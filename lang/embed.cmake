@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Joins the resource scripts given in SCRIPTS (a ;-list, in order) into a C++ source OUT that
 # returns the text from LanguageResourceScript(). Bytes, not a raw string, so no text can end it.
 set(text "")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Control ids of the viewer's "Furniture" panel template, the same in every viewer module.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The marker every language module exports. LANG_MARKER and LANG_LOCALE come from the build.
 #include <clocale>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pure helpers of the job location that both programs use: the file named on the command line,
 // the "Current Job" value of the settings store, and the first lines of the job control files
 // "curjob" and "oldjob.dat". They read text only; the caller reads the files and the store.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Index: names; fields; CM reader; DTM reader (pass 1, pass 2); binary checks.
 #include "model/model_files.h"
 

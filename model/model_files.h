@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Triangle model files: the extension test, companion names, the fixed-column field rules and the
 // readers of the two text formats. Pure over bytes, so the painter and the fuzzers can reuse them;
 // the viewer's store (model_store.h) decides where the records go.

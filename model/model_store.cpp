@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Index: helpers; sizing and the binary steps; view triangles and reload; the three loads; LoadModel.
 #include "model/model_store.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's model store: one terrain model with its extents and offsets, and the working arrays
 // that the view computation and the drawing fill for each view. A plain struct: a test makes a fresh
 // store with `ModelStore store;`. Single-threaded, like the rest of the viewer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Records of the binary model files, shared by both programs on disk and in memory.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Spatial blocks of the model's view triangles: a grid of cells over the triangles' centres in
 // plan, the triangles of each cell one block with the box of their corners and their points.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's view and display settings: what a model load resets, what the view computation and
 // drawing read, and what the parameter and single-view files store. Part of the viewer state;
 // engine functions take the pieces they use by reference.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tramb's batch runs: the model loaded as start-up loads it (layer recovery, drainage, the
 // layer and parameter files of the job or the library, volumes), without a window.
 // Messages go to standard error; every run returns the exit status, 0 or 2.

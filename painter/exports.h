@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The volume table export and the text editor started on it, without a window: the file
 // dialog and the menu item are the window side's (painter/windows/pointer_info.h).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Language selection of the painter: the index, module file and Language menu command table,
 // loading and swapping the module, and replacing the three menus. The windows are reached
 // through hooks so the order of the steps runs without them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tramb: words beginning with "--" run a batch job without a window; the rest is the suite's
 // command line, which reaches the option parser without them.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The painter's values in the settings store, key "Software\Orvel Software\Corvanis": window
 // and panel rectangles ("%ld,%ld,%ld,%ld") and the language index ("%ld"). Failures are
 // reported with showInfo and the painter keeps its built-in values.

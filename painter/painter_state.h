@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The painter's one state record: the engine, the class and region tables, the file settings,
 // the job location, the start options, the redraw flags of the windows and opaque handles of
 // the windows and panels. One per process, single-threaded; batch runs and the windows open

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up services of the painter that need no window: its option letters, the file named on
 // the command line, where the current job lies (settings store, "curjob", "oldjob.dat"), which
 // triangle file starts, and the language of the user's locale. The names live in a namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Areas and volumes of the 256 layer regions: plan area and level range of each layer, and
 // per slice level the plan area, true surface area and volume below (air) and above (soil).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Classes: the range table (depth, slope, aspect, level and the editor's working set side by
 // side in one array of rows), the five apply modes that give triangles the layer of the range
 // their value falls in, the start ranges and the range editor's undo stack.

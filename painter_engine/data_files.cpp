@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sections: value rules and text helpers; layer file; parameter file reading; parameter file
 // writing; volume table.
 #include "painter_engine/data_files.h"

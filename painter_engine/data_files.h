@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The painter's own files: the layer file (name and texture of every layer), the parameter
 // file (frozen and hidden layers, range tables and apply mode, volume settings and slice
 // levels, display options, view, open panels, current and reference job) and the volume

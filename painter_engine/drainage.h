@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Catchments and drainage: every interior edge classed as ridge (both sides fall away), stream
 // (both rise away) or neither, edges to triangles out of the model (invalid, or of zero or
 // negative plan area) as both; the ridge and stream lines

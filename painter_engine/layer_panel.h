@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layer selection panel: its 75 colour cells and 4 command cells, the hit test, the drawing
 // of the cells, and a click that selects, thaws, freezes, hides or unhides layers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The painter engine's records: the tools' state (mode, undo stack, layer history, mouse state)
 // and PainterEngine, everything the tools and the plan drawing work on. The painter state holds
 // one engine; the functions over it are declared by the modules that use it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Index of this file: names, loading, preparing, recovery, slopes, location walk, height,
 // saving and the baseline, release.
 #include "painter_engine/painter_model.h"

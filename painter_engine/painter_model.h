@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The painter's model: the triangle file mapped shared and edited in place, the points and
 // breaklines mapped read only, the working arrays derived from them, the revert baseline,
 // the location walk and the height in a triangle. Single-threaded, owned by the painter state.

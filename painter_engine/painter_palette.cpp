@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Index of this file: the fixed entries, the shaded schemes, brushes, the colour chart.
 #include "painter_engine/painter_palette.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The painter's 256 layer colours: 76 fixed entries and 180 shaded ones in 12 groups of 15 by
 // colour scheme, the frozen and hidden flags per layer, brushes per drawing pass and the colour
 // chart geometry.

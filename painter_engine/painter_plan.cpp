@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Index of this file: bitmap and paint, the plan passes, the axis tripod, incremental drawing,
 // the overview.
 #include "painter_engine/painter_plan.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing the plan into its off-screen bitmap: fills, labels, shared edges drawn once, blobs,
 // drainage, breaklines, points and the axis tripod; the overview plan; the incremental drawing
 // of the tools.

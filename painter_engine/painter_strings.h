@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // English fallback texts of the painter's numbered strings, used until a language module
 // answers. Rows may be appended; ids are the same in every language.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Index of this file: recording and undo, the section walk, picking, the tools, the layer
 // history, the mouse behaviour of the main plan.
 #include "painter_engine/painter_tools.h"

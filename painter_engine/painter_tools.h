@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Painting tools: pick, paint, brush, flood, freeze and hide; the section walk along a line,
 // picking a model point under the cursor (also in a rotated view), the undo stack with its
 // groups, the layer history, and the mouse behaviour of the main plan.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The painter's view of its model: the plan or rotated view state, display options, the scale
 // fit, the geometry refresh (view coordinates, clip codes, facing flags, drawing order), line
 // clipping, the view operations with the zoom history, and the deferred redraw hooks.

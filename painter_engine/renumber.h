@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renumbering between the older layer numbering (16 shades per group) and the current one (15).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The edits behind the painter's table panels, as plain functions: the range editor's working
 // set (load and store by apply mode, the model's limits and the increments, generation,
 // delete, insert, sort, check), the slice edits of a layer's volume table, the area texts,

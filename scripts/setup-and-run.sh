@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Quick start: installs what is missing, builds everything and shows the demo model: in the
 # viewer's window when there is a display, otherwise as the model's description and a picture.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, then builds and runs every test three ways: a normal build, a build
 # under the address and undefined-behaviour sanitizers, and the fuzz targets for a fixed time.
 # Fails when any test fails or a fuzz target finds a fault. Benchmarks are built, not run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lang-preview: draws a language module's menu or one of its dialog templates offscreen into a
 // PNG, so translators and reviewers see the layout without running the programs.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mktin: writes terrain models for tests, demos and benchmarks.
 #include "tools/terrain_gen.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Index: surface; CSV; triangles; number text; writers.
 #include "tools/terrain_gen.h"
 

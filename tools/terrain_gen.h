@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Generated terrain models: a regular grid of points in centimetres, two triangles per cell, written
 // as the binary pair, the CM text model and the DTM text model. Used by mktin, tests and benchmarks.
 #pragma once

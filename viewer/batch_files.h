@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The job files of a batch run (--print, --render), read after the model in the start's order.
 #pragma once
 

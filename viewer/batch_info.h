@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // scenorw --info: loads a model as the viewer does and prints its counts and real extents.
 #pragma once
 

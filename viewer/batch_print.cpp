@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // scenorw --print MODEL --out F.pdf [--params FILE.uh] [--view FILE.uv] [--set KEY=VALUE ...]
 //                [--page a4|a3|letter] [--legend] [--size WxH] [--mpp X,Y]
 // The settings apply in the order of a start, as for --render; --size and --mpp give the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // scenorw --print: the perspective page (and with --legend the legend page) of a model and a
 // saved view printed into a PDF file without a window.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // scenorw --render MODEL --out FILE [--params FILE.uh] [--view FILE] [--set KEY=VALUE ...]
 //                 [--size WxH] [--dpi N | --mpp X,Y] [--format bmp|ras|png] [--time N]
 //                 [--flight F.hf1 --frames DIR [--fps N]]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // scenorw --render: draws the perspective of a model into an image file without a window.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Flight files (`.hf?`): one eye position a line, "east,north,level,bearing,pitch,0.000" with
 // east and north absolute. Written by Save Flight, read by the flight playback and --frames.
 //

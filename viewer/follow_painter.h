@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Following the painter: the painter writes layers straight into the job's triangle file through
 // a shared mapping (no file-change event), so the viewer reads the file's layer bytes and active
 // flags now and then, takes what differs into the store and recolours; a file of another size or

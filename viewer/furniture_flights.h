@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Furniture flights in the viewer's state: what the Fly Furniture command and the motion step
 // of the idle loop call.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Language selection of the viewer: which module each language index and Language menu
 // command stands for, and loadViewerLanguage, which installs a module's menu, titles,
 // accelerators and strings. Window operations go through hooks so this runs without windows.

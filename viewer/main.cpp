@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // scenorw: words beginning with "--" run a batch job without a window; otherwise the viewer
 // opens its windows on the suite's command line.
 #include "model/viewer_strings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sections: clock, single steps, motion, driving, shaking, flights.
 #include "viewer/motion.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Motion of the eye, headless: single steps, on ground, earthquake, driving (straight, curved,
 // circling, spinning), flights recorded and played, and the motion step the idle step runs.
 // Every function works on the viewer's state and its wall clock (v.clock, fakeable); drawing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of the viewer's panel fields, without any window: how a number is shown and read,
 // what the Parameters, Layers, Light Source and Driving panels take back into the settings.
 // The panels in viewer/windows call these; tests check them as tables.

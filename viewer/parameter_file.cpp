@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sections: value rules; the tables of elements and attributes; reading; writing.
 #include "viewer/parameter_file.h"
 

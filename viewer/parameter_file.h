@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's parameter file (`.uh?`, and "scenor.uh" in the library): an XML document with
 // the panels shown, the system pens, the palette choice, the feature lines drawn, the colouring,
 // the print options and the furniture objects. Read with TinyXML, written as text line by line.

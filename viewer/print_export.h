@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image export of the Printer panel: the perspective redrawn at a width that is a multiple
 // of 8 and written as a BMP or Sun raster file.
 #pragma once

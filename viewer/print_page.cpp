@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printed perspective page: scale and place, the picture, the viewing-location block, the two
 // logos, the frame.
 #include "viewer/print_page.h"

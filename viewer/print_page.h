@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printed perspective page: the picture as large as the page allows less 10 mm at each
 // edge with the screen's proportions, centred, with the viewing-location block, the maker's
 // logo and the user title block in its corners and a frame. Drawn into a page Surface, so a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up services of the viewer that need no window: options of the command line, the file
 // named on it, where the current job lies (settings store, "curjob", "oldjob.dat"), the names
 // derived from the triangle file, and the language of the user's locale. The pure readers of

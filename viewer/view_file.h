@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The single-view file (`.uv?`): one view as lines of a key and a value. Also the start values
 // of the view and display settings.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's values in the settings store (key "Software\Orvel Software\Scenor"), read into
 // 256-byte buffers. Read failures leave the caller's default; write failures are not reported.
 #pragma once

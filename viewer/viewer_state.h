@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's state record: everything the viewer holds, from the model to the window handles.
 // One per process, used from the one thread only; batch runs and windows share it and its load
 // path. Engine functions get the parts they work on by reference.

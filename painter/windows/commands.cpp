@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Index of this file: the tool state, view and layer commands, file commands (open, save,
 // save as, close, abandon, parameters), section, help, language, the command table, ticks.
 #include <cstdio>

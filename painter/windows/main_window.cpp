@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Index of this file: cursors, redraw hooks and timer 600, paint, size and move, mouse, keys,
 // the title.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tramb's windows over the one painter state: start-up and the message loop, the main window
 // (paint through timer 600, the six tools by mouse, keys, menu ticks, the title), the command
 // table, and the call points of the panels, the small plan and the pointer information

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The area table panel: the plan area of ten layers from the first row's, optionally only the
 // layers that have triangles, the model's total; stepping makes the first row's layer current.
 #include "painter/windows/panels.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 3-D axis panel: the bearing and tilt of the plan in steps of 5 degrees or typed, back to
 // plan, the pivot and the view centre, the axis tripod switch. Every change goes through the
 // zoom history as drawn, so the previous-view command steps back through the turns.

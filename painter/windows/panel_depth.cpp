@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The depth control and range table panels, always a pair: the control chooses the apply
 // mode, names the reference model, shows the model's limits and increments and runs the
 // classes; the table edits the working set of the mode's ranges ten rows at a time.

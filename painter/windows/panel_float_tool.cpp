@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tool panel: the six tool buttons with the bar beside the active one, Oops, Undo,
 // Close, and the eight colour slots drawn below the buttons.
 #include "painter/windows/panels.h"

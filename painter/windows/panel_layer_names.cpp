@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layer names panel: ten layers a page with their names, textures and frozen and hidden
 // flags; paging, the job's and the library's layer files, reset, replacing one layer by
 // another in every triangle, renumbering, and the swatches of the page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour scheme panel: the chart of the 256 layer colours and the scheme buttons (green,
 // red, blue, all hues, grey, a pen file); OK and Apply rebuild the colour table.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The palette strip: 76 layer cells in two rows along the bottom of the main window; a left
 // click makes a cell's layer current, a right click freezes it.
 #include "painter/windows/panels.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour selection panel: current layer and its name, the tool, the layer counts, and
 // the layer cells drawn and clicked in its left part.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display options panel: the current layer and one control per display option of the
 // plan and the overview, read back by OK and Apply.
 #include "painter/windows/panels.h"

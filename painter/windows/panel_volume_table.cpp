@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The volume table panel: ten slices of the current layer with their areas, volumes and
 // surfaces, the layer's levels and the volume settings; slice edits, recomputation, export.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panel framework: the table of panels, creation from the module, showing by flags,
 // docking to the main window, refreshing from the state record, places in the settings.
 #include "painter/windows/panels.h"

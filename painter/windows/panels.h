@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The painter's panels: made from the language module's templates, shown by their flags,
 // docked to the main window, filled from the state record and read back by their OK and
 // Apply buttons (a panel keeps nothing of its own); their places kept in the settings.

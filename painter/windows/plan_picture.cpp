@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plan picture without a window: the drawing of the main window's first full paint.
 #include <cstdlib>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "painter/windows/pointer_info.h"
 
 #include <cstdio>

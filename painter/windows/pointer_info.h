@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pointer information window (where the pointer is in the model, the triangle under it,
 // its layer and the ground level there) and the volume table export with its file dialog.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small plan: the whole model as an overview with the main view outlined, in a window of
 // its own made from the module's "SmallPlan" template. Timer 601 redraws the overview; a
 // click in it moves the main view there. Its place is the settings value "SmallPlanPos".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Index of this file: the language hooks, start-up in its order, the message loop, the system
 // close, the final clean-up and the window positions.
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one reader of decimal numbers in the text and XML files of both programs: the leading
 // plain decimal number of a value, as the files' writers produce it.
 #pragma once

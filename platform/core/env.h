@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Process environment, working directory and the path conventions of the job files.
 // Job paths use "/" as separator; where the suite tests for a drive ("C:\") we test for an
 // absolute path.

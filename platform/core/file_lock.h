@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Advisory whole-file locks between processes: one painter per model. The lock goes with its
 // own descriptor, so mapping and copying the file are not affected.
 #pragma once

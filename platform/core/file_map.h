@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-file memory mappings: read-only private for readers, read-write shared for the
 // painter's triangle file (writes reach the file; flush before it is copied or closed).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's default locale as a Windows locale identifier (LCID), from the POSIX locale
 // variables, for the programs' choice of their start language.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes without a window system: the GUI installs a handler that shows a real box;
 // batch runs and tests get "TITLE: TEXT" on standard error, a record, and scripted answers.
 // The message functions of both programs (showError, showInfo, ...) live here once; each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Language modules: shared libraries holding one program's resources for one language.
 // A module exports its marker function and LanguageResourceScript(), the embedded script.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PDF files of pages drawn as Surfaces, without a window system or a printer: what a batch print
 // writes. Each page is one picture at the given resolution covering the whole sheet.
 //   [x] pages of A4, A3, letter or any size in millimetres, at a resolution in dots per inch

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of surfaces as image files: the one place a PNG is written (batch rendering, the
 // review tools, tests). Headless: Qt Gui encodes and decodes, no window system is needed.
 #pragma once

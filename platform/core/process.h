@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting other programs: detached, from an argument vector, never through a shell, so no
 // character of a file name can change what runs.
 //

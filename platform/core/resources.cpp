@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resource script parser and lookups.
 //
 //   Tokens       line-based: words, numbers, "strings" with \n \t \" \\ escapes; # comments;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resources of a language module: menus, dialog templates, string and accelerator tables,
 // parsed from the module's embedded resource script. Plain data; the GUI builds windows from it.
 //

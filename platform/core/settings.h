@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings store: string values under registry-style keys, kept as INI files.
 // Current user: $XDG_CONFIG_HOME/Orvel Software/registry.ini (default ~/.config).
 // Local machine: the same file name under the first directory of $XDG_CONFIG_DIRS that holds it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbered strings of the current language module. Until a module is installed the
 // program's fallback table answers, so headless code and tests get the English texts.
 #pragma once

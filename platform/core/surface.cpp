@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Software raster of the drawing surface.
 //
 //   sizing and spans ....... resizeSurface, fillSurface, setPixel, span writers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Off-screen drawing surface: a 32-bit RGB raster that we own, with our own fill and line code
 // (the hot path) and text through QPainter on the same memory. Used by both programs, the
 // printer path and image export.

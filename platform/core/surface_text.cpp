@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text on the drawing surface through QPainter over the same pixel memory.
 #include <QFont>
 #include <QFontMetrics>

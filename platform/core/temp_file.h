@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files written by replacing them whole: the new content goes to a temporary file of its own
 // beside the target, which then takes the target's name, so a failed or interrupted write
 // never leaves a half-written file and two writers of one name never share a temporary.

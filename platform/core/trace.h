@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trace log: one plain-text file per process, every write flushed so it survives a crash.
 #pragma once
 

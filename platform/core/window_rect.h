@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rectangles of windows and panels, and their text in the settings store ("%ld,%ld,%ld,%ld").
 // Headless: settings code of both programs reads and writes them without the window system.
 #pragma once

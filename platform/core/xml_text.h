@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text-level helpers of the programs' XML files, ahead of and beside the XML loader.
 #pragma once
 

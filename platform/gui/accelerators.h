@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyboard routing of the message loop: a key goes first to the panels of the routing list in
 // their order (keyboard navigation inside the panel that holds the focus), then through the
 // accelerator table to its window as a command, and otherwise to the focused window's keyDown

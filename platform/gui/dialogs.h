@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Modal dialogs: message boxes of the four kinds (as the handler of messages.h), open and save
 // file dialogs with filter pairs, titles and flags, and the colour chooser with 16 custom colours
 // kept while the program runs. In test mode (test_mode.h) they answer from a script.

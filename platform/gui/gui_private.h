@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt side of the platform windows: shared only between the platform/gui .cpp files.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message loop with its idle step, the quit request, and timers with ids.
 //
 //   App      startGuiApplication

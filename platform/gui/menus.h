@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu bars built from a language module's menu: popups by position, command ids, & mnemonics,
 // the key text after a tab, separators; check marks and greying by id. Choosing an item sends
 // its id to the window's `command`; a popup of the bar about to open calls `menuOpening` with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Modeless panels built from a language module's dialog template. Dialog units become pixels
 // from the panel font as Windows computes them. Controls are addressed by id: push, default
 // push, check and radio buttons (radio groups start at ControlGroup), group boxes, edits

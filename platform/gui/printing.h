@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing: the print dialog (no page ranges, no selection, one copy) or a printer without
 // dialog (a system printer, or a PDF file), and pages drawn as Surfaces at the printer's
 // resolution. Page sizes are the printable area in pixels and millimetres.

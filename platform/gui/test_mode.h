@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test mode: modal dialogs (message boxes, file, colour and print dialogs) do not wait for a
 // person. Each takes the next scripted answer and is recorded, so GUI tests run offscreen.
 // Without a scripted answer a message box answers OK and the other dialogs answer Cancel.

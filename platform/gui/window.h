@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Top-level windows: creation with title, placement, owner and style; events as callbacks;
 // painting by copying a Surface; invalidation; mouse capture, cursors, keyboard focus, file drop,
 // window placement; the display's size. Qt stays inside the .cpp files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A generated model of `columns` x `rows` points 5 m apart, as the binary pair at `path`
 // (hill.ut1 and its points file): the start of the viewer's model-holding tests.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shell helpers for end-to-end tests of the windowed programs: each test script is run by
 # ctest under xvfb-run (see CMakeLists.txt here), starts the real program on the X display with
 # the xcb platform, drives it with xdotool, reads its picture back with ImageMagick's import

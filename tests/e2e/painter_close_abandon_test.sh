@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Paint, then Close: the backups are the model files as painted, the settings hold MainPos and
 # Language, status 0. Paint, then Abandon answered OK: the triangle file is as it was.
 source "$SRC/tests/e2e/lib.sh"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The flood key and a click in the plan change only layer bytes of the triangle file, each to
 # the current layer; Q quits with status 0, writes no backup pair and ends the trace.
 source "$SRC/tests/e2e/lib.sh"

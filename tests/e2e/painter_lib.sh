@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers of the painter's end-to-end tests, on top of lib.sh.
 #
 #   painter_job DIR               a job folder with the model hill.ut1/hill.up1 made by mktin,

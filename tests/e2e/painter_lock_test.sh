@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A second painter on the same model is refused with its message while the first paints on.
 source "$SRC/tests/e2e/lib.sh"
 source "$SRC/tests/e2e/painter_lib.sh"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The volume table written from the Tables menu under a name holding a blank and a quote: the
 # rows of tramb --volumes, and the editor (a stand-in xdg-open) started with that name as its
 # one argument. A table that cannot be written is reported and the editor item stays greyed.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The palette strip docked under the painter's plan: a click on a cell makes its layer the
 # current one, and a flood then writes that layer into the triangle file and nothing else.
 source "$(dirname "$0")/lib.sh"

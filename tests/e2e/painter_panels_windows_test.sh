@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The small plan and the pointer information on the X display: P shows the small plan, its
 # timer draws the whole model with the main view outlined in blue, and a click in it moves the
 # main view; M shows the pointer information, whose text follows the mouse over the plan.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The plan in the window, read back from the X server, is the batch picture of the same model
 # at the client size, pixel for pixel.
 source "$SRC/tests/e2e/lib.sh"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The 3-D axis panel in the real window: three presses of "<<" turn the plan to bearing 15,
 # which is the batch picture at bearing 15; one step back through the zoom history gives the
 # picture at bearing 10.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Level classes from the depth panels in the real window: the level mode chosen, the ranges
 # generated from the model's limits, OK in the table, Apply in the control, then the File
 # close; the triangle file equals a copy classed by tramb --classify level with the parameter

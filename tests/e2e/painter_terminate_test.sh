@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # SIGTERM runs the system close: the backup pair of the painted model is written, the trace
 # ends with its end line and the status is 0.
 source "$SRC/tests/e2e/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The viewer follows the painter: with the model open and coloured by layer, the painter's
 # batch classification of the same files shows in the window within 3 s as --render draws the
 # classified model; with Follow Painter off the picture stays; an emptied or removed triangle

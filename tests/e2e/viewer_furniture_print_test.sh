@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The viewer with a job whose parameter file places a furniture object: its window shows what
 # --render --params draws, File Print opens the Printer panel, Enter prints the page into the PDF file the
 # print dialog is answered with, and --print writes the same one-page document without a window.

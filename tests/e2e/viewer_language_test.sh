@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The viewer's Language menu as a person uses it: German from the menu bar renames the plan
 # window, is kept as Language=5, and the viewer still ends with Q.
 source "$(dirname "$0")/lib.sh"

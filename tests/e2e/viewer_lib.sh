@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers of the viewer's end-to-end tests, on top of lib.sh.
 #
 #   viewer_job DIR [SIZE]     makes DIR, goes into it and makes the model hill.ut1 there with

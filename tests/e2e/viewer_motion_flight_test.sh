@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A flight recorded and played in the real window: three positions recorded from the Fly menu
 # (the title counts them), saved with Save Flight, the eye sent elsewhere, and Fly Path plays
 # the file to its end, where the window shows the batch picture of the last way point and the

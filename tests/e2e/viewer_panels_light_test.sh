@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A panel as a person uses it: the View menu's keys open the Light Source and Layers panels,
 # docked at the main window's bottom left and following it when it moves; a light pitch typed
 # into its field and Apply shade the model again, and the window then shows the batch picture

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The viewer as a person uses it: it opens on a job's model with the counts in its title, its
 # picture is the batch picture of the same view, T T moves the eye and Save View keeps it, a
 # wrong extension is refused, a right click in the plan aims the bearing, Q ends it cleanly.

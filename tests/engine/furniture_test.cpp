@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Furniture: loading the object files and flights, placing onto the ground, editing the list,
 // and the flight step.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Model statistics, the legend drawing and page, and the pen file.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Logo bitmaps: good files of each depth decode; damaged ones are refused in their checks' order.
 #include <gtest/gtest.h>
 

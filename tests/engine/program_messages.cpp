@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every test here sees the viewer's message titles and icons, as its entry points set them.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The view computed over blocks against the same view computed triangle by triangle: the same
 // triangles, in the same order, with the same depths, and the same picture.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Modal dialogs in test mode: scripted answers, the record, file filters, printing to PDF.
 #include <gtest/gtest.h>
 

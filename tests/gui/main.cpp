@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GUI tests run offscreen with a real QApplication; every modal dialog answers from a script.
 #include <QApplication>
 

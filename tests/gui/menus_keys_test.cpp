@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's English menu on a window, check marks and greying, the popup callback, and
 // keys through the accelerator tables and the loop's routing.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Panels from dialog templates: every viewer template of the English module opens and its
 // buttons send their ids; controls by id; dialog units; the panel's own painting.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows, painting, placement, closing, the idle step, the quit request and timers.
 #include <gtest/gtest.h>
 

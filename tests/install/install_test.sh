@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package, unpacks it into a scratch root and checks what a user gets: the
 # programs start from there and find their modules beside them, the launchers pass arguments
 # untouched, the desktop entries, file types and manual pages are valid.

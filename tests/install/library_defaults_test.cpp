@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library defaults shipped in packaging/library are read in full by the painter's own
 // readers, through the library fallback as an installed painter reaches them, and give the
 // painter's start values: installing them changes nothing until someone edits them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The marker of a module sets the character locale but never the number format, which the
 // programs' files depend on.
 #include <gtest/gtest.h>

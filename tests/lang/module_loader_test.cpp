@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading module files: the marker must match the program, names never carry a path, and a
 // failed load leaves the module the caller holds.
 #include <gtest/gtest.h>

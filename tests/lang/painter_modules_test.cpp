@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every painter module holds the three menus with their popups where the painter looks for
 // them, the twelve panel templates with the control ids the painter addresses, its key table
 // and its strings.

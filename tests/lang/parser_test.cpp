@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resource script parser: what a good script yields, and where and why a bad one fails.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's language table and loadViewerLanguage: which module each index and command
 // loads, what it installs, what it stores, and what a missing module does.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every viewer module holds what the viewer addresses: menu positions, accelerators,
 // panel templates with their control ids, and the string table.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pure job-location helpers both programs use: the command-line file, the "Current Job"
 // value and the first lines of "oldjob.dat" and "curjob".
 #include "model/job_files.h"

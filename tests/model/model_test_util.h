@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers of the model tests: temporary files, text fixtures, the last message shown.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tramb's batch runs against computations made here independently: volumes by clipping each
 // triangle at the level, classes from the slope of each triangle.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The painter's start-up services and its one open/close path: options, the file argument,
 // the job from the settings store and the control files, the locale's language, and openModel
 // with its lock, its fresh record and the closing table's failures.

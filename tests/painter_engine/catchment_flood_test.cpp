@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One click fills a catchment: the drainage classification of a real terrain makes the ridge
 // a flood barrier while the catchment switch is on, and a valley does not stop the fill.
 #include <cmath>

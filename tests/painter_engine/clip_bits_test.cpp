@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The painter's plan clip bits and the viewer's perspective clip bits live in one translation
 // unit without clashing, each keeping its own values.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Labels need a QGuiApplication for text; offscreen unless told otherwise.
 #include <QGuiApplication>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Triangles out of the model (valid but clockwise or of no plan area, or with point numbers out
 // of range) take part in no class and no drainage, as in every measurement.
 #include <utility>

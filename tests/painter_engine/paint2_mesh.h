@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small in-memory models for the classes, volumes, drainage and data file tests.
 #pragma once
 

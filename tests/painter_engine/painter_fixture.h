@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small models on disk for the painter engine tests: a grid written as a binary pair in a fresh
 // directory, loaded and prepared through the real mapped files.
 #pragma once

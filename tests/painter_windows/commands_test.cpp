@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file, section, help, reset and language commands of the main window.
 #include <filesystem>
 

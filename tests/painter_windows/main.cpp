@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Offscreen with a real QApplication; every modal dialog answers from a script.
 #include <QApplication>
 

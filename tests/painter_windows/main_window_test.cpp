@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The painter's main window driven as a person would: the redraw protocol, the tools by mouse,
 // keys and menu ticks, the file commands and the ways of closing.
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One painter started in this process on a model made by mktin in a fresh job folder with its
 // own settings folder; torn down to nothing afterwards.
 #pragma once

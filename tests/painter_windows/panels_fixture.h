@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A painter on a small generated model in a fresh job folder with its own settings store:
 // the English module loaded, a main window with its menu, the panels made from the module.
 #pragma once

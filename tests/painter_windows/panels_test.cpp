@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panels filled from the state record and read back by OK and Apply; the layer cells,
 // tool slots and palette strip by mouse; docking; a language switch that destroys the old
 // panels and makes the new ones at their places.

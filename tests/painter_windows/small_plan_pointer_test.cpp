@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small plan's place, size and overview, its click and timer; the pointer information's
 // text; the volume export and the editor started on it.
 #include <sys/stat.h>

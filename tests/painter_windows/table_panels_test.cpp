@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editing panels driven offscreen through their controls: layer names, the depth pair,
 // the 3-D axis, the area and volume tables and the colour scheme.
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Detached starts from an argument vector: the arguments arrive as they were given, whatever
 // they hold; a program that is missing or cannot run is reported; nothing is left to reap.
 #include <gtest/gtest.h>

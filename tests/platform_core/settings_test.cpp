@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/core/settings.h"
 #include "tests/common/temp_dir.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/core/file_map.h"
 #include "platform/core/trace.h"
 #include "tests/common/temp_dir.h"

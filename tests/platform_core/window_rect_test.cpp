@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rectangle text of the settings store, shared by both programs' settings code.
 #include "platform/core/window_rect.h"
 

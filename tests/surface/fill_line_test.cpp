@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Polygon coverage, lines of each width and clipping of far coordinates.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // BMP and Sun raster bytes against goldens written from the layout by hand
 // (tests/data/surface/make_golden.py), the width rounding and the messages.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text needs a QGuiApplication; offscreen unless told otherwise, also for test discovery.
 #include <QGuiApplication>
 #include <gtest/gtest.h>

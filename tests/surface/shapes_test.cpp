@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Boxes, ellipses, hatching, exclusive-or, text, sizing and the indexed read-back.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small pictures as text for golden comparisons: one character per pixel, rows joined by '\n'.
 #pragma once
 

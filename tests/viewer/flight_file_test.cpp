@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Flight file lines: what the reader takes from each kind of line, and the writer's format.
 #include <gtest/gtest.h>
 

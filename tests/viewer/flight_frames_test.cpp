@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // scenorw --render MODEL --flight F --frames DIR [--fps N]: the flight as numbered pictures.
 #include <filesystem>
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Following the painter without windows: edits written into the triangle file reach the store and
 // its colours; a file of another size is opened again keeping the view; a removed or emptied file
 // is said once and leaves the model held; the switch is kept per user.

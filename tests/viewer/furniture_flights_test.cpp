@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Furniture flights through the viewer's state, as the Fly Furniture command and the idle
 // step run them.
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the built scenorw in batch mode, as a user would, on the demo model made at build time.
 #include "tests/common/temp_dir.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewer/startup.h"
 #include "viewer/viewer_settings.h"
 #include "viewer_fixture.h"

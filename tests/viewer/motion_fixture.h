@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A headless viewer on a generated model with a wall clock the test moves: motions run frame by
 // frame through motionStep without a window.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The motions against a test clock: driving covers speed x wall time whatever the frame rate,
 // pauses are capped, paths reflect at the extent, Spin and Rotate turn and circle as they
 // should, the earthquake returns the eye exactly, and played flights follow their way points.

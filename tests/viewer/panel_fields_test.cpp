@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panels' field rules without a window: how numbers are shown and read, what the
 // Parameters, Layers and Driving panels take back into the settings.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing a saved view into a PDF file without a window, read back with pdftoppm; and the image
 // export of the Printer panel.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The readout at the eye: absolute east and north, the level, the height above the ground
 // under the eye and the slope there, or dashes off the model.
 #include "engine/readout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A clean start for viewer tests: its own settings store, working directory and trace log,
 // no ORVL variables, messages recorded but not echoed. Everything is put back afterwards.
 #pragma once

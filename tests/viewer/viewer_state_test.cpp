@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The state record's load path: job fields from the file actually loaded, the parameter file's
 // name, the batch runs on the same record.
 #include "tests/viewer/viewer_fixture.h"

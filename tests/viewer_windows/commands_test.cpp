@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command table driven by id: file commands with scripted dialogs, motion steps, toggles,
 // language, menu state.
 #include "tests/viewer_windows/windows_fixture.h"

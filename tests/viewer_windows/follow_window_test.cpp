@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows follow the painter: an edit of the open triangle file shows in the picture within
 // the second's look, never during a drag, not at all with "Follow Painter" off; the switch is a
 // checked View item kept per user.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Furniture panel driven through its command ids, and the window's picture of the job's
 // furniture against the batch picture of the same files.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mouse aiming, the wheel, arrow keys, dropped files and the plan window's clicks, delivered as
 // real window events.
 #include "tests/viewer_windows/windows_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Viewer window tests run the real windows offscreen in-process; every modal dialog answers
 // from a script.
 #include <QApplication>

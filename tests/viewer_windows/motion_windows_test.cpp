@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Fly and Move commands in the real windows, with a test clock: flights recorded, saved,
 // played to their end with the idle step disarmed, stopped and continued; Rotate and Spin run
 // from the idle step; the readout at the eye is off by default and changes only its corner.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's panels in the real (offscreen) windows: docked to the main window, filled from
 // the state, read back by their buttons into the picture the batch renderer draws for the same
 // values, and a field being typed in during motion left alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saved window rectangles: too small or wholly off the screen, they are not used.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Printer and Legend panels driven through their command ids: printing to a PDF file through
 // the print dialog, the image export, the palette buttons and the legend's statistics.
 #include <cstdio>

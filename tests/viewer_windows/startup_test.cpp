@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windowed start: title, trace lines, job fields of the loaded file, a plain start.
 #include "tests/viewer_windows/windows_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A viewer started in-process on a generated job: its own settings store, working directory
 // and trace log; the windows are real (offscreen) and driven through command ids and events.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's command table: one row per command id of the menus, the accelerator keys and
 // the panels' buttons, each with its handler; runCommand dispatches through it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's windows follow the painter: a one-second timer that only arms the idle step, the
 // idle step's look at the triangle file (never during a motion or a drag), the redraw after a
 // change, and the "Follow Painter" command of the View menu.

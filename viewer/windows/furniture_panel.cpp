@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Furniture panel: fields, the list commands, the file choices, the fly steps.
 #include "viewer/windows/furniture_panel.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Furniture panel: one object at a time, its name, files, placement, motion and options;
 // add, delete, clear, centre and step through the objects, choose their files, step their
 // flights. Every change to the list or to an object's files rebuilds the view triangles at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Legend panel: the legend drawn on the panel, the palette buttons, the colour density and
 // the title; Apply recolours the views, Print prints the legend on its own page.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's main loop: redraw requests merged into one idle pass, and the idle step that
 // advances a running motion or performs the pending redraw.
 #pragma once

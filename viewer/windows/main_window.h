@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the perspective picture and every user input of the viewer (menus and keys
 // through the command table, arrow keys, mouse aiming, the wheel, dropped files), its title and
 // its menu check marks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Move and Fly commands, one function each, over the headless motion (viewer/motion.h):
 // single steps, on ground, earthquake, Spin, Rotate, the flight commands, and the hooks through
 // which a running motion redraws the windows.

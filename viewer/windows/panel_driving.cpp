@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Driving panel ("Dash Panel"): height above ground, looking direction, radius of the
 // path, speed and travel direction of driving, and the buttons that start and stop it. While
 // driving, turns and height changes are left pending for the next path step.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What each of the viewer's panels does with its buttons, clicks and paint, one file each
 // (panel_move.cpp, panel_parameters.cpp, panel_layers.cpp, panel_light.cpp, panel_driving.cpp).
 // createPanels binds them; the close box and the shared steps stay in viewer_panels.cpp.

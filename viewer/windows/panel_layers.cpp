@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Layers panel: the feature switches, the colour-by choice, grid spacing and contour
 // interval, and the seven pen samples whose colours a click changes.
 #include <iterator>

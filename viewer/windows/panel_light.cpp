@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Light Source panel: the light's pitch and bearing; OK and Apply shade the model again.
 #include "platform/gui/window.h"
 #include "viewer/viewer_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Move panel: each button is a step command of the main window, which keeps the focus.
 #include <iterator>
 

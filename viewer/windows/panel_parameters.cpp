@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Parameters panel: the eye, the view direction and the view settings; OK and Apply take
 // them into the view, Get and Save go through the main window's view file commands.
 #include "platform/gui/window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saved window rectangles: which ones may be used, reading and writing them by name.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plan window: the model from above with the eye marker, redrawn in full only after a load,
 // a colour or furniture change and a resize; the eye marker moves on its own. Clicks move the
 // eye (left) or aim the bearing (right, and dragging either).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Printer panel: the three print flags, the user title block and export file names, the
 // export format; Print prints the perspective page through the print dialog, Save exports the
 // picture as a BMP or Sun raster file.

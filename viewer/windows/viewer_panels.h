@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's eight modeless panels: made from the language module's templates, docked to
 // the main window, shown and hidden by their flags, filled from the state and read back by their
 // buttons. Each panel's own fields and buttons live in its file (panel_move.cpp, ...).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windowed viewer from the process entry to the end of the message loop: every start-up
 // step in its order with its trace lines in "Snr.txt".
 #pragma once

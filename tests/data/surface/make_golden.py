@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the tiny export goldens from the byte layout written out by hand.
 
 Picture: 11 x 3 pixels, pixel (x, y) has palette index (16 x + 5 y) & 255; the export keeps

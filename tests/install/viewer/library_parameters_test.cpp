@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped library parameter file "scenor.uh" is read in full by the viewer's reader,
 // through the library fallback, and holds what a viewer has set when it reads it at start-up:
 // the display start values after a model loaded with the default view.

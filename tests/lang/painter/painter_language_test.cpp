@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The painter's settings values and language selection: rectangle and language values with
 // their refusals and messages, the index/module/command table, and swapping modules.
 #include <gtest/gtest.h>

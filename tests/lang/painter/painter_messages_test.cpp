@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The painter's message boxes: titles from strings 483 to 485 of the language in force at the
 // time of each message, the standard icons, and a 1024-character buffer.
 #include <gtest/gtest.h>
