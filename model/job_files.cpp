@@ -15,22 +15,35 @@ std::string lowerCase(std::string s)
     return s;
 }
 
-size_t takeCommandLineFile(const char* rest, std::string& name, size_t capacity)
+namespace {
+// The file word of the command line: after blanks, to a blank or, when quoted, to the quote.
+std::string commandLineFileWord(const char* rest)
 {
-    if (!rest) return 0;
+    if (!rest) return "";
     const char* p = rest;
     while (isBlank(*p)) ++p;
     bool quoted = *p == '"';
     if (quoted) ++p;
     const char* end = p;
     while (*end && !isBlank(*end) && !(quoted && *end == '"')) ++end;
-    size_t length = size_t(end - p);
-    if (length < 1 || length > 1023) return 0;
-    std::string argument(p, length);
+    return std::string(p, size_t(end - p));
+}
+}  // namespace
+
+size_t takeCommandLineFile(const char* rest, std::string& name, size_t capacity)
+{
+    std::string argument = commandLineFileWord(rest);
+    if (argument.size() < 1 || argument.size() > kMaxFileWord) return 0;
     std::string kept = lastComponent(argument);
-    if (kept.empty() || kept.size() > 259 || kept.size() + 1 > capacity) return 0;
+    if (kept.empty() || kept.size() > kMaxFileName || kept.size() + 1 > capacity) return 0;
     name = kept;
     return kept.size();
+}
+
+bool commandLineFileTooLong(const char* rest)
+{
+    std::string argument = commandLineFileWord(rest);
+    return argument.size() > kMaxFileWord || lastComponent(argument).size() > kMaxFileName;
 }
 
 bool splitCurrentJob(const std::string& value, std::string& jobPath, std::string& jobName,

@@ -23,6 +23,11 @@ bool isPathWord(const char* p);
 // Copies the last component of the file argument into `name`; returns its length, 0 when
 // there is none or a length check fails (nothing is copied then).
 size_t takeCommandLineFile(const char* rest, std::string& name, size_t capacity = kNameCapacity);
+// The longest file argument and the longest name in it that the start takes.
+constexpr size_t kMaxFileWord = 1023, kMaxFileName = 259;
+// The file argument is there but longer than the start takes: without a word the start would
+// go on as if no file had been named.
+bool commandLineFileTooLong(const char* rest);
 
 // Splits a "Current Job" value when it passes the checks (a dot and a separator, longer than 6,
 // three characters after the last dot, more than two between the last separator and the dot).

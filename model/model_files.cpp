@@ -2,6 +2,7 @@
 // Index: names; fields; CM reader; DTM reader (pass 1, pass 2); binary checks.
 #include "model/model_files.h"
 
+#include "platform/core/env.h"
 #include "platform/core/messages.h"
 #include "model/viewer_strings.h"
 #include "platform/core/strings.h"
@@ -18,7 +19,7 @@
 ModelFormat modelFormatOf(const std::string& name)
 {
     size_t n = name.size();
-    if (n < 8 || name.rfind('.') != n - 4) return ModelFormat::Unknown;
+    if (!hasModelNameShape(name)) return ModelFormat::Unknown;
     if (name.compare(n - 3, 2, "ut") == 0) return ModelFormat::Binary;
     if (name.compare(n - 3, 2, "cm") == 0) return ModelFormat::Cm;
     if (name.compare(n - 3, 3, "dtm") == 0) return ModelFormat::Dtm;

@@ -14,7 +14,7 @@
 
 enum class ModelFormat { Unknown, Binary, Cm, Dtm };
 
-// By the file name without folder: at least 8 characters, the last '.' fourth from the end,
+// By the file name without folder: the last '.' fourth from the end after at least one character,
 // then "ut", "cm" (any run character) or "dtm", lower case exactly.
 ModelFormat modelFormatOf(const std::string& fileName);
 // The `.ut?` test of a triangle file name (the same rule, "ut" only).

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "painter/painter_messages.h"
 #include "painter_engine/drainage.h"
 #include "painter_engine/painter_model.h"
@@ -10,6 +12,7 @@
 #include "platform/core/messages.h"
 #include "platform/core/env.h"
 #include "platform/core/settings.h"
+#include "platform/core/xml_text.h"
 
 namespace {
 
@@ -21,6 +24,26 @@ constexpr ModeName MODE_NAMES[] = {
     {"reference", APPLY_REFERENCE}, {"depth", APPLY_DEPTH}, {"level", APPLY_LEVEL},
     {"slope", APPLY_SLOPE},         {"aspect", APPLY_ASPECT},
 };
+
+// A parameter file named on the command line must be there: the library's would stand in silently.
+bool namedParametersReadable(const std::string& name)
+{
+    if (name.empty() || canReadFile(name)) return true;
+    showError("Cannot read the parameter file <%s>", name.c_str());
+    return false;
+}
+
+// A reference model that cannot be read would leave every triangle as it was, reported as done.
+bool referenceReadable(const std::string& triangles, const std::string& points)
+{
+    for (const std::string& name : {triangles, points}) {
+        struct stat st;
+        if (stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && canReadFile(name)) continue;
+        showError("Cannot read the reference model <%s>", name.c_str());
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -50,6 +73,12 @@ int runPainterInfo(const std::string& modelPath, FILE* out)
 
 int runPainterVolumes(const std::string& csvPath, const std::string& modelPath, const VolumeOptions& o)
 {
+    // the engine would take an increment of 0 as 1 and one below it as no slices at all
+    if (o.haveIncrement && !(o.increment > 0)) {
+        showError("--increment needs a number above 0");
+        return 2;
+    }
+    if (!namedParametersReadable(o.parameterFile)) return 2;
     PainterState p;
     resetPainterState(p);
     if (!openModel(p, modelPath, {o.parameterFile})) return 2;
@@ -76,6 +105,7 @@ int runPainterClassify(const std::string& modeName, const std::string& modelPath
         showError("Unknown classification \"%s\": level, slope, aspect, depth or reference", modeName.c_str());
         return 2;
     }
+    if (!namedParametersReadable(o.parameterFile)) return 2;
     PainterState p;
     resetPainterState(p);
     if (!openModel(p, modelPath, {o.parameterFile})) return 2;
@@ -96,6 +126,10 @@ int runPainterClassify(const std::string& modeName, const std::string& modelPath
             return 2;
         }
         refTriangles = names.triangleFile, refPoints = names.pointsFile;
+        if (!referenceReadable(refTriangles, refPoints)) {
+            releaseOpenModel(p);
+            return 2;
+        }
     }
 
     // as the Apply button: the mode is stored and the parameters count as changed

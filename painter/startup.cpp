@@ -184,6 +184,11 @@ int findTriangleFileName(PainterState& p, const char* rest)
     if (p.useRegistryJob) locateCurrentJob(p);
     std::string name;
     if (rest && *rest) takeCommandLineFile(rest, name);
+    if (name.empty() && rest && commandLineFileTooLong(rest)) {
+        showError("The file name is too long: at most %zu characters, %zu of them after the last /", kMaxFileWord,
+                  kMaxFileName);
+        return 1;
+    }
     if (name.empty() && !findJobFromControlFiles(p, name)) {
         showError("Can't get current job name");
         return 1;

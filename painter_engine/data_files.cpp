@@ -72,11 +72,21 @@ bool holdsData(const std::string& name)
     return stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
 }
 
+// The file's text parsed from our own zero-padded copy: the library's loader over-reads a
+// file that ends inside a UTF-8 sequence.
+bool loadXml(const std::string& name, TiXmlDocument& doc)
+{
+    std::string text;
+    if (!readXmlText(name, text)) return false;
+    doc.Parse(text.c_str());
+    return !doc.Error();
+}
+
 // The file loads as an XML document with this root element, as its reader takes it.
 bool readsAs(const std::string& name, const char* root)
 {
-    TiXmlDocument doc(name.c_str());
-    return xmlFileLoadable(name) && doc.LoadFile() && doc.FirstChildElement(root);
+    TiXmlDocument doc;
+    return loadXml(name, doc) && doc.FirstChildElement(root);
 }
 
 constexpr const char* LAYER_ROOT = "orvel_triangle_lay";
@@ -503,9 +513,9 @@ bool readLayerFile(const std::string& requested, const std::string& libraryPath,
         traceLog("> ");
     }
     traceLog("\n");
-    TiXmlDocument doc(name.c_str());
+    TiXmlDocument doc;
     const TiXmlElement* root = nullptr;
-    if (xmlFileLoadable(name) && doc.LoadFile()) {
+    if (loadXml(name, doc)) {
         traceLog("loaded\n");
         root = doc.FirstChildElement(LAYER_ROOT);
     }
@@ -559,9 +569,9 @@ bool readPainterParameters(const std::string& requested, const std::string& libr
     }
     traceLog("\n");
 
-    TiXmlDocument doc(name.c_str());
+    TiXmlDocument doc;
     const TiXmlElement* root = nullptr;
-    if (xmlFileLoadable(name) && doc.LoadFile()) root = doc.FirstChildElement(PARAMETER_ROOT);
+    if (loadXml(name, doc)) root = doc.FirstChildElement(PARAMETER_ROOT);
     if (!root) {
         if (own) reportUnreadable(name, PARAMETER_FILE);
         installDefaultRanges(ranges);

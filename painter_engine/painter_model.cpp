@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/core/env.h"
 #include "platform/core/messages.h"
 #include "painter_engine/painter_strings.h"
 #include "platform/core/strings.h"
@@ -111,7 +112,7 @@ bool isOpenFile(const std::string& path, int fd)
 int checkTriangleFileName(const char* name, std::string& jobBase, char& runChar)
 {
     size_t n = name ? strlen(name) : 0;
-    if (n < 7 || name[n - 4] != '.' || (name[n - 3] != 'U' && name[n - 3] != 'u') ||
+    if (!name || !hasModelNameShape(name) || (name[n - 3] != 'U' && name[n - 3] != 'u') ||
         (name[n - 2] != 'T' && name[n - 2] != 't')) {
         showError("\"%s\": Not a valid UT file name", name ? name : "");
         return 1;
@@ -124,7 +125,7 @@ int checkTriangleFileName(const char* name, std::string& jobBase, char& runChar)
 bool deriveModelFileNames(const std::string& name, PainterModel& m)
 {
     size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot < 3 || name.size() - dot - 1 != 3) return false;
+    if (!hasModelNameShape(name)) return false;
     std::string base = name;
     base[dot + 1] = 'u';
     auto with = [&](char c) {

@@ -480,7 +480,10 @@ bool readParameterFile(const std::string& requested, const std::string& libraryP
     }
     TiXmlDocument doc;
     const TiXmlElement* root = nullptr;
-    if (found && xmlFileLoadable(path) && doc.LoadFile(path.c_str()))
+    std::string text;
+    // parsed from our own zero-padded copy: the library's loader over-reads a file that ends
+    // inside a UTF-8 sequence
+    if (found && readXmlText(path, text) && (doc.Parse(text.c_str()), !doc.Error()))
         root = doc.FirstChildElement("orvel_scenor_parameter");
     if (!root) {
         traceLog("file failed to open ignored\n");

@@ -182,6 +182,10 @@ void settleStartFiles(const char* commandLine, JobLocation& job, StartChoice& ch
         choice.startName = lowerCase(named);
         choice.fileNamed = true;
         opt.loadLastJob = false;
+    } else if (*rest && commandLineFileTooLong(rest)) {
+        showError("The file name is too long: at most %zu characters, %zu of them after the last /", kMaxFileWord,
+                  kMaxFileName);
+        opt.loadLastJob = false;
     }
     if (opt.unknownLetter) opt.loadLastJob = false;
     if (opt.useCurrentJob) locateCurrentJob(job);

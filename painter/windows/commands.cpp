@@ -221,14 +221,14 @@ void saveAsCommand(PainterState& p, int)
     refreshPlan(p, true);
 }
 
-// The chosen model name must hold a separator followed by a name with a dot, longer than the
-// 6 characters of "hi.ut1" (which no triangle file name can be), the whole longer than 6.
+// The chosen model name must hold a separator followed by a name with a dot, longer than 6
+// characters, or a short name of the model name rule ("a.ut1").
 bool acceptableModelPath(const std::string& path)
 {
     size_t sep = lastSeparator(path);
-    if (path.size() <= 6 || sep == std::string::npos) return false;
+    if (sep == std::string::npos) return false;
     std::string name = path.substr(sep + 1);
-    return name.size() > 6 && name.find('.') != std::string::npos;
+    return hasModelNameShape(name) || (path.size() > 6 && name.size() > 6 && name.find('.') != std::string::npos);
 }
 
 void openCommand(PainterState& p, int)

@@ -43,6 +43,13 @@ std::string lastComponent(const std::string& path)
     return s == std::string::npos ? path : path.substr(s + 1);
 }
 
+bool hasModelNameShape(const std::string& path)
+{
+    std::string name = lastComponent(path);
+    size_t n = name.size();
+    return n >= 5 && name.rfind('.') == n - 4;
+}
+
 std::string directoryPart(const std::string& path)
 {
     size_t s = lastSeparator(path);

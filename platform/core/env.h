@@ -25,6 +25,9 @@ bool isAbsolutePath(const std::string& path);
 size_t lastSeparator(const std::string& path);
 // The part after the last separator (all of it without one).
 std::string lastComponent(const std::string& path);
+// The model name rule on the part after the last separator: its last '.' is the fourth
+// character from the end with at least one character before it ("a.ut1", "hill.ut1").
+bool hasModelNameShape(const std::string& path);
 // The part before the last separator ("" without one).
 std::string directoryPart(const std::string& path);
 // `dir` + separator + `name`, without doubling a separator that `dir` already ends with.

@@ -24,7 +24,8 @@ bool mapFile(const char* path, FileMap& map, bool writable)
     }
     if (!S_ISREG(st.st_mode)) {
         close(fd);
-        errno = EINVAL;
+        // the system's text then says what is wrong with a directory named as a model
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         return false;
     }
     map.fd = fd;

@@ -90,10 +90,39 @@ bool nestsTooDeep(const std::string& text)
     return false;
 }
 
-bool xmlFileLoadable(const std::string& path)
+bool endsInsideUtf8(const std::string& text)
 {
-    std::string text;
-    return canReadFile(path) && readWholeFile(path, text) && !nestsTooDeep(text);
+    size_t n = text.size();
+    for (size_t i = n > 3 ? n - 3 : 0; i < n; ++i) {
+        unsigned char b = (unsigned char)text[i];
+        if (b < 0xC0) continue;
+        size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+        if (i + length > n) return true;
+    }
+    return false;
+}
+
+bool readXmlText(const std::string& path, std::string& text)
+{
+    text.clear();
+    std::string raw;
+    if (!canReadFile(path) || !readWholeFile(path, raw)) return false;
+    // as the loader of the XML library took files: up to the first zero byte, CR LF and CR made LF
+    text.reserve(raw.size() + kXmlPadding);
+    for (size_t i = 0; i < raw.size() && raw[i] != '\0'; ++i) {
+        if (raw[i] == '\r') {
+            text += '\n';
+            if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+        } else {
+            text += raw[i];
+        }
+    }
+    if (endsInsideUtf8(text) || nestsTooDeep(text)) {
+        text.clear();
+        return false;
+    }
+    text.append(kXmlPadding, '\0');
+    return true;
 }
 
 void fileDateTimeNow(std::string& date, std::string& time)

@@ -17,8 +17,16 @@ bool readWholeFile(const std::string& path, std::string& text);
 constexpr int kMaxXmlDepth = 64;
 bool nestsTooDeep(const std::string& text);
 
-// The file is a regular file whose text the loader may take without running out of stack.
-bool xmlFileLoadable(const std::string& path);
+// The text ends inside a UTF-8 sequence: its lead byte promises more bytes than are left.
+bool endsInsideUtf8(const std::string& text);
+
+// Zero bytes after the text the parser takes: it skips a whole UTF-8 sequence at a time.
+constexpr size_t kXmlPadding = 8;
+
+// The file's text as the XML parser is to take it (up to its first zero byte, line ends made
+// "\n", followed by kXmlPadding zero bytes); false when it is no regular readable file, ends
+// inside a UTF-8 sequence or nests too deep. Parse `text.c_str()`, never the file itself.
+bool readXmlText(const std::string& path, std::string& text);
 
 // The date and time texts the files carry: "MM/DD/YY" and "HH:MM:SS" of the local time now.
 void fileDateTimeNow(std::string& date, std::string& time);

@@ -74,10 +74,11 @@ TEST(ModelNames, ExtensionTest)
     } rows[] = {
         {"ground.ut1", ModelFormat::Binary}, {"proj12.ut3", ModelFormat::Binary}, {"abcd.utx", ModelFormat::Binary},
         {"ground.cm1", ModelFormat::Cm},     {"ground.dtm", ModelFormat::Dtm},    {"JOB.UT1", ModelFormat::Unknown},
-        {"job.UT1", ModelFormat::Unknown},   {"a.ut1", ModelFormat::Unknown},     {"abc.ut1", ModelFormat::Unknown},
+        {"job.UT1", ModelFormat::Unknown},   {"a.ut1", ModelFormat::Binary},      {"abc.ut1", ModelFormat::Binary},
         {"abcd.ut1", ModelFormat::Binary},   {"ground.up1", ModelFormat::Unknown}, {"ground.dtx", ModelFormat::Unknown},
         {"ground.u1", ModelFormat::Unknown}, {"gr.und.ut12", ModelFormat::Unknown}, {"ground.ut1.bak", ModelFormat::Unknown},
-        {"a.b.ut1", ModelFormat::Unknown},   {"ab.c.ut1", ModelFormat::Binary},
+        {"a.b.ut1", ModelFormat::Binary},    {"ab.c.ut1", ModelFormat::Binary},    {".ut1", ModelFormat::Unknown},
+        {"a.cm1", ModelFormat::Cm},          {"b.dtm", ModelFormat::Dtm},          {"a.ut", ModelFormat::Unknown},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

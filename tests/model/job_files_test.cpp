@@ -44,6 +44,11 @@ TEST(TakeCommandLineFile, KeepsTheLastComponentWithinItsLengths)
         size_t n = takeCommandLineFile(c.rest.c_str(), name);
         EXPECT_EQ(n, c.length);
         EXPECT_EQ(name, c.length ? c.kept : "untouched");
+        // a name too long is said, not taken as no name at all
+        std::string label = c.name;
+        bool tooLong = label.find("do not") != std::string::npos || label == "argument of 1023 characters" ||
+                       label == "argument of 1024 characters";
+        EXPECT_EQ(commandLineFileTooLong(c.rest.c_str()), tooLong);
     }
     std::string name;
     EXPECT_EQ(takeCommandLineFile("hill.ut1", name, 8), 0u);  // room for 7 and the zero

@@ -57,6 +57,7 @@ TEST(BinaryModel, BadFilesGiveTheirMessages)
         {"3 point records", points.substr(0, 72), triangles, "DIR/mdl1.up1: Not enough points"},
         {"no points file", "-", triangles, "DIR/mdl1.up1: No such file or directory"},
         {"no triangle file", points, "-", "DIR/mdl1.ut1: No such file or directory"},
+        {"a directory in place of the points", "/", triangles, "DIR/mdl1.up1: Is a directory"},
         {"31 triangle bytes", points, triangles.substr(0, 31), "DIR/mdl1.ut1: Not enough triangles"},
         {"vertex past the points", points, badVertex,
          fmt("DIR/mdl1.ut1: Point index out of range <3, 15, 7>: 0..%d (triangle #2)", past - 1)},
@@ -65,9 +66,10 @@ TEST(BinaryModel, BadFilesGiveTheirMessages)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        std::remove(dir.file("mdl1.up1").c_str());
-        std::remove(dir.file("mdl1.ut1").c_str());
-        if (r.points != "-") writeBytes(dir.file("mdl1.up1"), r.points);
+        std::filesystem::remove(dir.file("mdl1.up1"));
+        std::filesystem::remove(dir.file("mdl1.ut1"));
+        if (r.points == "/") std::filesystem::create_directory(dir.file("mdl1.up1"));
+        else if (r.points != "-") writeBytes(dir.file("mdl1.up1"), r.points);
         if (r.triangles != "-") writeBytes(dir.file("mdl1.ut1"), r.triangles);
         MessageRecorder rec;
         ModelStore store;
@@ -104,7 +106,7 @@ TEST(BinaryModel, PartialRecordsAndNames)
     EXPECT_EQ(store.pointsPath, dir.file("four.up1"));
 
     // names that fail the extension test leave the loaded model alone
-    for (const char* name : {"JOB.UT1", "a.ut1", "ground.up1"}) {
+    for (const char* name : {"JOB.UT1", ".ut1", "ground.up1"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(LoadModel(store, view, dir.file(name)));
         EXPECT_EQ(rec.last(), std::string(name) + ": Unknown file format");

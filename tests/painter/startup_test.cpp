@@ -110,6 +110,7 @@ TEST(PainterOptions, LocaleChoosesThePaintersOwnIndexes)
 
 TEST(PainterStartFiles, TheTriangleFileComesFromTheCommandLineOrTheControlFiles)
 {
+    const std::string tooLong = "/" + std::string(4090, 'a') + ".ut1";
     struct Case {
         const char* oldjob;  // nullptr: no file
         const char* argument;
@@ -123,7 +124,10 @@ TEST(PainterStartFiles, TheTriangleFileComesFromTheCommandLineOrTheControlFiles)
         {"HILL2\n", "", 0, "hill.ut2", "hill", '2', nullptr},
         {"hil\n", "", 1, "", "", 0, "Can't get current job name"},
         {nullptr, "", 1, "", "", 0, "Can't get current job name"},
-        {nullptr, "ab.ut1", 1, "", "", 0, "Not a valid UT file name"},
+        {nullptr, "ab.u1", 1, "", "", 0, "Not a valid UT file name"},
+        {nullptr, ".ut1", 1, "", "", 0, "Not a valid UT file name"},
+        {nullptr, "a.ut1", 0, "a.ut1", "a", '1', nullptr},
+        {"hill1\n", tooLong.c_str(), 1, "", "", 0, "The file name is too long"},
         {nullptr, "HILL.UT1", 0, "HILL.UT1", "HILL", '1', nullptr},
         {nullptr, "\"hill.ut1 rest\"", 0, "hill.ut1", "hill", '1', nullptr},
         {"hill1\n", "other.ut3", 0, "other.ut3", "other", '3', nullptr},

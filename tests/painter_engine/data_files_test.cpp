@@ -482,6 +482,29 @@ TEST_F(DataFiles, DeeplyNestedJobFilesAreRefused)
     }
 }
 
+// The parser skipped past the end of a file that ended inside a UTF-8 sequence: such a file is
+// refused with its message, and a whole one still reads.
+TEST_F(DataFiles, JobFilesEndingInsideACharacterAreRefused)
+{
+    for (JobFile kind : {JobFile::Parameters, JobFile::Layers}) {
+        for (bool cut : {true, false}) {
+            SCOPED_TRACE(testing::Message() << (kind == JobFile::Parameters ? "parameters " : "layers ") << cut);
+            std::string name = dir.file(kind == JobFile::Parameters ? "cut.ot1" : "cut.ol1");
+            State s;
+            fillState(s);
+            ASSERT_TRUE(writeJobFile(kind, name, s));
+            std::string text = slurp(name);
+            size_t at = text.rfind("=\"");
+            ASSERT_NE(at, std::string::npos);
+            spill(name, cut ? text.substr(0, at + 2) + "\xf4" : text);
+            clearRecordedMessages();
+            State back;
+            EXPECT_EQ(readJobFile(kind, name, back), !cut);
+            EXPECT_EQ(recordedMessages().size(), cut ? 1u : 0u);
+        }
+    }
+}
+
 TEST_F(DataFiles, UnreadableFileThatCannotBeKeptIsNotWrittenOver)
 {
     std::string name = dir.file("hill.ot1");

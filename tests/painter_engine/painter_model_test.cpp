@@ -26,7 +26,8 @@ TEST(PainterNames, TriangleFileNameCheckAndDerivedNames)
         bool loaderAccepts;
     } rows[] = {
         {"hill.ut1", 0, true}, {"hill.UT7", 0, true}, {"abc.zz9", 1, true},
-        {"abc.xyz1", 1, false}, {"ab.ut1", 1, false}, {"a.ut", 1, false},
+        {"abc.xyz1", 1, false}, {"ab.ut1", 0, true}, {"a.ut1", 0, true}, {"a.ut", 1, false},
+        {".ut1", 1, false}, {"/jobs/.ut1", 1, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -58,8 +59,8 @@ TEST(PainterLoad, FailuresAndMissingOptionalFiles)
     PainterModel m;
 
     clearRecordedMessages();
-    EXPECT_EQ(loadModelFiles(m, "ab.ut1"), 1);
-    EXPECT_TRUE(hasMessage("\nDot not found in file name\nCannot open (triangle file) \"ab.ut1\""));
+    EXPECT_EQ(loadModelFiles(m, "ab.u1"), 1);
+    EXPECT_TRUE(hasMessage("\nDot not found in file name\nCannot open (triangle file) \"ab.u1\""));
 
     clearRecordedMessages();
     std::string missing = dir.file("none.ut1");

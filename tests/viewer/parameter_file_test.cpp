@@ -326,6 +326,25 @@ TEST_F(ParameterFileTest, DeeplyNestedFilesAreRefused)
     }
 }
 
+// The parser skipped past the end of a file that ended inside a UTF-8 sequence.
+TEST_F(ParameterFileTest, FilesEndingInsideACharacterAreRefused)
+{
+    struct Row {
+        std::string bytes;
+        bool read;
+    };
+    const Row rows[] = {{"<?xml version=\"1.0\" ?>\n<orvel_scenor_parameter>\n<plan plan=\"\xf4", false},
+                        {wrap("<palette grey=\"true\" />\n") + "<!-- \xe2\x82", false},
+                        {wrap("<palette grey=\"true\" />\r\n"), true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.bytes);
+        work.write("cut.uh1", r.bytes);
+        Target x;
+        EXPECT_EQ(readParameterFile(work.file("cut.uh1"), "", x.t), r.read);
+        EXPECT_EQ(x.settings.palette.grey, r.read);
+    }
+}
+
 TEST_F(ParameterFileTest, FurnitureNumberGrowsTheTable)
 {
     struct Row {

@@ -93,6 +93,18 @@ TEST_F(StartFilesTest, NamedFileCancelsL)
     EXPECT_TRUE(messages().empty());
 }
 
+// a name longer than the start takes used to open empty windows without a word
+TEST_F(StartFilesTest, NameTooLongIsSaidAndNothingIsLoaded)
+{
+    work.write("oldjob.dat", "hillside1\n");
+    std::string line = "-l /" + std::string(4090, 'a') + ".ut1";
+    start(line.c_str());
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_NE(messages()[0].find("The file name is too long"), std::string::npos);
+    EXPECT_FALSE(choice.fileNamed);
+    EXPECT_FALSE(choice.options.loadLastJob);
+}
+
 TEST_F(StartFilesTest, QuotedNameIsCutAtItsFirstBlank)
 {
     start("\"/my data/hill.ut1\"");
