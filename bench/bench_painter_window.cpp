@@ -32,7 +32,7 @@ PainterState* painter()
 {
     static bool started = false;
     static bool ok = false;
-    PainterState& p = painterState();
+    static PainterState& p = *new PainterState;  // the whole run's, like the program's own
     if (started) return ok ? &p : nullptr;
     started = true;
     static int argc = 3;

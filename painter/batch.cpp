@@ -2,6 +2,7 @@
 #include "painter/batch.h"
 
 #include <cstring>
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -49,7 +50,8 @@ bool referenceReadable(const std::string& triangles, const std::string& points)
 
 int runPainterInfo(const std::string& modelPath, FILE* out)
 {
-    PainterState p;
+    auto state = std::make_unique<PainterState>();  // tens of kilobytes: not on the stack
+    PainterState& p = *state;
     resetPainterState(p);
     if (!openModel(p, modelPath)) return 2;
     PainterModel& m = p.engine.model;
@@ -79,14 +81,15 @@ int runPainterVolumes(const std::string& csvPath, const std::string& modelPath, 
         return 2;
     }
     if (!namedParametersReadable(o.parameterFile)) return 2;
-    PainterState p;
+    auto state = std::make_unique<PainterState>();  // tens of kilobytes: not on the stack
+    PainterState& p = *state;
     resetPainterState(p);
     if (!openModel(p, modelPath, {o.parameterFile})) return 2;
     if (o.haveIncrement) p.regions.volumeIncrement = o.increment;
     if (o.haveExtraHeight) p.regions.extraHeight = o.extraHeight;
     if (o.generate) p.regions.generateRequest = true;
     computeVolumes(p.regions, p.engine.model);
-    bool ok = writeVolumeFile(csvPath, p.regions);
+    bool ok = writeVolumeFile(csvPath, p.regions, p.clock);
     releaseOpenModel(p);
     if (!ok) {
         showError("Cannot write the volume table <%s>", csvPath.c_str());
@@ -106,7 +109,8 @@ int runPainterClassify(const std::string& modeName, const std::string& modelPath
         return 2;
     }
     if (!namedParametersReadable(o.parameterFile)) return 2;
-    PainterState p;
+    auto state = std::make_unique<PainterState>();  // tens of kilobytes: not on the stack
+    PainterState& p = *state;
     resetPainterState(p);
     if (!openModel(p, modelPath, {o.parameterFile})) return 2;
     PainterModel& m = p.engine.model;

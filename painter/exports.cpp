@@ -37,7 +37,7 @@ bool writeVolumeExport(PainterState& p, const std::string& name)
     PainterModel& m = p.engine.model;
     if (p.modelLoaded && (m.volumesChanged || m.areasChanged || p.regions.generateRequest))
         computeVolumes(p.regions, m);
-    if (!writeVolumeFile(name, p.regions)) {
+    if (!writeVolumeFile(name, p.regions, p.clock)) {
         showError("Cannot write the volume table <%s>", name.c_str());
         return false;
     }

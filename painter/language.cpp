@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "painter/language.h"
 
-#include "painter/painter_state.h"
 #include "platform/core/strings.h"
 
 // The directly linked English module's marker: the program cannot start without it.
@@ -26,22 +25,14 @@ namespace {
 
 constexpr const char* kNoModule = "needs link libraries for Corvanis";
 
-// The hooks live in the painter's state record.
-PainterLanguageHooks& hooks() { return painterState().languageHooks; }
-
-const char* lookupModuleString(int id)
-{
-    return findModuleString(painterLanguage().module.resources, id);
-}
-
 void run(const std::function<void()>& f)
 {
     if (f) f();
 }
 
-void runMenu(const std::function<void(const Menu*)>& f, const char* name)
+void runMenu(const PainterLanguageState& s, const std::function<void(const Menu*)>& f, const char* name)
 {
-    if (f) f(findMenu(painterLanguage().module.resources, name));
+    if (f) f(findMenu(s.module.resources, name));
 }
 
 }  // namespace
@@ -64,21 +55,15 @@ int painterCommandOfLanguage(int languageIndex)
     return languageIndex >= 0 && languageIndex < 12 ? kPainterLanguages[languageIndex].command : 0;
 }
 
-PainterLanguageState& painterLanguage() { return painterState().language; }
-
-void setPainterLanguageHooks(PainterLanguageHooks h) { hooks() = std::move(h); }
-
-bool loadPainterLanguage(int languageIndex, LanguageLoad mode)
+bool loadPainterLanguage(PainterLanguageState& s, int languageIndex, LanguageLoad mode)
 {
-    PainterLanguageState& s = painterLanguage();
     ModuleSwap swap;
     swap.markerName = "Tramb_Lan";
     swap.failureText = kNoModule;
-    swap.lookup = lookupModuleString;
-    swap.exitProcess = hooks().exitProcess;
+    swap.exitProcess = s.hooks.exitProcess;
     swap.beforeFree = [&] {
         s.languageIndex = languageIndex;
-        if (s.module.handle) run(hooks().saveWindowPositions);
+        if (s.module.handle) run(s.hooks.saveWindowPositions);
     };
     std::string file = painterModuleFile(languageIndex);
     if (file.empty())
@@ -88,25 +73,26 @@ bool loadPainterLanguage(int languageIndex, LanguageLoad mode)
     return true;
 }
 
-bool switchLanguage(int languageIndex)
+bool switchLanguage(PainterLanguageState& s, int languageIndex)
 {
-    if (!loadPainterLanguage(languageIndex, LanguageLoad::Command)) return false;
-    run(hooks().createPanels);
-    loadMenus();
+    if (!loadPainterLanguage(s, languageIndex, LanguageLoad::Command)) return false;
+    run(s.hooks.createPanels);
+    loadMenus(s);
     return true;
 }
 
-void loadMenus()
+void loadMenus(PainterLanguageState& s)
 {
-    run(hooks().beginMenuSwap);
-    runMenu(hooks().setMainMenu, "TRAMBSMENU");
-    runMenu(hooks().setLayerNamesMenu, "LAYERMENU");
-    runMenu(hooks().setVolumeTableMenu, "VOLUMEMENU");
-    run(hooks().endMenuSwap);
+    const PainterLanguageHooks& h = s.hooks;
+    run(h.beginMenuSwap);
+    runMenu(s, h.setMainMenu, "TRAMBSMENU");
+    runMenu(s, h.setLayerNamesMenu, "LAYERMENU");
+    runMenu(s, h.setVolumeTableMenu, "VOLUMEMENU");
+    run(h.endMenuSwap);
 }
 
-void unloadPainterLanguage()
+void unloadPainterLanguage(PainterLanguageState& s)
 {
     setStringLookup(nullptr);
-    freeModule(painterLanguage().module);
+    freeModule(s.module);
 }

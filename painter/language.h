@@ -29,14 +29,6 @@ int painterCommandOfLanguage(int languageIndex);
 
 // ---- State -------------------------------------------------------------------------------
 
-// Held by the painter's state record.
-struct PainterLanguageState {
-    LanguageModule module;  // exactly one after start-up
-    int languageIndex = 3;
-};
-// The record's (painterState().language).
-PainterLanguageState& painterLanguage();
-
 // The window side of a language swap. Unset hooks do nothing (exitProcess: std::exit).
 struct PainterLanguageHooks {
     std::function<void()> saveWindowPositions;  // before the old module is freed
@@ -51,7 +43,13 @@ struct PainterLanguageHooks {
     std::function<void()> endMenuSwap;
     std::function<void(int status)> exitProcess;
 };
-void setPainterLanguageHooks(PainterLanguageHooks hooks);
+
+// Held by the painter's state record (PainterState::language).
+struct PainterLanguageState {
+    LanguageModule module;  // exactly one after start-up
+    int languageIndex = 3;
+    PainterLanguageHooks hooks;
+};
 
 // ---- Loading -----------------------------------------------------------------------------
 
@@ -59,12 +57,12 @@ void setPainterLanguageHooks(PainterLanguageHooks hooks);
 // serve moduleString() from then on. An index outside 0..11 or a module that cannot be loaded
 // shows "needs link libraries for Corvanis"; at start-up the process then ends with status 1,
 // on a command the current module and index stay and false is returned.
-bool loadPainterLanguage(int languageIndex, LanguageLoad mode = LanguageLoad::StartUp);
+bool loadPainterLanguage(PainterLanguageState& s, int languageIndex, LanguageLoad mode = LanguageLoad::StartUp);
 // Commands 3000..3011: loadPainterLanguage, then createPanels and loadMenus. False (nothing
 // changed) when the module cannot be loaded.
-bool switchLanguage(int languageIndex);
+bool switchLanguage(PainterLanguageState& s, int languageIndex);
 // Replaces the main window's, LayerNames panel's and VolumeTable panel's menus with those of
 // the current module (a menu the module lacks leaves that window without one).
-void loadMenus();
+void loadMenus(PainterLanguageState& s);
 // Frees the module (process end, tests).
-void unloadPainterLanguage();
+void unloadPainterLanguage(PainterLanguageState& s);

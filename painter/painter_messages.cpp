@@ -8,7 +8,7 @@ namespace {
 
 constexpr int MESSAGE_CHARS = 1024;
 
-std::string titleOf(MsgKind kind)
+std::string titleOf(const void*, MsgKind kind)
 {
     switch (kind) {
     case MsgKind::Error:

@@ -13,24 +13,18 @@
 #include "platform/core/env.h"
 
 
-PainterState& painterState()
-{
-    static PainterState* state = new PainterState;  // lives to the process end, past static destructors
-    return *state;
-}
-
 void resetPainterState(PainterState& p)
 {
-    // what outlives a record's start values: the module loaded, its hooks and the cursors made
+    // what outlives a record's start values: the modules loaded, the hooks and the cursors made
     if (p.modelLoaded) releaseOpenModel(p);
     PainterLanguageState language = std::move(p.language);
-    PainterLanguageHooks hooks = std::move(p.languageHooks);
+    LanguageModule ownResources = std::move(p.ownResources);
     int cursors[6];
     std::copy(std::begin(p.toolCursors), std::end(p.toolCursors), cursors);
     auto fresh = std::make_unique<PainterState>();
     p = std::move(*fresh);
     p.language = std::move(language);
-    p.languageHooks = std::move(hooks);
+    p.ownResources = std::move(ownResources);
     std::copy(std::begin(cursors), std::end(cursors), p.toolCursors);
     resetRegions(p.regions);
 }
@@ -127,7 +121,7 @@ bool saveChangedFiles(PainterState& p)
     }
     if (p.settings.layerNamesChanged) {
         std::string name = jobLayerFileName(p);
-        if (!writeLayerFile(name, p.regions, p.settings)) {
+        if (!writeLayerFile(name, p.regions, p.settings, p.clock)) {
             showError("Cannot write the layer file <%s>", name.c_str());
             p.settings.layerNamesChanged = true;
             ok = false;
@@ -135,7 +129,7 @@ bool saveChangedFiles(PainterState& p)
     }
     if (p.settings.parametersChanged && p.modelLoaded) {
         std::string name = jobParameterFileName(p);
-        if (!writePainterParameters(name, p.targets(), m)) {
+        if (!writePainterParameters(name, p.targets(), m, p.clock)) {
             showError("Cannot write the parameter file <%s>", name.c_str());
             p.settings.parametersChanged = true;
             ok = false;

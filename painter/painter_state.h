@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The painter's one state record: the engine, the class and region tables, the file settings,
 // the job location, the start options, the redraw flags of the windows and opaque handles of
-// the windows and panels. One per process, single-threaded; batch runs and the windows open
+// the windows and panels. Owned by the program's start (startPainter, a batch run or a test),
+// never reached through a global; single-threaded; batch runs and the windows open
 // and close the model through the same two functions.
 //
-//   Record   PainterState, PanelId, painterState
+//   Record   PainterState, PanelId, resetPainterState
 //   Model    openModel, saveChangedFiles, closeModel, releaseOpenModel
 //   Names    jobLayerFileName, jobParameterFileName
 #pragma once
@@ -53,9 +54,13 @@ struct PainterState {
     OpenFailure openFailure = OpenFailure::None;
     double smallPlanCentreX = 0, smallPlanCentreY = 0;  // the view centre the parameter file gave
 
-    // The language module in use and the window side of a language swap
+    // The language module in use with the window side of a language swap, and the program's
+    // own resources (the accelerator table "TRAMB", from the English module)
     PainterLanguageState language;
-    PainterLanguageHooks languageHooks;
+    LanguageModule ownResources;
+
+    // The date and time stamped into the files written
+    FileClock clock = fileDateTimeNow;
 
     // Start options
     bool useRegistryJob = true;
@@ -135,8 +140,6 @@ struct PainterState {
     ParameterTargets targets() { return {engine.palette, ranges, regions, engine.view, settings}; }
 };
 
-// The process's record.
-PainterState& painterState();
 // Start values of a record (every flag cleared, tool pick, layer 0, regions named try000..).
 void resetPainterState(PainterState& p);
 

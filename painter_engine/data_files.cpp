@@ -32,19 +32,6 @@
 
 namespace {
 
-std::string fixedDate, fixedTime;
-bool dateFixed = false;
-
-void dateTimeTexts(std::string& date, std::string& time)
-{
-    if (dateFixed) {
-        date = fixedDate;
-        time = fixedTime;
-        return;
-    }
-    fileDateTimeNow(date, time);
-}
-
 // The whole text goes to a temporary file of its own beside `name` that then replaces it, so a
 // failed write never leaves a half-written file; where no file can be made beside it, in place.
 bool writeWholeFile(const std::string& name, const std::string& text)
@@ -451,13 +438,6 @@ std::string escapeXml(const std::string& text)
     return out;
 }
 
-void setFileDateTime(const char* date, const char* time)
-{
-    dateFixed = date && time;
-    fixedDate = date ? date : "";
-    fixedTime = time ? time : "";
-}
-
 std::string layerFileName(const std::string& jobPath, const std::string& jobName, char run)
 {
     return jobPath + "/" + jobName + ".ol" + runText(run);
@@ -477,13 +457,13 @@ std::string libraryFile(const std::string& libraryPath, const char* fileName)
 // ---------------------------------------------------------------------------------------------
 // Layer file
 
-bool writeLayerFile(const std::string& name, const RegionTable& regions, PainterFileSettings& settings)
+bool writeLayerFile(const std::string& name, const RegionTable& regions, PainterFileSettings& settings, FileClock clock)
 {
     traceLog("Save triangle lay  <");
     traceLog(name.c_str());
     traceLog("> \n");
     std::string date, time;
-    dateTimeTexts(date, time);
+    clock(date, time);
     std::string out;
     out += "<?xml version=\"1.0\">\n";
     appendf(out, "<orvel_triangle_lay file=\"%s\" date=\"%s\" time=\"%s\">\n", escapeXml(name).c_str(),
@@ -653,7 +633,7 @@ bool readPainterParameters(const std::string& requested, const std::string& libr
 // ---------------------------------------------------------------------------------------------
 // Parameter file, writing
 
-bool writePainterParameters(const std::string& name, ParameterTargets t, PainterModel& m)
+bool writePainterParameters(const std::string& name, ParameterTargets t, PainterModel& m, FileClock clock)
 {
     traceLog("Save Corvanis parameter file <");
     traceLog(name.c_str());
@@ -672,7 +652,7 @@ bool writePainterParameters(const std::string& name, ParameterTargets t, Painter
 
     const RangeTable& ranges = t.ranges;
     std::string date, time;
-    dateTimeTexts(date, time);
+    clock(date, time);
 
     std::string out;
     out += "<?xml version=\"1.0\">\n";
@@ -731,13 +711,13 @@ bool writePainterParameters(const std::string& name, ParameterTargets t, Painter
 // ---------------------------------------------------------------------------------------------
 // Volume table
 
-bool writeVolumeFile(const std::string& name, const RegionTable& regions)
+bool writeVolumeFile(const std::string& name, const RegionTable& regions, FileClock clock)
 {
     traceLog("Save Corvanis volumes <");
     traceLog(name.c_str());
     traceLog("> \n");
     std::string date, time;
-    dateTimeTexts(date, time);
+    clock(date, time);
     std::string out;
     appendf(out, "Orvel_Corvanis volume file <%s> increment=\"%.4f\" extraheight=\"%.4f\" ", name.c_str(),
             regions.volumeIncrement, regions.extraHeight);

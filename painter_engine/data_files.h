@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/core/xml_text.h"
+
 struct PainterModel;
 struct PainterView;
 struct LayerPalette;
@@ -70,24 +72,25 @@ constexpr const char* LIBRARY_PARAMETER_FILE = "corvanis.ot";
 // Layer file. Reading falls back to the library's file when `name` cannot be opened and
 // changes nothing when neither is a layer file. Writing writes all 256 layers; an
 // unwritable file writes nothing and reports nothing. Both clear layerNamesChanged when
-// writing. Returns true when something was read or written.
+// writing. Returns true when something was read or written. Writers stamp the date and time
+// `clock` gives.
 bool readLayerFile(const std::string& name, const std::string& libraryPath, RegionTable& regions);
-bool writeLayerFile(const std::string& name, const RegionTable& regions, PainterFileSettings& settings);
+bool writeLayerFile(const std::string& name, const RegionTable& regions, PainterFileSettings& settings,
+                    FileClock clock = fileDateTimeNow);
 
 // Parameter file. Reading starts the range sets from zero rows; a library file (the fallback)
 // gives only its global values; no usable file installs the start ranges. Writing checks that
 // the file can be replaced (creating nothing), makes the volumes current, then writes every
 // element; parametersChanged is cleared either way.
 bool readPainterParameters(const std::string& name, const std::string& libraryPath, ParameterTargets t);
-bool writePainterParameters(const std::string& name, ParameterTargets t, PainterModel& m);
+bool writePainterParameters(const std::string& name, ParameterTargets t, PainterModel& m,
+                            FileClock clock = fileDateTimeNow);
 
 // Volume table: one comma-separated line per slice of every non-empty layer.
-bool writeVolumeFile(const std::string& name, const RegionTable& regions);
+bool writeVolumeFile(const std::string& name, const RegionTable& regions, FileClock clock = fileDateTimeNow);
 
 // Value rules of the files, exposed for tests.
 bool readFlag(const char* value);        // lower-cased, true only when it equals "true"
 long readInteger(const char* value);     // the leading whole number; 0 when there is none
 double readNumber(const char* value);    // the leading finite decimal number; 0 when there is none
 std::string escapeXml(const std::string& text);
-// Fixes the date and time texts of the writers (tests); nullptr goes back to the clock.
-void setFileDateTime(const char* date, const char* time);

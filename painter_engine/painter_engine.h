@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "painter_engine/painter_model.h"
@@ -61,5 +62,5 @@ struct PainterEngine {
     Surface overview;  // the overview bitmap
     bool incrementalOpen = false;
     std::vector<IPoint> planScreen;  // screen position of every point during one drawing
-    void (*onShowBitmap)(PainterEngine& e) = nullptr;  // copy the plan bitmap to the window
+    std::function<void(PainterEngine& e)> onShowBitmap;  // copy the plan bitmap to the window
 };

@@ -27,15 +27,6 @@ namespace {
 constexpr int kEnglishIndex = 3;
 constexpr const char* kNoModule = "needs language link libraries for Scenorw";
 
-
-// The module whose strings moduleString() serves: a process-wide service needs one.
-const LanguageModule* servingModule = nullptr;
-
-const char* lookupModuleString(int id)
-{
-    return servingModule ? findModuleString(servingModule->resources, id) : nullptr;
-}
-
 std::string moduleText(const Module& m, int id)
 {
     const char* s = findModuleString(m, id);
@@ -77,7 +68,6 @@ bool loadViewerLanguage(ViewerLanguageState& s, int languageIndex, LanguageLoad 
     ModuleSwap swap;
     swap.markerName = "Scenorw_Lan";
     swap.failureText = kNoModule;
-    swap.lookup = lookupModuleString;
     swap.exitProcess = hooks.exitProcess;
     swap.beforeFree = [&] {
         s.readyToDraw = false;
@@ -89,8 +79,6 @@ bool loadViewerLanguage(ViewerLanguageState& s, int languageIndex, LanguageLoad 
         if (window && hooks.busyCursor) hooks.busyCursor(false);
         return false;
     }
-    servingModule = &s.module;
-
     Scenorw_Lan();
 
     if (window) {
@@ -109,10 +97,7 @@ bool loadViewerLanguage(ViewerLanguageState& s, int languageIndex, LanguageLoad 
 
 void unloadViewerLanguage(ViewerLanguageState& s)
 {
-    if (servingModule == &s.module) {
-        setStringLookup(nullptr);
-        servingModule = nullptr;
-    }
+    if (stringLookupContext() == &s.module) setStringLookup(nullptr);
     s.accelerators = nullptr;
     s.readyToDraw = false;
     freeModule(s.module);

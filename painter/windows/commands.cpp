@@ -354,7 +354,7 @@ void saveParametersCommand(PainterState& p, int)
     r.flags = OverwritePrompt;
     std::string chosen;
     if (chooseFile(r, chosen) && !chosen.empty() && p.modelLoaded) {
-        if (!writePainterParameters(chosen, p.targets(), p.engine.model))
+        if (!writePainterParameters(chosen, p.targets(), p.engine.model, p.clock))
             showError("Cannot write the parameter file <%s>", chosen.c_str());
     }
     if (p.smallPlanShown) armSmallPlanTimer(p, 1000);
@@ -433,7 +433,7 @@ void languageCommand(PainterState& p, int id)
 {
     int index = painterLanguageOfCommand(id);
     if (index < 0 || p.engine.view.busy) return;
-    switchLanguage(index);
+    switchLanguage(p.language, index);
 }
 
 const PainterCommand COMMANDS[] = {
@@ -529,7 +529,7 @@ void tickMenuPopup(PainterState& p, int position)
         break;
     case 5:
         for (const PainterLanguage& l : kPainterLanguages)
-            ticks.push_back({l.command, l.index == painterLanguage().languageIndex});
+            ticks.push_back({l.command, l.index == p.language.languageIndex});
         break;
     default: break;
     }

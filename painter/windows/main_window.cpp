@@ -470,9 +470,8 @@ void installRedrawHooks(PainterState& p)
             invalidateWindow(p.mainWindow, false);
         }
     };
-    e.onShowBitmap = [](PainterEngine& eng) {
-        PainterState& s = painterState();
-        if (&eng == &s.engine && s.mainWindow && !s.cleanupDone) paintSurface(s.mainWindow, eng.plan);
+    e.onShowBitmap = [&p](PainterEngine& eng) {
+        if (&eng == &p.engine && p.mainWindow && !p.cleanupDone) paintSurface(p.mainWindow, eng.plan);
     };
 }
 

@@ -108,7 +108,7 @@ void layerFile(PainterState& p, int id)
     p.layerNamesStatus.clear();
     if (chooseFile(r, chosen) && !chosen.empty()) {
         if (save) {
-            writeLayerFile(chosen, p.regions, p.settings);
+            writeLayerFile(chosen, p.regions, p.settings, p.clock);
             p.layerNamesStatus = "Saving <" + chosen + ">";
         } else {
             readLayerFile(chosen, p.libraryPath, p.regions);

@@ -193,7 +193,7 @@ void createPanels(PainterState& p)
     if (p.pointerInfoWindow) setWindowTitle(p.pointerInfoWindow, moduleString(475));
 
     // 5. every panel, hidden, owned by the main window
-    const Module& module = painterLanguage().module.resources;
+    const Module& module = p.language.module.resources;
     for (const PanelKind& k : PANEL_KINDS) {
         const DialogTemplate* t = findDialog(module, k.templateName);
         if (!t) continue;  // a module without the template has no such panel
@@ -458,7 +458,7 @@ void resetPanelPositions(PainterState& p)
 
 void setPanelMenus(PainterState& p)
 {
-    const Module& module = painterLanguage().module.resources;
+    const Module& module = p.language.module.resources;
     setPanelMenu(p.panels[PANEL_LAYER_NAMES], findMenu(module, "LAYERMENU"));
     setPanelMenu(p.panels[PANEL_VOLUME_TABLE], findMenu(module, "VOLUMEMENU"));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The plan picture without a window: the drawing of the main window's first full paint.
 #include <cstdlib>
+#include <memory>
 
 #include "painter/windows/painter_windows.h"
 #include "platform/core/messages.h"
@@ -13,7 +14,8 @@ int runPainterPlan(int argc, char** argv, const PlanPictureOptions& o)
     // the platform named in the environment (the display a window would use), else offscreen;
     // labels need the text engine either way
     startGuiApplication(argc, argv, getenv("QT_QPA_PLATFORM") == nullptr);
-    PainterState p;
+    auto state = std::make_unique<PainterState>();  // tens of kilobytes: not on the stack
+    PainterState& p = *state;
     resetPainterState(p);
     if (!openModel(p, o.modelPath)) return 2;
     PainterEngine& e = p.engine;

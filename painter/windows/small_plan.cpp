@@ -110,7 +110,7 @@ WindowEvents smallPlanEvents(PainterState& p)
 void createSmallPlan(PainterState& p)
 {
     if (p.smallPlanWindow) return;
-    const DialogTemplate* t = findDialog(painterLanguage().module.resources, "SmallPlan");
+    const DialogTemplate* t = findDialog(p.language.module.resources, "SmallPlan");
     if (!t) return;  // a module without the template has no small plan
     WindowRect size = dialogUnitsToPixels(t->font, t->rect);
     WindowStyle style;

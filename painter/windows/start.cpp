@@ -2,6 +2,7 @@
 // Index of this file: the language hooks, start-up in its order, the message loop, the system
 // close, the final clean-up and the window positions.
 #include <cstdlib>
+#include <memory>
 
 #include "painter/language.h"
 #include "painter/painter_messages.h"
@@ -20,9 +21,6 @@
 #include "platform/gui/test_mode.h"
 
 namespace {
-
-// The program's own resources (accelerator table "TRAMB"): those of the English module.
-LanguageModule ownResources;
 
 // The program icon: a plan of three coloured triangles.
 Surface programIcon()
@@ -70,7 +68,7 @@ void installLanguageHooks(PainterState& p)
         requestRedraw(v);
     };
     h.exitProcess = [](int status) { std::exit(status); };
-    setPainterLanguageHooks(std::move(h));
+    p.language.hooks = std::move(h);
 }
 
 }  // namespace
@@ -98,7 +96,7 @@ bool openPainterWindows(PainterState& p, int argc, char** argv, int& status)
     bool firstRun = !settingsKeyExists();
     if (firstRun) writeFirstRunPositions();  // the display flags start at their start values anyway
     installLanguageHooks(p);
-    loadPainterLanguage(painter::startLanguageIndex());
+    loadPainterLanguage(p.language, painter::startLanguageIndex());
 
     // 5, 6: the tool state and the options
     resetToolState(p);
@@ -119,15 +117,15 @@ bool openPainterWindows(PainterState& p, int argc, char** argv, int& status)
     setProgramIcon(programIcon());
     installMessageBoxes(w);
     std::string why;
-    if (loadModuleFile("tramb_eng.so", "Tramb_Lan", ownResources, why))
-        setAccelerators(findAccelerators(ownResources.resources, "TRAMB"), w);
+    if (loadModuleFile("tramb_eng.so", "Tramb_Lan", p.ownResources, why))
+        setAccelerators(findAccelerators(p.ownResources.resources, "TRAMB"), w);
     showWindow(w, false);
 
     // 12..14: the other windows, the panels and the menus
     createPointerInfo(p);
     createSmallPlan(p);
     createPanels(p);
-    loadMenus();
+    loadMenus(p.language);
     showWindow(w, false);  // the menu swap showed it: it opens once the model is ready
     onTerminationRequest([&p] { systemClose(p, false); });
 
@@ -164,7 +162,8 @@ bool openPainterWindows(PainterState& p, int argc, char** argv, int& status)
 
 int startPainter(int argc, char** argv)
 {
-    PainterState& p = painterState();
+    auto state = std::make_unique<PainterState>();  // the windows' handlers hold it to the loop's end
+    PainterState& p = *state;
     int status = 0;
     if (!openPainterWindows(p, argc, argv, status)) return status;
     return runMessageLoop();
@@ -192,8 +191,8 @@ void finalCleanup(PainterState& p)
     releaseMouse();
     p.cleanupDone = true;
     releaseOpenModel(p);
-    int language = painterLanguage().languageIndex;
-    unloadPainterLanguage();
+    int language = p.language.languageIndex;
+    unloadPainterLanguage(p.language);
     p.engine.plan = Surface{};
     p.engine.overview = Surface{};
     writeLanguage(language);

@@ -21,16 +21,17 @@ struct RecordedMessage {
     MsgIcon icon = MsgIcon::Stop;
 };
 
-// A handler shows the box and returns true for OK (false for Cancel on a question).
-using MessageHandler = bool (*)(MsgKind kind, MsgIcon icon, const char* title, const char* text);
+// A handler shows the box and returns true for OK (false for Cancel on a question); `context`
+// is what setMessageHandler was given with it.
+using MessageHandler = bool (*)(void* context, MsgKind kind, MsgIcon icon, const char* title, const char* text);
 
 // Error: stop, Warning: exclamation, Info: information, Question: question.
 MsgIcon defaultIcon(MsgKind kind);
 // Shows one message; returns true when the answer was OK. Every message is recorded.
 bool messageBox(MsgKind kind, const char* title, const char* text);
 bool messageBox(MsgKind kind, MsgIcon icon, const char* title, const char* text);
-// Installs the GUI handler; nullptr goes back to standard error.
-void setMessageHandler(MessageHandler handler);
+// Installs the GUI handler with its context; nullptr goes back to standard error.
+void setMessageHandler(MessageHandler handler, void* context = nullptr);
 // Batch/test mode: echo to standard error on or off (tests switch it off to keep logs quiet).
 void setMessageEcho(bool on);
 
@@ -44,11 +45,12 @@ void scriptAnswers(std::vector<bool> answers);
 // The texts are printf formats; the program registers its titles and icons at start.
 
 // Titles and icons of the four kinds, indexed by MsgKind. When `titleOf` is set it answers
-// instead of `titles` at the time of each message (the painter's come from the language
-// module, which can change while it runs).
+// instead of `titles` at the time of each message, given `titleContext` (the painter's come
+// from the language module, which can change while it runs).
 struct MessageStyle {
     std::array<const char*, 4> titles = {"Error", "Warning", "Info", "Question"};
-    std::string (*titleOf)(MsgKind kind) = nullptr;
+    std::string (*titleOf)(const void* context, MsgKind kind) = nullptr;
+    const void* titleContext = nullptr;
     std::array<MsgIcon, 4> icons = {MsgIcon::Stop, MsgIcon::Exclamation, MsgIcon::Information,
                                     MsgIcon::Question};
     int textChars = 1024;  // the formatting buffer, terminating zero included: longer texts are cut

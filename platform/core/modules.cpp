@@ -87,6 +87,11 @@ bool loadModuleFile(std::string_view fileName, const char* markerName, LanguageM
     return true;
 }
 
+const char* moduleLookup(const void* module, int id)
+{
+    return module ? findModuleString(static_cast<const LanguageModule*>(module)->resources, id) : nullptr;
+}
+
 void freeModule(LanguageModule& module)
 {
     if (module.handle) dlclose(module.handle);
@@ -118,6 +123,6 @@ bool replaceLanguageModule(const std::string& fileName, LanguageLoad mode, const
     setStringLookup(nullptr);
     freeModule(current);
     current = std::move(next);
-    setStringLookup(swap.lookup);
+    setStringLookup(moduleLookup, &current);
     return true;
 }

@@ -36,19 +36,20 @@ void freeModule(LanguageModule& module);
 struct ModuleSwap {
     const char* markerName = "";     // "Scenorw_Lan", "Tramb_Lan"
     const char* failureText = "";    // shown as an error when no module can be loaded
-    StringLookup lookup = nullptr;   // serves moduleString() from the new module
     std::function<void()> beforeFree;            // the new module is loaded, the old one still there
     std::function<void(int status)> exitProcess; // at start-up; unset: std::exit
 };
 // Loads `fileName` before `current` goes, so a failed command leaves it in place. Done:
 // beforeFree runs, the old module is freed (no lookup meanwhile), the new one becomes `current`
-// and `swap.lookup` serves its strings; returns true. Failure: as failLanguageLoad.
+// and serves moduleString() through moduleLookup; returns true. Failure: as failLanguageLoad.
 bool replaceLanguageModule(const std::string& fileName, LanguageLoad mode, const ModuleSwap& swap,
                            LanguageModule& current);
 // A module that cannot be loaded: traces `fileName` and `why`, shows `swap.failureText` as an
 // error and at start-up ends the process with status 1. Returns false (when the exit returns).
 bool failLanguageLoad(const std::string& fileName, const std::string& why, LanguageLoad mode,
                       const ModuleSwap& swap);
+// The string lookup of a module: `module` is the LanguageModule whose strings answer.
+const char* moduleLookup(const void* module, int id);
 // Tests: look for modules only in `directory` ("" restores the normal search).
 void setModuleSearchDirectory(std::string directory);
 // The directory of the running program ("" when unknown).

@@ -5,18 +5,39 @@
 #include <vector>
 
 namespace {
-StringLookup lookup = nullptr;
+
 struct Table {
     const StringEntry* rows;
     int count;
 };
-std::vector<Table> fallbacks;
+
+// The process's string service: the loaded module's lookup and the fallback tables. Made on
+// first use, so static initialisers may add their tables, and never freed.
+struct StringService {
+    StringLookup lookup = nullptr;
+    const void* context = nullptr;
+    std::vector<Table> fallbacks;
+};
+
+StringService& service()
+{
+    static StringService* s = new StringService;
+    return *s;
 }
 
-void setStringLookup(StringLookup l) { lookup = l; }
+}  // namespace
+
+void setStringLookup(StringLookup l, const void* context)
+{
+    service().lookup = l;
+    service().context = l ? context : nullptr;
+}
+
+const void* stringLookupContext() { return service().context; }
 
 void addFallbackStrings(const StringEntry* table, int count)
 {
+    std::vector<Table>& fallbacks = service().fallbacks;
     for (const Table& t : fallbacks)
         if (t.rows == table) return;
     fallbacks.push_back({table, count});
@@ -24,7 +45,9 @@ void addFallbackStrings(const StringEntry* table, int count)
 
 std::string moduleText(int id)
 {
-    const char* text = lookup ? lookup(id) : nullptr;
+    const StringService& s = service();
+    const std::vector<Table>& fallbacks = s.fallbacks;
+    const char* text = s.lookup ? s.lookup(s.context, id) : nullptr;
     for (size_t t = 0; !text && t < fallbacks.size(); ++t)
         for (int i = 0; !text && i < fallbacks[t].count; ++i)
             if (fallbacks[t].rows[i].id == id) text = fallbacks[t].rows[i].text;

@@ -10,11 +10,14 @@ struct StringEntry {
     const char* text;
 };
 
-// Lookup function of the loaded module: returns nullptr when the module lacks the id.
-using StringLookup = const char* (*)(int id);
+// Lookup function of the loaded module, given the context installed with it: returns nullptr
+// when the module lacks the id.
+using StringLookup = const char* (*)(const void* context, int id);
 
-// Installs the lookup of the module loaded last (nullptr: none).
-void setStringLookup(StringLookup lookup);
+// Installs the lookup of the module loaded last and its context (nullptr: none).
+void setStringLookup(StringLookup lookup, const void* context = nullptr);
+// The context installed with the lookup (nullptr: none), so an owner can tell its own.
+const void* stringLookupContext();
 // Adds a table consulted, in the order added, when the module has no such string (the
 // English texts). Adding the same table twice is harmless.
 void addFallbackStrings(const StringEntry* table, int count);

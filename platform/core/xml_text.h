@@ -30,3 +30,5 @@ bool readXmlText(const std::string& path, std::string& text);
 
 // The date and time texts the files carry: "MM/DD/YY" and "HH:MM:SS" of the local time now.
 void fileDateTimeNow(std::string& date, std::string& time);
+// Where a writer takes those texts from: fileDateTimeNow, or a clock that stands still (tests).
+using FileClock = void (*)(std::string& date, std::string& time);

@@ -9,13 +9,10 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/gui/gui_context.h"
 #include "platform/gui/gui_private.h"
 
 namespace {
-
-std::optional<AcceleratorTable> accelerators;
-TopWindow* acceleratorTarget = nullptr;
-std::vector<Panel*> routingPanels;
 
 int virtualKeyCommand(const AcceleratorTable& t, const KeyStroke& key)
 {
@@ -31,7 +28,8 @@ int characterCommand(const AcceleratorTable& t, const KeyStroke& key)
 bool sendAcceleratorCommand(int command)
 {
     if (command == 0) return false;
-    if (isLiveWindow(acceleratorTarget)) sendCommand(acceleratorTarget, command);
+    TopWindow* target = guiContext().acceleratorTarget;
+    if (isLiveWindow(target)) sendCommand(target, command);
     return true;
 }
 
@@ -51,25 +49,27 @@ protected:
         KeyStroke key = keyStrokeFromQt(ke->key(), ke->modifiers(), ke->text());
         if (TopWindow* w = topWindowOf(widget)) return dispatchKeyToWindow(w, key);
         // other widgets of ours (panels outside the routing list) still see the accelerators
+        const std::optional<AcceleratorTable>& accelerators = guiContext().accelerators;
         if (!accelerators || QApplication::activeModalWidget()) return false;
         if (sendAcceleratorCommand(virtualKeyCommand(*accelerators, key))) return true;
         return sendAcceleratorCommand(characterCommand(*accelerators, key));
     }
 };
 
-KeyRouter* router = nullptr;
-
 }  // namespace
 
 void ensureKeyRouter()
 {
-    if (router || !qApp) return;
-    router = new KeyRouter(qApp);
-    qApp->installEventFilter(router);
+    GuiContext& g = guiContext();
+    if (g.keyRouter || !qApp) return;
+    g.keyRouter = new KeyRouter(qApp);
+    qApp->installEventFilter(g.keyRouter);
 }
 
 bool dispatchKeyToWindow(TopWindow* w, const KeyStroke& key)
 {
+    // a command may replace the table: each step looks at the current one
+    const std::optional<AcceleratorTable>& accelerators = guiContext().accelerators;
     if (accelerators && sendAcceleratorCommand(virtualKeyCommand(*accelerators, key))) return true;
     if (isLiveWindow(w)) fire(w->events.keyDown, key);
     if (!key.character) return true;
@@ -81,23 +81,23 @@ bool dispatchKeyToWindow(TopWindow* w, const KeyStroke& key)
 void setAccelerators(const AcceleratorTable* table, TopWindow* target)
 {
     ensureKeyRouter();
+    GuiContext& g = guiContext();
     if (table)
-        accelerators = *table;
+        g.accelerators = *table;
     else
-        accelerators.reset();
-    acceleratorTarget = target;
+        g.accelerators.reset();
+    g.acceleratorTarget = target;
 }
 
 void setRoutingPanels(const std::vector<Panel*>& panels)
 {
     ensureKeyRouter();
-    routingPanels = panels;
+    guiContext().routingPanels = panels;
 }
-
-const std::vector<Panel*>& routingPanelList() { return routingPanels; }
 
 void forgetRoutingPanel(const Panel* p)
 {
+    std::vector<Panel*>& routingPanels = guiContext().routingPanels;
     routingPanels.erase(std::remove(routingPanels.begin(), routingPanels.end(), p), routingPanels.end());
 }
 

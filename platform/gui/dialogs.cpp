@@ -10,22 +10,17 @@
 #include <QPointer>
 
 #include "platform/core/messages.h"
+#include "platform/gui/gui_context.h"
 #include "platform/gui/gui_private.h"
 #include "platform/gui/test_mode.h"
 
 namespace {
 
-TopWindow* boxOwner = nullptr;
-Colour customColours[16] = {
-    0xffffff, 0xffffff, 0xffffff, 0xffffff, 0xffffff, 0xffffff, 0xffffff, 0xffffff,
-    0xffffff, 0xffffff, 0xffffff, 0xffffff, 0xffffff, 0xffffff, 0xffffff, 0xffffff,
-};
-bool colourOpen = false;
-
 QWidget* parentOf(TopWindow* w) { return isLiveWindow(w) ? static_cast<QWidget*>(w->frame) : nullptr; }
 
-bool guiMessageBox(MsgKind kind, MsgIcon icon, const char* title, const char* text)
+bool guiMessageBox(void* context, MsgKind kind, MsgIcon icon, const char* title, const char* text)
 {
+    GuiContext& g = *static_cast<GuiContext*>(context);
     loseMouseCapture();  // the box takes the pointer: a drag under way ends here
     if (dialogTestMode()) {
         DialogAnswer a;
@@ -35,7 +30,7 @@ bool guiMessageBox(MsgKind kind, MsgIcon icon, const char* title, const char* te
         recordDialog({DialogKind::MessageBox, title, text, kind, ok, ""});
         return ok;
     }
-    QMessageBox box(parentOf(boxOwner));
+    QMessageBox box(parentOf(g.boxOwner));
     box.setWindowTitle(QString::fromUtf8(title));
     box.setTextFormat(Qt::PlainText);  // "<hill.ut1>" is a name, not a tag
     box.setText(QString::fromUtf8(text));
@@ -73,11 +68,12 @@ QString patternsOf(const std::string& pattern)
 
 void installMessageBoxes(TopWindow* owner)
 {
-    boxOwner = owner;
-    setMessageHandler(guiMessageBox);
+    GuiContext& g = guiContext();
+    g.boxOwner = owner;
+    setMessageHandler(guiMessageBox, &g);
 }
 
-void setMessageBoxOwner(TopWindow* owner) { boxOwner = owner; }
+void setMessageBoxOwner(TopWindow* owner) { guiContext().boxOwner = owner; }
 
 std::string qtFilterText(const FileFilter& f)
 {
@@ -132,7 +128,8 @@ bool chooseFile(const FileDialogRequest& r, std::string& chosen)
 
 bool chooseColour(TopWindow* owner, Colour& colour)
 {
-    if (colourOpen) return false;
+    GuiContext& g = guiContext();
+    if (g.colourOpen) return false;
     if (dialogTestMode()) {
         DialogAnswer a;
         bool ok = takeDialogAnswer(a) && a.ok;
@@ -140,7 +137,8 @@ bool chooseColour(TopWindow* owner, Colour& colour)
         if (ok) colour = a.colour & 0xffffff;
         return ok;
     }
-    colourOpen = true;
+    g.colourOpen = true;
+    Colour* customColours = g.customColours;
     for (int i = 0; i < 16; ++i)
         QColorDialog::setCustomColor(i, QColor(colourR(customColours[i]), colourG(customColours[i]), colourB(customColours[i])));
     QColorDialog dialog(QColor(colourR(colour), colourG(colour), colourB(colour)), parentOf(owner));
@@ -154,13 +152,13 @@ bool chooseColour(TopWindow* owner, Colour& colour)
         QColor c = dialog.selectedColor();
         colour = rgb(c.red(), c.green(), c.blue());
     }
-    colourOpen = false;
+    g.colourOpen = false;
     return ok;
 }
 
-Colour customColour(int index) { return index >= 0 && index < 16 ? customColours[index] : 0; }
+Colour customColour(int index) { return index >= 0 && index < 16 ? guiContext().customColours[index] : 0; }
 
 void setCustomColour(int index, Colour c)
 {
-    if (index >= 0 && index < 16) customColours[index] = c & 0xffffff;
+    if (index >= 0 && index < 16) guiContext().customColours[index] = c & 0xffffff;
 }

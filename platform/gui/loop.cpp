@@ -17,25 +17,11 @@
 #include <map>
 #include <utility>
 
+#include "platform/gui/gui_context.h"
+
 namespace {
 
-QEventLoop* activeLoop = nullptr;
-bool quitRequested = false;
-int quitStatus = 0;
-
-std::function<bool()> idleStep;
-bool* idleFlag = nullptr;
-QTimer* idleTimer = nullptr;
-bool inIdleStep = false;
-QMetaObject::Connection blockHook;
-
-struct TimerEntry {
-    QTimer* timer = nullptr;
-    std::function<void(int)> fire;
-};
-std::map<std::pair<const void*, int>, TimerEntry> timers;
-
-std::function<void()> terminationHandler;
+// written by the signal handler, which can be given no context
 int signalPipe[2] = {-1, -1};
 
 void onSignal(int)
@@ -48,50 +34,61 @@ void onSignal(int)
 
 void runTermination()
 {
-    if (terminationHandler) {
-        auto h = terminationHandler;
+    GuiContext& g = guiContext();
+    if (g.terminationHandler) {
+        auto h = g.terminationHandler;
         h();
     }
 }
 
 void runIdleRound()
 {
-    if (!idleFlag || !*idleFlag) {
-        idleTimer->stop();
+    GuiContext& g = guiContext();
+    if (!g.idleFlag || !*g.idleFlag) {
+        g.idleTimer->stop();
         return;
     }
     // a modal box runs its own loop: the program's idle work waits until it closes
-    if (inIdleStep || QApplication::activeModalWidget()) return;
-    inIdleStep = true;
-    bool done = idleStep ? idleStep() : true;
-    inIdleStep = false;
-    if (done && idleFlag) *idleFlag = false;
-    if (!idleFlag || !*idleFlag) idleTimer->stop();
+    if (g.inIdleStep || QApplication::activeModalWidget()) return;
+    g.inIdleStep = true;
+    bool done = g.idleStep ? g.idleStep() : true;
+    g.inIdleStep = false;
+    if (done && g.idleFlag) *g.idleFlag = false;
+    if (!g.idleFlag || !*g.idleFlag) g.idleTimer->stop();
 }
 
 void ensureIdleTimer()
 {
-    if (idleTimer) return;
-    idleTimer = new QTimer(qApp);
-    idleTimer->setInterval(0);
-    QObject::connect(idleTimer, &QTimer::timeout, runIdleRound);
+    GuiContext& g = guiContext();
+    if (g.idleTimer) return;
+    g.idleTimer = new QTimer(qApp);
+    g.idleTimer->setInterval(0);
+    QObject::connect(g.idleTimer, &QTimer::timeout, runIdleRound);
 }
 
 // Before the loop would wait: poll instead while work is armed.
 void hookDispatcher()
 {
-    if (blockHook) return;
+    GuiContext& g = guiContext();
+    if (g.blockHook) return;
     QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
     if (!d) return;
-    blockHook = QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [] {
-        if (idleFlag && *idleFlag && idleTimer && !idleTimer->isActive()) idleTimer->start();
+    g.blockHook = QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [&g] {
+        if (g.idleFlag && *g.idleFlag && g.idleTimer && !g.idleTimer->isActive()) g.idleTimer->start();
     });
 }
 
 }  // namespace
 
+GuiContext& guiContext()
+{
+    static GuiContext* context = new GuiContext;  // outlives static destructors: late handlers still run
+    return *context;
+}
+
 void startGuiApplication(int& argc, char** argv, bool offscreen)
 {
+    guiContext();
     if (qApp) return;
     if (offscreen) qputenv("QT_QPA_PLATFORM", "offscreen");
     new QApplication(argc, argv);  // lives until the process ends
@@ -100,74 +97,81 @@ void startGuiApplication(int& argc, char** argv, bool offscreen)
 
 int runMessageLoop()
 {
+    GuiContext& g = guiContext();
     QApplication::setQuitOnLastWindowClosed(false);
     hookDispatcher();
-    if (!quitRequested) {
+    if (!g.quitRequested) {
         QEventLoop loop;
-        activeLoop = &loop;
-        if (idleFlag && *idleFlag) armIdle();
+        g.activeLoop = &loop;
+        if (g.idleFlag && *g.idleFlag) armIdle();
         loop.exec();
-        activeLoop = nullptr;
+        g.activeLoop = nullptr;
     }
-    return quitStatus;
+    return g.quitStatus;
 }
 
 void postQuit(int status)
 {
-    if (quitRequested) return;
-    quitRequested = true;
-    quitStatus = status;
+    GuiContext& g = guiContext();
+    if (g.quitRequested) return;
+    g.quitRequested = true;
+    g.quitStatus = status;
     QMetaObject::invokeMethod(
-        qApp, [] { if (activeLoop) activeLoop->exit(quitStatus); }, Qt::QueuedConnection);
+        qApp, [&g] { if (g.activeLoop) g.activeLoop->exit(g.quitStatus); }, Qt::QueuedConnection);
 }
 
-bool quitPosted() { return quitRequested; }
+bool quitPosted() { return guiContext().quitRequested; }
 
 void processEvents()
 {
+    GuiContext& g = guiContext();
     hookDispatcher();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     // a zero timer started during that round fires on the next one
-    if (idleFlag && *idleFlag && idleTimer && idleTimer->isActive()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (g.idleFlag && *g.idleFlag && g.idleTimer && g.idleTimer->isActive()) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void processEventsFor(int ms)
 {
+    GuiContext& g = guiContext();
     hookDispatcher();
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < ms) {
-        if (idleFlag && *idleFlag) armIdle();
+        if (g.idleFlag && *g.idleFlag) armIdle();
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     }
 }
 
 void setIdleStep(std::function<bool()> step, bool* armed)
 {
-    idleStep = std::move(step);
-    idleFlag = armed;
+    GuiContext& g = guiContext();
+    g.idleStep = std::move(step);
+    g.idleFlag = armed;
     ensureIdleTimer();
     hookDispatcher();
 }
 
 void armIdle()
 {
-    if (!idleFlag) return;
-    *idleFlag = true;
+    GuiContext& g = guiContext();
+    if (!g.idleFlag) return;
+    *g.idleFlag = true;
     ensureIdleTimer();
-    if (!idleTimer->isActive()) idleTimer->start();
+    if (!g.idleTimer->isActive()) g.idleTimer->start();
 }
 
 void setTimer(const void* owner, int id, int intervalMs, std::function<void(int)> fire)
 {
-    TimerEntry& e = timers[{owner, id}];
+    GuiContext& g = guiContext();
+    GuiTimer& e = g.timers[{owner, id}];
     e.fire = std::move(fire);
     if (!e.timer) {
         e.timer = new QTimer(qApp);
-        QObject::connect(e.timer, &QTimer::timeout, [owner, id] {
-            auto it = timers.find({owner, id});
-            if (it == timers.end() || !it->second.fire) return;
+        QObject::connect(e.timer, &QTimer::timeout, [&g, owner, id] {
+            auto it = g.timers.find({owner, id});
+            if (it == g.timers.end() || !it->second.fire) return;
             auto fire = it->second.fire;  // the handler may kill or re-arm this timer
             fire(id);
         });
@@ -177,26 +181,29 @@ void setTimer(const void* owner, int id, int intervalMs, std::function<void(int)
 
 void killTimer(const void* owner, int id)
 {
-    auto it = timers.find({owner, id});
-    if (it == timers.end()) return;
+    GuiContext& g = guiContext();
+    auto it = g.timers.find({owner, id});
+    if (it == g.timers.end()) return;
     it->second.timer->stop();
     it->second.timer->deleteLater();
-    timers.erase(it);
+    g.timers.erase(it);
 }
 
 bool timerArmed(const void* owner, int id)
 {
-    auto it = timers.find({owner, id});
-    return it != timers.end() && it->second.timer->isActive();
+    GuiContext& g = guiContext();
+    auto it = g.timers.find({owner, id});
+    return it != g.timers.end() && it->second.timer->isActive();
 }
 
 void killTimers(const void* owner)
 {
-    for (auto it = timers.begin(); it != timers.end();) {
+    GuiContext& g = guiContext();
+    for (auto it = g.timers.begin(); it != g.timers.end();) {
         if (it->first.first == owner) {
             it->second.timer->stop();
             it->second.timer->deleteLater();
-            it = timers.erase(it);
+            it = g.timers.erase(it);
         } else {
             ++it;
         }
@@ -205,7 +212,8 @@ void killTimers(const void* owner)
 
 void onTerminationRequest(std::function<void()> handler)
 {
-    terminationHandler = std::move(handler);
+    GuiContext& g = guiContext();
+    g.terminationHandler = std::move(handler);
     if (signalPipe[0] >= 0 || !qApp) return;
     if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);

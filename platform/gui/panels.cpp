@@ -28,10 +28,9 @@
 #include <set>
 
 #include "platform/gui/accelerators.h"
+#include "platform/gui/gui_context.h"
 #include "platform/gui/gui_private.h"
 #include "platform/gui/loop.h"
-
-const std::vector<Panel*>& routingPanelList();
 
 namespace {
 
@@ -62,9 +61,7 @@ struct Panel {
 
 namespace {
 
-std::set<const Panel*> livePanels;
-
-bool live(const Panel* p) { return p && livePanels.count(p); }
+bool live(const Panel* p) { return p && guiContext().livePanels.count(p); }
 
 MouseButton buttonOf(Qt::MouseButton b)
 {
@@ -421,7 +418,7 @@ bool routeToPanel(QWidget* widget)
 {
     for (QWidget* q = widget; q; q = q->parentWidget()) {
         if (auto* d = dynamic_cast<PanelDialog*>(q)) {
-            for (Panel* p : routingPanelList())
+            for (Panel* p : guiContext().routingPanels)
                 if (p == d->panel) return true;
             return false;
         }
@@ -436,7 +433,7 @@ Panel* createPanel(const DialogTemplate& tmpl, TopWindow* owner, PanelEvents eve
     QApplication::setQuitOnLastWindowClosed(false);
     ensureKeyRouter();
     auto* p = new Panel;
-    livePanels.insert(p);
+    guiContext().livePanels.insert(p);
     p->name = tmpl.name;
     p->events = std::move(events);
     p->font = tmpl.font;
@@ -509,7 +506,7 @@ void destroyPanel(Panel* p)
     }
     killTimers(p);
     forgetRoutingPanel(p);
-    livePanels.erase(p);
+    guiContext().livePanels.erase(p);
     if (p->menu) {
         p->menu->command = nullptr;
         p->menu->opening = nullptr;
@@ -526,7 +523,7 @@ void destroyPanel(Panel* p)
 void destroyPanelsOwnedBy(const QWidget* frame, const QWidget* client)
 {
     std::vector<Panel*> owned;
-    for (const Panel* p : livePanels) {
+    for (const Panel* p : guiContext().livePanels) {
         QWidget* parent = p->dialog->parentWidget();
         if (parent && (parent == frame || parent == client)) owned.push_back(const_cast<Panel*>(p));
     }

@@ -8,9 +8,9 @@
 #include <deque>
 #include <fstream>
 
+#include "platform/gui/gui_context.h"
+
 namespace {
-bool testMode = false;
-bool echoDialogs = false;
 
 const char* kindName(DialogKind k)
 {
@@ -23,20 +23,21 @@ const char* kindName(DialogKind k)
     }
     return "?";
 }
-std::deque<DialogAnswer> answers;
-std::vector<RecordedDialog> record;
-}
+DialogScript& script() { return guiContext().dialogs; }
 
-void setDialogTestMode(bool on) { testMode = on; }
-bool dialogTestMode() { return testMode; }
-void scriptDialogAnswers(std::vector<DialogAnswer> a) { answers.assign(a.begin(), a.end()); }
-void addDialogAnswer(const DialogAnswer& a) { answers.push_back(a); }
-int dialogAnswersLeft() { return int(answers.size()); }
-const std::vector<RecordedDialog>& recordedDialogs() { return record; }
-void clearRecordedDialogs() { record.clear(); }
+}  // namespace
+
+void setDialogTestMode(bool on) { script().on = on; }
+bool dialogTestMode() { return script().on; }
+void scriptDialogAnswers(std::vector<DialogAnswer> a) { script().answers.assign(a.begin(), a.end()); }
+void addDialogAnswer(const DialogAnswer& a) { script().answers.push_back(a); }
+int dialogAnswersLeft() { return int(script().answers.size()); }
+const std::vector<RecordedDialog>& recordedDialogs() { return script().record; }
+void clearRecordedDialogs() { script().record.clear(); }
 
 bool takeDialogAnswer(DialogAnswer& out)
 {
+    std::deque<DialogAnswer>& answers = script().answers;
     if (answers.empty()) return false;
     out = answers.front();
     answers.pop_front();
@@ -45,8 +46,9 @@ bool takeDialogAnswer(DialogAnswer& out)
 
 void recordDialog(const RecordedDialog& d)
 {
-    record.push_back(d);
-    if (echoDialogs)
+    DialogScript& s = script();
+    s.record.push_back(d);
+    if (s.echo)
         fprintf(stderr, "dialog %s: %s: %s -> %s\n", kindName(d.kind), d.title.c_str(), d.text.c_str(),
                 d.ok ? (d.answer.empty() ? "OK" : d.answer.c_str()) : "Cancel");
 }
@@ -86,7 +88,7 @@ bool loadDialogScript(const std::string& path, std::string& error)
         }
         read.push_back(a);
     }
-    for (const DialogAnswer& a : read) answers.push_back(a);
+    for (const DialogAnswer& a : read) script().answers.push_back(a);
     return true;
 }
 
@@ -95,11 +97,11 @@ bool dialogTestModeFromEnvironment(std::string& error)
     const char* path = getenv("TS_DIALOG_SCRIPT");
     if (!path || !*path) {
         // nobody can answer a box on the offscreen platform: it would wait for ever
-        if (QGuiApplication::platformName() == "offscreen") testMode = echoDialogs = true;
+        if (QGuiApplication::platformName() == "offscreen") script().on = script().echo = true;
         return true;
     }
     if (!loadDialogScript(path, error)) return false;
-    testMode = true;
-    echoDialogs = true;
+    script().on = true;
+    script().echo = true;
     return true;
 }

@@ -14,15 +14,11 @@
 
 #include <set>
 
+#include "platform/gui/gui_context.h"
 #include "platform/gui/gui_private.h"
 #include "platform/gui/loop.h"
 
 namespace {
-
-std::set<const TopWindow*> liveWindows;
-TopWindow* captured = nullptr;
-bool busyShown = false;
-std::vector<QCursor> customCursors;
 
 Qt::CursorShape qtShape(CursorShape c)
 {
@@ -199,14 +195,14 @@ void FrameWindow::showEvent(QShowEvent*)
 void FrameWindow::changeEvent(QEvent* e)
 {
     QMainWindow::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && window && captured == window && !isActiveWindow()) loseMouseCapture();
+    if (e->type() == QEvent::ActivationChange && window && guiContext().captured == window && !isActiveWindow()) loseMouseCapture();
 }
 
-bool isLiveWindow(const TopWindow* w) { return w && liveWindows.count(w); }
+bool isLiveWindow(const TopWindow* w) { return w && guiContext().liveWindows.count(w); }
 
 void loseMouseCapture()
 {
-    TopWindow* w = captured;
+    TopWindow* w = guiContext().captured;
     if (!w) return;
     releaseMouse();
     if (isLiveWindow(w)) fire(w->events.captureLost);
@@ -230,7 +226,7 @@ TopWindow* createWindow(const std::string& title, const WindowRect* placement, i
     QApplication::setQuitOnLastWindowClosed(false);
     ensureKeyRouter();
     auto* w = new TopWindow;
-    liveWindows.insert(w);
+    guiContext().liveWindows.insert(w);
     w->style = style;
     w->events = std::move(events);
     w->frame = new FrameWindow(w, owner ? owner->frame : nullptr);
@@ -263,12 +259,12 @@ void destroyWindow(TopWindow* w)
     if (!isLiveWindow(w)) return;  // the handler destroyed it already
     // owned windows and panels go with their owner (Qt would delete them under our feet)
     std::vector<TopWindow*> owned;
-    for (const TopWindow* o : liveWindows)
+    for (const TopWindow* o : guiContext().liveWindows)
         if (o != w && o->frame && o->frame->parentWidget() == w->frame) owned.push_back(const_cast<TopWindow*>(o));
     for (TopWindow* o : owned) destroyWindow(o);
     destroyPanelsOwnedBy(w->frame, w->client);
     killTimers(w);
-    if (captured == w) releaseMouse();
+    if (guiContext().captured == w) releaseMouse();
     destroyWindowMenu(w);
     FrameWindow* f = w->frame;
     w->frame = nullptr;
@@ -276,7 +272,7 @@ void destroyWindow(TopWindow* w)
     f->window = nullptr;
     f->hide();
     f->deleteLater();  // we may be inside one of its own event handlers
-    liveWindows.erase(w);
+    guiContext().liveWindows.erase(w);
     delete w;
 }
 
@@ -386,18 +382,20 @@ bool grabWindow(TopWindow* w, Surface& out)
 void captureMouse(TopWindow* w)
 {
     if (!isLiveWindow(w)) return;
-    if (captured && captured != w) loseMouseCapture();
-    captured = w;
+    GuiContext& g = guiContext();
+    if (g.captured && g.captured != w) loseMouseCapture();
+    g.captured = w;
     if (w->client->isVisible()) w->client->grabMouse();
 }
 
 void releaseMouse()
 {
-    if (captured && captured->client) captured->client->releaseMouse();
-    captured = nullptr;
+    GuiContext& g = guiContext();
+    if (g.captured && g.captured->client) g.captured->client->releaseMouse();
+    g.captured = nullptr;
 }
 
-TopWindow* capturedWindow() { return captured; }
+TopWindow* capturedWindow() { return guiContext().captured; }
 
 void setWindowCursor(TopWindow* w, CursorShape shape)
 {
@@ -412,26 +410,30 @@ int createCursorImage(const Surface& image, Colour transparent, int hotX, int ho
     QImage key = img.convertToFormat(QImage::Format_RGB32);
     QBitmap mask = QBitmap::fromImage(key.createMaskFromColor(0xff000000u | transparent, Qt::MaskOutColor));
     pix.setMask(mask);
-    customCursors.emplace_back(pix, hotX, hotY);
-    return int(customCursors.size()) - 1;
+    std::vector<QCursor>& cursors = guiContext().customCursors;
+    cursors.emplace_back(pix, hotX, hotY);
+    return int(cursors.size()) - 1;
 }
 
 void setWindowCursorImage(TopWindow* w, int cursor)
 {
-    if (isLiveWindow(w) && cursor >= 0 && cursor < int(customCursors.size())) w->client->setCursor(customCursors[size_t(cursor)]);
+    const std::vector<QCursor>& cursors = guiContext().customCursors;
+    if (isLiveWindow(w) && cursor >= 0 && cursor < int(cursors.size())) w->client->setCursor(cursors[size_t(cursor)]);
 }
 
 void showBusyCursor()
 {
-    if (busyShown) return;
-    busyShown = true;
+    GuiContext& g = guiContext();
+    if (g.busyShown) return;
+    g.busyShown = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 void restoreCursor()
 {
-    if (!busyShown) return;
-    busyShown = false;
+    GuiContext& g = guiContext();
+    if (!g.busyShown) return;
+    g.busyShown = false;
     QApplication::restoreOverrideCursor();
 }
 

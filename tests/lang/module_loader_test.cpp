@@ -49,7 +49,6 @@ TEST(ModuleLoader, RefusalsKeepTheHeldModule)
 TEST(ModuleLoader, SwapLoadsTheNewModuleBeforeTheOldGoes)
 {
     static LanguageModule held;
-    static const char* (*const lookup)(int) = [](int id) { return findModuleString(held.resources, id); };
     std::string error;
     ASSERT_TRUE(loadModuleFile("scenorw_eng.so", "Scenorw_Lan", held, error)) << error;
     void* english = held.handle;
@@ -58,7 +57,6 @@ TEST(ModuleLoader, SwapLoadsTheNewModuleBeforeTheOldGoes)
     ModuleSwap swap;
     swap.markerName = "Scenorw_Lan";
     swap.failureText = "no module here";
-    swap.lookup = lookup;
     swap.beforeFree = [&] { steps.push_back(held.handle == english ? "before free: old held" : "before free: old gone"); };
     swap.exitProcess = [&](int status) { steps.push_back("exit " + std::to_string(status)); };
     setMessageEcho(false);

@@ -22,6 +22,13 @@
 
 namespace {
 
+// The goldens carry this date and time.
+void fixedClock(std::string& date, std::string& time)
+{
+    date = "12/18/26";
+    time = "14:35:07";
+}
+
 std::string slurp(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -88,8 +95,6 @@ void fillState(State& s)
 
 class DataFiles : public testing::Test {
 protected:
-    void SetUp() override { setFileDateTime("12/18/26", "14:35:07"); }
-    void TearDown() override { setFileDateTime(nullptr, nullptr); }
     TempDir dir;
 };
 
@@ -98,7 +103,7 @@ TEST_F(DataFiles, ParameterFileMatchesGoldenAndRoundTrips)
     State s;
     fillState(s);
     std::string name = dir.file("hill.ot1");
-    ASSERT_TRUE(writePainterParameters(name, s.targets(), s.m));
+    ASSERT_TRUE(writePainterParameters(name, s.targets(), s.m, fixedClock));
     EXPECT_FALSE(s.settings.parametersChanged);
     std::string first = slurp(name);
     std::string expected = slurp(golden("hill.ot1"));
@@ -119,7 +124,7 @@ TEST_F(DataFiles, ParameterFileMatchesGoldenAndRoundTrips)
     EXPECT_EQ(back.ranges.applyMode, APPLY_SLOPE);
     EXPECT_TRUE(back.palette.frozen[3]);
     back.regions.layers[2].name = s.regions.layers[2].name;  // names come from the layer file
-    ASSERT_TRUE(writePainterParameters(name, back.targets(), back.m));
+    ASSERT_TRUE(writePainterParameters(name, back.targets(), back.m, fixedClock));
     EXPECT_EQ(slurp(name), first);
 }
 
@@ -134,7 +139,7 @@ TEST_F(DataFiles, LayerFileMatchesGoldenAndReadsBack)
     PainterFileSettings settings;
     settings.layerNamesChanged = true;
     std::string name = dir.file("hill.ol1");
-    ASSERT_TRUE(writeLayerFile(name, r, settings));
+    ASSERT_TRUE(writeLayerFile(name, r, settings, fixedClock));
     EXPECT_FALSE(settings.layerNamesChanged);
     std::string expected = slurp(golden("hill.ol1"));
     size_t at = expected.find("@DIR@");
@@ -268,7 +273,7 @@ TEST_F(DataFiles, LibraryFileGivesOnlyGlobalValues)
 {
     State lib;
     fillState(lib);
-    ASSERT_TRUE(writePainterParameters(dir.file("corvanis.ot"), lib.targets(), lib.m));
+    ASSERT_TRUE(writePainterParameters(dir.file("corvanis.ot"), lib.targets(), lib.m, fixedClock));
 
     State s;
     s.regions.layers[2].sliceCount = 0;
@@ -318,7 +323,7 @@ TEST_F(DataFiles, DirectoryInPlaceOfAFileIsAFileThatCannotBeOpened)
           "</name_of_layer>\n</orvel_triangle_lay>\n");
     State lib;
     fillState(lib);
-    ASSERT_TRUE(writePainterParameters(dir.file("corvanis.ot"), lib.targets(), lib.m));
+    ASSERT_TRUE(writePainterParameters(dir.file("corvanis.ot"), lib.targets(), lib.m, fixedClock));
     State s;
     EXPECT_TRUE(readLayerFile(dir.file("hill.ol1"), dir.path, s.regions));
     EXPECT_EQ(s.regions.layers[9].name, "lib");
@@ -345,7 +350,7 @@ TEST_F(DataFiles, VolumeTableLines)
     s.regions.generateRequest = true;
     computeVolumes(s.regions, s.m);
     std::string name = dir.file("volumes.csv");
-    ASSERT_TRUE(writeVolumeFile(name, s.regions));
+    ASSERT_TRUE(writeVolumeFile(name, s.regions, fixedClock));
     std::string text = slurp(name);
     std::string head = "Orvel_Corvanis volume file <" + name +
                        "> increment=\"0.5000\" extraheight=\"0.0000\"  on 12/18/26 at 14:35:07 \n";
@@ -360,7 +365,7 @@ TEST_F(DataFiles, VolumeTableLines)
     EXPECT_EQ(lines, 1 + 4 + 1);
 
     // an unwritable place writes nothing and says nothing
-    EXPECT_FALSE(writeVolumeFile("/nonexistent/dir/v.csv", s.regions));
+    EXPECT_FALSE(writeVolumeFile("/nonexistent/dir/v.csv", s.regions, fixedClock));
 }
 
 TEST(DataValues, NumbersAndFlags)
@@ -389,8 +394,8 @@ enum class JobFile { Parameters, Layers };
 // Writes the file of a filled state through its writer.
 bool writeJobFile(JobFile kind, const std::string& name, State& s)
 {
-    if (kind == JobFile::Parameters) return writePainterParameters(name, s.targets(), s.m);
-    return writeLayerFile(name, s.regions, s.settings);
+    if (kind == JobFile::Parameters) return writePainterParameters(name, s.targets(), s.m, fixedClock);
+    return writeLayerFile(name, s.regions, s.settings, fixedClock);
 }
 bool readJobFile(JobFile kind, const std::string& name, State& s)
 {
@@ -512,7 +517,7 @@ TEST_F(DataFiles, UnreadableFileThatCannotBeKeptIsNotWrittenOver)
     std::filesystem::create_directories(name + "~/taken");
     State s;
     clearRecordedMessages();
-    EXPECT_FALSE(writePainterParameters(name, s.targets(), s.m));
+    EXPECT_FALSE(writePainterParameters(name, s.targets(), s.m, fixedClock));
     EXPECT_EQ(slurp(name), "not xml at all <");
     ASSERT_EQ(recordedMessages().size(), 1u);
     EXPECT_EQ(recordedMessages()[0].kind, MsgKind::Error);
@@ -531,7 +536,7 @@ TEST_F(DataFiles, MissingOrEmptyJobFilesAreNotReported)
     EXPECT_FALSE(readLayerFile(dir.file("missing.ol1"), "/nonexistent", s.regions));
     EXPECT_FALSE(readLayerFile(dir.file("empty.ol1"), "/nonexistent", s.regions));
     EXPECT_TRUE(recordedMessages().empty());
-    ASSERT_TRUE(writePainterParameters(dir.file("empty.ot1"), s.targets(), s.m));
+    ASSERT_TRUE(writePainterParameters(dir.file("empty.ot1"), s.targets(), s.m, fixedClock));
     EXPECT_FALSE(std::filesystem::exists(dir.file("empty.ot1~")));  // nothing was lost
 }
 
@@ -542,7 +547,7 @@ TEST_F(DataFiles, FailedParameterWriteLeavesTheFolderAsItWas)
     State s;
     fillState(s);
     std::string old = dir.file("old.ot1"), fresh = dir.file("fresh.ot1");
-    ASSERT_TRUE(writePainterParameters(old, s.targets(), s.m));
+    ASSERT_TRUE(writePainterParameters(old, s.targets(), s.m, fixedClock));
     std::string before = slurp(old);
     for (const std::string& name : {old, fresh}) {
         SCOPED_TRACE(name);
@@ -552,7 +557,7 @@ TEST_F(DataFiles, FailedParameterWriteLeavesTheFolderAsItWas)
             signal(SIGXFSZ, SIG_IGN);
             rlimit limit{64, 64};
             setrlimit(RLIMIT_FSIZE, &limit);
-            _exit(writePainterParameters(name, s.targets(), s.m) ? 1 : 0);
+            _exit(writePainterParameters(name, s.targets(), s.m, fixedClock) ? 1 : 0);
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);

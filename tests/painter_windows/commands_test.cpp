@@ -101,7 +101,7 @@ TEST_F(PainterWindow, ResetPanelPositionsWritesTheRefusedRectangles)
 TEST_F(PainterWindow, LanguageCommandSwapsTheMenusAndTicksTheItem)
 {
     sendCommand(w, 3005);
-    EXPECT_EQ(painterLanguage().languageIndex, 5);
+    EXPECT_EQ(p.language.languageIndex, 5);
     openMenuPopup(w, 5);
     EXPECT_TRUE(menuItemChecked(w, 3005));
     EXPECT_FALSE(menuItemChecked(w, 3003));
@@ -112,7 +112,7 @@ TEST_F(PainterWindow, LanguageCommandSwapsTheMenusAndTicksTheItem)
     settle();
     EXPECT_EQ(p.drawPlanCount, draws + 1);
     sendCommand(w, 3003);
-    EXPECT_EQ(painterLanguage().languageIndex, 3);
+    EXPECT_EQ(p.language.languageIndex, 3);
     finalCleanup(p);
     EXPECT_NE(dir.read("config/Orvel Software/registry.ini").find("Language=3"), std::string::npos);
 }

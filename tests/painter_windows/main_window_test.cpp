@@ -167,7 +167,7 @@ TEST_F(PainterWindow, EveryMenuItemHasACommandRow)
         for (int id : ids) EXPECT_NE(id, rows[i].id) << "twice";
         ids.push_back(rows[i].id);
     }
-    const Menu* menu = findMenu(painterLanguage().module.resources, "TRAMBSMENU");
+    const Menu* menu = findMenu(p.language.module.resources, "TRAMBSMENU");
     ASSERT_NE(menu, nullptr);
     std::vector<const MenuItem*> stack;
     for (const MenuItem& m : menu->items) stack.push_back(&m);

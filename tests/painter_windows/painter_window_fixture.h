@@ -36,11 +36,18 @@ inline int spawnAndWait(std::vector<std::string> args)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// One record for the whole run, as one program holds it: each test starts it again.
+inline PainterState& runPainterState()
+{
+    static PainterState* p = new PainterState;
+    return *p;
+}
+
 class PainterWindow : public ::testing::Test {
 protected:
     TempDir dir;
     std::string keepCwd = workingDirectory();
-    PainterState& p = painterState();
+    PainterState& p = runPainterState();
     TopWindow* w = nullptr;
 
     void SetUp() override

@@ -46,7 +46,7 @@ struct PainterWindows : testing::Test {
         setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
         setenv("XDG_CONFIG_DIRS", dir.file("etc").c_str(), 1);
         setModuleSearchDirectory(std::string(TS_BINARY_DIR) + "/bin");
-        ASSERT_TRUE(loadPainterLanguage(3));
+        ASSERT_TRUE(loadPainterLanguage(p.language, 3));
         clearRecordedMessages();
         clearRecordedDialogs();
         resetPainterState(p);
@@ -58,7 +58,7 @@ struct PainterWindows : testing::Test {
 
         WindowRect place = {100, 100, 700, 600};
         p.mainWindow = createWindow("Corvanis", &place, 600, 500, nullptr, WindowStyle{}, {});
-        setWindowMenu(p.mainWindow, findMenu(painterLanguage().module.resources, "TRAMBSMENU"));
+        setWindowMenu(p.mainWindow, findMenu(p.language.module.resources, "TRAMBSMENU"));
         showWindow(p.mainWindow, true);
         processEvents();
         int cw = 0, ch = 0;
@@ -81,7 +81,7 @@ struct PainterWindows : testing::Test {
         p.mainWindow = nullptr;
         processEvents();
         releaseOpenModel(p);
-        unloadPainterLanguage();
+        unloadPainterLanguage(p.language);
         setModuleSearchDirectory("");
         scriptDialogAnswers({});
         // the panels change to the job folder, which goes with the test

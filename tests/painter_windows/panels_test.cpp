@@ -312,7 +312,7 @@ TEST_F(PainterWindows, LanguageSwitchDestroysThePanelsAndRemakesThemAtTheirPlace
         restorePanelFlags(p);
         showPanels(p, true);
     };
-    setPainterLanguageHooks(hooks);
+    p.language.hooks = hooks;
 
     show(PANEL_LAYER_NAMES);
     show(PANEL_VIEWING);
@@ -323,7 +323,7 @@ TEST_F(PainterWindows, LanguageSwitchDestroysThePanelsAndRemakesThemAtTheirPlace
 
     for (int language : {5, 3, 5}) {
         SCOPED_TRACE(language);
-        ASSERT_TRUE(switchLanguage(language));
+        ASSERT_TRUE(switchLanguage(p.language, language));
         processEvents();
         // as many windows as before: the old panels are gone, not hidden
         EXPECT_EQ(topLevelWidgets(), widgets);
@@ -336,13 +336,13 @@ TEST_F(PainterWindows, LanguageSwitchDestroysThePanelsAndRemakesThemAtTheirPlace
         EXPECT_EQ(now.top, before.top);
         EXPECT_EQ(now.width(), before.width());
     }
-    EXPECT_EQ(panelTitle(panel(PANEL_VIEWING)), findDialog(painterLanguage().module.resources, "Viewing")->caption);
+    EXPECT_EQ(panelTitle(panel(PANEL_VIEWING)), findDialog(p.language.module.resources, "Viewing")->caption);
     EXPECT_NE(panelTitle(panel(PANEL_VIEWING)), "Viewing Options");
     // the place was stored in the settings as the switch went
     PanelRect stored;
     ASSERT_TRUE(readWindowPosition("LayerNamesPos", stored));
     EXPECT_EQ(stored.left, before.left);
-    setPainterLanguageHooks({});
+    p.language.hooks = {};
 }
 
 TEST_F(PainterWindows, RefreshPanelsTakesTheFileFlagsAndStartsTheDisplayOptionsAgain)

@@ -342,11 +342,11 @@ TEST_F(PainterWindows, TheSmallPlanAndPointerInformationOutliveALanguageSwitch)
         restorePanelFlags(p);
         showPanels(p, true);
     };
-    setPainterLanguageHooks(hooks);
+    p.language.hooks = hooks;
     toggleSmallPlan(p);
     togglePointerInfo(p);
     processEvents();
-    ASSERT_TRUE(switchLanguage(5));
+    ASSERT_TRUE(switchLanguage(p.language, 5));
     processEvents();
     EXPECT_TRUE(p.smallPlanShown);
     ASSERT_NE(p.smallPlanWindow, nullptr);
@@ -356,5 +356,5 @@ TEST_F(PainterWindows, TheSmallPlanAndPointerInformationOutliveALanguageSwitch)
     EXPECT_TRUE(windowVisible(p.pointerInfoWindow));
     EXPECT_EQ(windowTitle(p.pointerInfoWindow), moduleString(475));
     EXPECT_NE(moduleString(475), "Corvanis: Pointer Info");
-    setPainterLanguageHooks({});
+    p.language.hooks = {};
 }

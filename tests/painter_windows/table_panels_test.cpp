@@ -345,7 +345,7 @@ TEST_F(PainterWindows, PenFileColoursLayersAndSurvivesALanguageSwitch)
         restorePanelFlags(p);
         showPanels(p, true);
     };
-    setPainterLanguageHooks(hooks);
+    p.language.hooks = hooks;
     std::string pen = dir.file("plot1.pen");
     std::ofstream(pen) << "1,1,1,0.5,255,0,0\n2,1,1,0.5,0,255,0\n3,1,1,0.5,0,0,255\n";
     ASSERT_TRUE(runPainterCommand(p, 186));
@@ -360,15 +360,15 @@ TEST_F(PainterWindows, PenFileColoursLayersAndSurvivesALanguageSwitch)
     EXPECT_EQ(pal.layerColours[34], rgb(0, 0, 255));
     EXPECT_TRUE(controlChecked(l, 306));
 
-    ASSERT_TRUE(switchLanguage(5));
-    ASSERT_TRUE(switchLanguage(3));
+    ASSERT_TRUE(switchLanguage(p.language, 5));
+    ASSERT_TRUE(switchLanguage(p.language, 3));
     selectColourScheme(p.engine.palette);  // as start-up and every scheme change rebuild it
     EXPECT_EQ(pal.layerColours[32], rgb(255, 0, 0));
     EXPECT_EQ(pal.layerColours[34], rgb(0, 0, 255));
     ASSERT_TRUE(clickControl(panel(PANEL_LEGEND), 301));  // green again
     ASSERT_TRUE(clickControl(panel(PANEL_LEGEND), 292));
     EXPECT_EQ(pal.layerColours[32], rgb(0, 192, 192));
-    setPainterLanguageHooks({});
+    p.language.hooks = {};
 }
 
 }  // namespace

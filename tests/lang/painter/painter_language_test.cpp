@@ -185,16 +185,15 @@ protected:
         h.setVolumeTableMenu = [this](const Menu* m) { calls.push_back(std::string("volume ") + (m ? m->name : "none")); };
         h.endMenuSwap = [this] { calls.push_back("end"); };
         h.exitProcess = [this](int status) { exitStatus = status; };
-        setPainterLanguageHooks(h);
+        language.hooks = h;
     }
     void TearDown() override
     {
-        unloadPainterLanguage();
+        unloadPainterLanguage(language);
         setModuleSearchDirectory("");
-        setPainterLanguageHooks({});
-        painterLanguage().languageIndex = 3;
         PainterSettings::TearDown();
     }
+    PainterLanguageState language;
     std::vector<std::string> calls;
     const Menu* main = nullptr;
     int exitStatus = -1;
@@ -202,11 +201,11 @@ protected:
 
 TEST_F(PainterLanguageSwap, ChineseTraditionalCommandLoadsIndexTwoAndReplacesEverything)
 {
-    ASSERT_TRUE(loadPainterLanguage(3));
+    ASSERT_TRUE(loadPainterLanguage(language, 3));
     EXPECT_EQ(calls, std::vector<std::string>{});  // nothing loaded before: no positions saved
-    ASSERT_TRUE(switchLanguage(painterLanguageOfCommand(3001)));
-    EXPECT_EQ(painterLanguage().languageIndex, 2);
-    EXPECT_EQ(fs::path(painterLanguage().module.path).filename(), "tramb_cht.so");
+    ASSERT_TRUE(switchLanguage(language, painterLanguageOfCommand(3001)));
+    EXPECT_EQ(language.languageIndex, 2);
+    EXPECT_EQ(fs::path(language.module.path).filename(), "tramb_cht.so");
     const std::vector<std::string> expected = {"save positions", "create panels", "begin",
                                                "main TRAMBSMENU", "layers LAYERMENU",
                                                "volume VOLUMEMENU", "end"};
@@ -218,10 +217,10 @@ TEST_F(PainterLanguageSwap, ChineseTraditionalCommandLoadsIndexTwoAndReplacesEve
 
 TEST_F(PainterLanguageSwap, GermanModuleServesGermanStrings)
 {
-    ASSERT_TRUE(loadPainterLanguage(5));
+    ASSERT_TRUE(loadPainterLanguage(language, 5));
     EXPECT_EQ(moduleString(482), "Corvanis");
     EXPECT_NE(moduleString(446), "Pick");
-    ASSERT_TRUE(switchLanguage(3));
+    ASSERT_TRUE(switchLanguage(language, 3));
     EXPECT_EQ(moduleString(446), "Pick");
 }
 
@@ -231,13 +230,13 @@ TEST_F(PainterLanguageSwap, MissingModuleOnACommandKeepsTheSession)
     fs::create_directories(mods);
     fs::copy_file(fs::path(TS_BINARY_DIR) / "bin" / "tramb_eng.so", mods / "tramb_eng.so");
     setModuleSearchDirectory(mods.string());
-    ASSERT_TRUE(loadPainterLanguage(3));
+    ASSERT_TRUE(loadPainterLanguage(language, 3));
     calls.clear();
-    EXPECT_FALSE(switchLanguage(5));
+    EXPECT_FALSE(switchLanguage(language, 5));
     EXPECT_EQ(exitStatus, -1);
     EXPECT_TRUE(calls.empty());  // no positions saved, no panels or menus rebuilt
-    EXPECT_EQ(painterLanguage().languageIndex, 3);
-    EXPECT_NE(painterLanguage().module.handle, nullptr);
+    EXPECT_EQ(language.languageIndex, 3);
+    EXPECT_NE(language.module.handle, nullptr);
     ASSERT_EQ(recordedMessages().size(), 1u);
     EXPECT_EQ(recordedMessages()[0].kind, MsgKind::Error);
     EXPECT_EQ(recordedMessages()[0].text, "needs link libraries for Corvanis");
@@ -250,7 +249,7 @@ TEST_F(PainterLanguageSwap, MissingModuleOrBadIndexAtStartUpEndsTheProgram)
         SCOPED_TRACE(index);
         exitStatus = -1;
         clearRecordedMessages();
-        EXPECT_FALSE(loadPainterLanguage(index));
+        EXPECT_FALSE(loadPainterLanguage(language, index));
         EXPECT_EQ(exitStatus, 1);
         ASSERT_EQ(recordedMessages().size(), 1u);
         EXPECT_EQ(recordedMessages()[0].text, "needs link libraries for Corvanis");

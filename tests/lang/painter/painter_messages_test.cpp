@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* germanTitles(int id)
+const char* germanTitles(const void*, int id)
 {
     switch (id) {
     case 483: return "Corvanis: Fehler";
