@@ -11,6 +11,8 @@
 #include "painter_engine/painter_model.h"
 #include "painter_engine/painter_strings.h"
 #include "platform/core/env.h"
+#include "platform/core/temp_file.h"
+#include "platform/core/trace.h"
 
 
 void resetPainterState(PainterState& p)
@@ -92,7 +94,11 @@ bool openModel(PainterState& p, const std::string& path, const OpenOptions& o)
     p.settings.referenceJob.run = run;
     p.settings.currentJob = p.settings.referenceJob;
 
+    // the lock is ours, so copies a killed painter left of this job's files are nobody's
+    if (p.modelLock.fd >= 0) removeLeftTemporariesOfJob(p);
+    if (o.loadedTrace) traceLog(o.loadedTrace);
     if (o.readJobFiles) {
+        resetRegions(p.regions);  // a job without its own files starts from the start names
         readLayerFile(jobLayerFileName(p), p.libraryPath, p.regions);
         std::string params = o.parameterFile.empty() ? jobParameterFileName(p) : o.parameterFile;
         readPainterParameters(params, p.libraryPath, p.targets());
@@ -108,13 +114,28 @@ bool openModel(PainterState& p, const std::string& path, const OpenOptions& o)
     return true;
 }
 
+void removeLeftTemporariesOfJob(const PainterState& p)
+{
+    const PainterModel& m = p.engine.model;
+    for (const std::string& name : {m.backupTriangleFile, m.backupPointsFile, jobLayerFileName(p), jobParameterFileName(p)})
+        removeLeftTemporaries(name);
+}
+
+bool saveBackupPair(PainterState& p)
+{
+    PainterModel& m = p.engine.model;
+    flushTriangles(m);
+    // a painter killed in mid-save left its copies; the lock says it is gone
+    if (p.modelLock.fd >= 0) removeLeftTemporariesOfJob(p);
+    return saveModelFiles(m, m.backupTriangleFile.c_str(), m.backupPointsFile.c_str());
+}
+
 bool saveChangedFiles(PainterState& p)
 {
     PainterModel& m = p.engine.model;
     bool ok = true;
     if (p.modelLoaded && m.modified) {
-        flushTriangles(m);
-        if (saveModelFiles(m, m.backupTriangleFile.c_str(), m.backupPointsFile.c_str()))
+        if (saveBackupPair(p))
             m.modified = false;
         else
             ok = false;  // the loader's message said why; the changes stay marked

@@ -148,6 +148,7 @@ void resetPainterState(PainterState& p);
 struct OpenOptions {
     std::string parameterFile;  // replaces the job's parameter file when not empty
     bool readJobFiles = true;   // the layer and parameter files (not read again on Open)
+    const char* loadedTrace = nullptr;  // traced once the model is loaded, before its job's files
 };
 
 // Loads the model at `path` into `p`: name check, advisory lock, load, prepare, drainage,
@@ -155,6 +156,12 @@ struct OpenOptions {
 // its message) `p` keeps what it held before; on success any model held before is released.
 // Volumes are not computed yet.
 bool openModel(PainterState& p, const std::string& path, const OpenOptions& o = {});
+// The backup pair of the open model written (its left temporaries removed first); false after
+// the message.
+bool saveBackupPair(PainterState& p);
+// Removes the temporaries that a killed painter left beside the open job's backup pair, layer
+// file and parameter file; only while this painter holds the model's lock.
+void removeLeftTemporariesOfJob(const PainterState& p);
 // The closing table: the backup pair when modified, the layer file and the parameter file
 // when changed, each in the job folder. A failed write is reported and leaves its flag set.
 // True when everything that had to be written was.

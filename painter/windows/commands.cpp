@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "painter/language.h"
 #include "painter/painter_settings.h"
 #include "painter/startup.h"
@@ -163,13 +165,6 @@ void reportSaved(const std::string& triangles, const std::string& points)
 }
 
 // The backup pair; false (the model still marked modified) after the writer's message.
-bool saveBackupPair(PainterState& p)
-{
-    PainterModel& m = p.engine.model;
-    flushTriangles(m);
-    return saveModelFiles(m, m.backupTriangleFile.c_str(), m.backupPointsFile.c_str());
-}
-
 void saveCommand(PainterState& p, int)
 {
     if (!p.modelLoaded) return;
@@ -231,6 +226,18 @@ bool acceptableModelPath(const std::string& path)
     return hasModelNameShape(name) || (path.size() > 6 && name.size() > 6 && name.find('.') != std::string::npos);
 }
 
+// The model at `path` belongs to the job open now: the same folder, job name and run.
+bool sameJob(const PainterState& p, const std::string& path)
+{
+    std::string name = lastComponent(path);
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos || name.substr(0, dot) != p.jobName || name.back() != p.runName) return false;
+    std::string dir = directoryPart(path);
+    struct stat a, b;
+    return stat(dir.empty() ? "." : dir.c_str(), &a) == 0 && stat(p.jobPath.c_str(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 void openCommand(PainterState& p, int)
 {
     PainterEngine& e = p.engine;
@@ -277,6 +284,12 @@ void openCommand(PainterState& p, int)
             // the new model loads beside the old one, which goes only when the new one is ready
             OpenOptions o;
             o.readJobFiles = false;
+            // a model of another job brings that job's layer and parameter files: the old job's
+            // changes go to its own files first, and never into the new job's
+            if (p.modelLoaded && !sameJob(p, chosen)) {
+                saveChangedFiles(p);
+                o.readJobFiles = true;
+            }
             if (openModel(p, chosen, o)) {
                 opened = true;
             } else {

@@ -84,7 +84,8 @@ bool openPainterWindows(PainterState& p, int argc, char** argv, int& status)
     startGuiApplication(argc, argv);
     status = 0;
     // 1, 2: the trace and the start values
-    traceOpen("Corvanis.txt", "Corvanis log file\n");
+    // written only once this painter holds its model: a second one must not cut the first's
+    traceOpenHeld("Corvanis.txt", "Corvanis log file\n");
     usePainterMessages();
     registerPainterStrings();
     resetPainterState(p);
@@ -130,11 +131,15 @@ bool openPainterWindows(PainterState& p, int argc, char** argv, int& status)
     onTerminationRequest([&p] { systemClose(p, false); });
 
     // 15..18: the model and its files
-    if (painter::findTriangleFileName(p, fileArgument.c_str()) != 0 || !openModel(p, p.triangleFileName)) {
+    OpenOptions open;
+    open.loadedTrace = "files loaded \n\n";
+    bool opened = painter::findTriangleFileName(p, fileArgument.c_str()) == 0 && openModel(p, p.triangleFileName, open);
+    if (!opened && p.openFailure == OpenFailure::Locked) traceDrop();
+    traceCommit();
+    if (!opened) {
         status = 1;
         return false;
     }
-    traceLog("files loaded \n\n");
     p.settings.currentJob = p.settings.referenceJob;
 
     // 19..21
@@ -211,5 +216,5 @@ void systemClose(PainterState& p, bool mayAsk)
     if (!ok && mayAsk && !askOkCancel("Not every file could be written. Close anyway?")) return;
     finalCleanup(p);
     p.engine.model.modified = false;
-    postQuit(0);
+    postQuit(ok ? 0 : 1);  // a close that could not save is a failed close
 }

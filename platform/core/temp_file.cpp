@@ -6,8 +6,13 @@
 #include <cstdint>
 #include <random>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cctype>
+#include <cstring>
 
 #include "platform/core/env.h"
 
@@ -53,6 +58,26 @@ bool createFileBeside(const std::string& name, std::string& tempName, int& fd)
     }
     errno = EEXIST;
     return false;
+}
+
+void removeLeftTemporaries(const std::string& name)
+{
+    std::string folder = folderOf(name), base = lastComponent(name);
+    if (base.empty()) return;
+    DIR* d = opendir(folder.c_str());
+    if (!d) return;
+    while (const dirent* e = readdir(d)) {
+        const char* entry = e->d_name;
+        if (strlen(entry) != base.size() + 7 || base.compare(0, base.size(), entry, base.size()) != 0 ||
+            entry[base.size()] != '.')
+            continue;
+        bool suffix = true;
+        for (size_t i = base.size() + 1; i < base.size() + 7; ++i) suffix = suffix && isalnum((unsigned char)entry[i]);
+        std::string path = joinPath(folder, entry);
+        struct stat st;
+        if (suffix && lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
+    }
+    closedir(d);
 }
 
 bool canReplaceFile(const std::string& name)

@@ -10,6 +10,10 @@
 // O_EXCL, mode 0666 less the umask as any new file) and opens it for writing: its descriptor
 // and name; false (errno set, both left alone) when none can be made in that folder.
 bool createFileBeside(const std::string& name, std::string& tempName, int& fd);
+// Removes the temporaries createFileBeside made for `name` ("NAME.XXXXXX", regular files) that a
+// writer killed in mid-write left behind. Only for a file no other running writer may be
+// writing, such as the files of a model whose lock is held.
+void removeLeftTemporaries(const std::string& name);
 // Whether `name` could be written by replacing it: its folder takes new files, or the file
 // itself is writable in place. Creates nothing.
 bool canReplaceFile(const std::string& name);

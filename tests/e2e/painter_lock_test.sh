@@ -6,10 +6,14 @@ e2e_init
 painter_setup
 cp hill.ut1 "$E2E_TMP/before.ut1"
 painter_open first
+cp Corvanis.txt "$E2E_TMP/trace.before"
 status=0
 timeout 30 "$BIN/tramb" -k hill.ut1 >/dev/null 2>"$E2E_TMP/second.err" || status=$?
 [ "$status" = 1 ] || e2e_fail "the second painter: exit status $status"
 grep -q 'is open in another painter' "$E2E_TMP/second.err" || e2e_fail "the second painter did not say why"
+# the refused painter writes no trace of its own over the first one's
+head -c "$(stat -c %s "$E2E_TMP/trace.before")" Corvanis.txt | cmp -s - "$E2E_TMP/trace.before" ||
+    e2e_fail "the second painter cut the first one's Corvanis.txt"
 
 painter_measure "$win"
 e2e_keys "$win" y

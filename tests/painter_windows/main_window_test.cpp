@@ -301,6 +301,30 @@ TEST_F(PainterWindow, OpenLoadsIntoAFreshRecordAndSwapsOnSuccess)
     EXPECT_NE(windowTitle(w).find("<vale.ut2>"), std::string::npos);
 }
 
+// the open of another job's model kept the old job's names, and Close wrote them into the new
+// job's files
+TEST_F(PainterWindow, OpenOfAnotherJobsModelBringsThatJobsNames)
+{
+    std::filesystem::create_directory(dir.file("other"));
+    ASSERT_EQ(spawnAndWait({std::string(TS_BINARY_DIR) + "/bin/mktin", "--size", "10x8", "--formats", "ut",
+                            dir.file("other/big")}),
+              0);
+    p.regions.layers[5].name = "hill road";
+    p.settings.layerNamesChanged = true;
+    scriptDialogAnswers({DialogAnswer{true, dir.file("other/big.ut1")}});
+    sendCommand(w, 181);
+    ASSERT_EQ(p.triangleFileName, "big.ut1");
+    EXPECT_EQ(p.regions.layers[5].name, "try005");  // the new job has no files: the start names
+    EXPECT_NE(dir.read("hill.ol1").find("hill road"), std::string::npos);  // the old job's own file
+    EXPECT_FALSE(p.settings.layerNamesChanged);
+    p.regions.layers[6].name = "big road";
+    p.settings.layerNamesChanged = true;
+    EXPECT_TRUE(closeModel(p));
+    std::string big = dir.read("other/big.ol1");
+    EXPECT_NE(big.find("big road"), std::string::npos);
+    EXPECT_EQ(big.find("hill road"), std::string::npos);
+}
+
 TEST_F(PainterWindow, TerminationRequestClosesAsTheSystemCloseDoes)
 {
     key('y');

@@ -56,3 +56,23 @@ TEST(TempFile, ReplaceableCreatesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// copies a writer killed in mid-save left beside a file: only those of that file's own name go
+TEST(TempFile, LeftTemporariesOfOneFileAreRemoved)
+{
+    TempDir dir;
+    const char* gone[] = {"hill.uu1.Kx9q2Z", "hill.uu1.000000"};
+    const char* kept[] = {"hill.uu1", "hill.uu1.keep", "hill.uu1.Kx9q2Z1", "hill.uo1.Kx9q2Z", "hill.uu1.K-9q2Z",
+                          "xhill.uu1.Kx9q2Z"};
+    for (const char* n : gone) dir.write(n, "x");
+    for (const char* n : kept) dir.write(n, "x");
+    std::filesystem::create_directory(dir.file("hill.uu1.dirAB1"));
+    removeLeftTemporaries(dir.file("hill.uu1"));
+    for (const char* n : gone) EXPECT_FALSE(std::filesystem::exists(dir.file(n))) << n;
+    for (const char* n : kept) EXPECT_TRUE(std::filesystem::exists(dir.file(n))) << n;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("hill.uu1.dirAB1")));
+}
+
+}  // namespace

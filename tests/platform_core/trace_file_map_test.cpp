@@ -29,6 +29,33 @@ TEST(TraceLog, WritesEachTextAsItComesAndTruncatesOnOpen)
     EXPECT_EQ(dir.read("Snr.txt").find("after"), std::string::npos);
 }
 
+// a second painter refused its model used to cut the first one's trace before it knew
+TEST(TraceLog, HeldTraceTouchesTheFileOnlyWhenCommitted)
+{
+    TempDir dir;
+    std::string path = dir.file("Corvanis.txt");
+    for (bool commit : {false, true}) {
+        SCOPED_TRACE(commit);
+        dir.write("Corvanis.txt", "the running painter's trace");
+        traceOpenHeld(path.c_str(), "Corvanis log file\n");
+        traceLog("kept ");
+        traceLogf("%d", 7);
+        EXPECT_EQ(dir.read("Corvanis.txt"), "the running painter's trace");
+        if (commit) {
+            traceCommit();
+            EXPECT_EQ(dir.read("Corvanis.txt"), "Corvanis log file\nkept 7");
+            traceLog(" then");
+            traceClose("\nend \n");
+            EXPECT_EQ(dir.read("Corvanis.txt"), "Corvanis log file\nkept 7 then\nend \n");
+        } else {
+            traceDrop();
+            traceLog("dropped");
+            traceClose("\nend \n");
+            EXPECT_EQ(dir.read("Corvanis.txt"), "the running painter's trace");
+        }
+    }
+}
+
 TEST(TraceLog, UncreatableFileTracesNothing)
 {
     traceOpen("/nonexistent-dir/Snr.txt", "start \n");
