@@ -9,7 +9,7 @@
 #include "platform/core/messages.h"
 #include "viewer/follow_painter.h"
 #include "viewer/view_file.h"
-#include "viewer/viewer_messages.h"
+#include "engine/viewer_messages.h"
 #include "viewer/viewer_state.h"
 
 #include <benchmark/benchmark.h>
@@ -45,10 +45,10 @@ ViewerState& followed()
         setMessageEcho(true);
         useViewerMessages();
         applyDisplayDefaults(s->settings, s->store);
-        if (!loadViewerModel(*s, followedModel())) return s;
+        if (!loadViewerModel(*s, followedModel(), {})) return s;
         ResetView(s->settings, s->store);
         s->settings.show.layer = true;
-        CheckReload(s->store, s->settings);
+        CheckReload(s->store, viewParts(*s));
         recomputeColours(*s);
         s->persp.clientWidth = 1280;
         s->persp.clientHeight = 800;

@@ -6,13 +6,13 @@
 #include "engine/furniture.h"
 #include "engine/palette.h"
 #include "engine/statistics.h"
-#include "engine/store_hooks.h"
+#include "engine/model_load.h"
 #include "model/model_store.h"
 #include "platform/core/messages.h"
 #include "platform/core/pdf_file.h"
 #include "viewer/print_page.h"
 #include "viewer/view_file.h"
-#include "viewer/viewer_messages.h"
+#include "engine/viewer_messages.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,7 +61,7 @@ struct Scene {
     ViewState view;
     FurnitureTable furniture;
     ModelStatistics statistics;
-    StoreHookTargets targets{&furniture, &statistics};
+    ViewParts parts() { return {settings, &furniture, &statistics, true}; }
     int objectTriangles = 0;
     bool ok = false;
 };
@@ -72,11 +72,10 @@ Scene& scene()
         auto* s = new Scene;
         setMessageEcho(true);
         useViewerMessages();
-        InstallStoreHooks(s->store.hooks, s->targets);
         applyDisplayDefaults(s->settings, s->store);
-        if (!LoadModel(s->store, s->settings, benchModel("ut1"))) return s;
+        if (!LoadModel(s->store, s->parts(), benchModel("ut1"))) return s;
         ResetView(s->settings, s->store);
-        CheckReload(s->store, s->settings);
+        CheckReload(s->store, s->parts());
         // one object flying across the middle of the model
         std::string flight;
         const std::string object = objectFile(flight);

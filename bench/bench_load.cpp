@@ -3,9 +3,10 @@
 // floor that one pass over that memory can reach.
 #include "bench/bench_models.h"
 #include "model/model_files.h"
+#include "engine/model_load.h"
 #include "model/model_store.h"
 #include "platform/core/messages.h"
-#include "viewer/viewer_messages.h"
+#include "engine/viewer_messages.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,11 +33,11 @@ void loadModel(benchmark::State& state, const char* format, bool withViewTriangl
     for (auto _ : state) {
         ModelStore fresh;
         ModelStore& store = reuse ? kept : fresh;
-        if (!LoadModel(store, view, path)) {
+        if (!LoadModel(store, {view}, path)) {
             state.SkipWithError("load failed");
             break;
         }
-        if (withViewTriangles) CheckReload(store, view);
+        if (withViewTriangles) CheckReload(store, {view});
         benchmark::DoNotOptimize(store.points.data());
         state.counters["triangles"] = store.nTriangles;
     }

@@ -7,6 +7,7 @@
 #include "engine/palette.h"
 #include "engine/parallel.h"
 #include "engine/plan_view.h"
+#include "engine/model_load.h"
 #include "model/model_store.h"
 #include "platform/core/messages.h"
 #include "viewer/view_file.h"
@@ -38,9 +39,9 @@ Scene& scene()
         auto* s = new Scene;
         setMessageEcho(true);
         applyDisplayDefaults(s->settings, s->store);
-        if (!LoadModel(s->store, s->settings, benchModel("ut1"))) return s;
+        if (!LoadModel(s->store, {s->settings}, benchModel("ut1"))) return s;
         ResetView(s->settings, s->store);
-        CheckReload(s->store, s->settings);
+        CheckReload(s->store, {s->settings});
         BuildPalette(s->settings, s->pal);
         ComputeBaseColours(s->store, s->settings);
         ComputeShading(s->store, s->settings, s->pal);

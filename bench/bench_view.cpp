@@ -14,10 +14,11 @@
 #include "engine/palette.h"
 #include "engine/parallel.h"
 #include "engine/perspective.h"
+#include "engine/model_load.h"
 #include "model/model_store.h"
 #include "platform/core/messages.h"
 #include "viewer/view_file.h"
-#include "viewer/viewer_messages.h"
+#include "engine/viewer_messages.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,9 +62,9 @@ Scene* loadScene(const std::string& path)
     setMessageEcho(true);
     useViewerMessages();
     applyDisplayDefaults(s->settings, s->store);
-    if (!LoadModel(s->store, s->settings, path)) return s;
+    if (!LoadModel(s->store, {s->settings}, path)) return s;
     ResetView(s->settings, s->store);
-    CheckReload(s->store, s->settings);
+    CheckReload(s->store, {s->settings});
     BuildPalette(s->settings, s->pal);
     ComputeBaseColours(s->store, s->settings);
     ComputeShading(s->store, s->settings, s->pal);

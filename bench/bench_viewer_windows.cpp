@@ -11,7 +11,7 @@
 #include "platform/gui/loop.h"
 #include "platform/gui/test_mode.h"
 #include "platform/gui/window.h"
-#include "viewer/viewer_messages.h"
+#include "engine/viewer_messages.h"
 #include "viewer/viewer_state.h"
 #include "viewer/windows/commands.h"
 #include "viewer/motion.h"

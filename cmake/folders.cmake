@@ -8,14 +8,21 @@ function(ts_folder_library name)
   target_link_libraries(${name} PUBLIC ${A_LINKS})
 endfunction()
 
-# One GoogleTest program per test folder; LINKS are the libraries under test.
+# One GoogleTest program per test folder; LINKS are the libraries under test. MESSAGES viewer or
+# painter gives every test that program's message titles and icons (tests/common).
 # A folder with its own main.cpp (GUI tests) links gtest without gtest_main.
 function(ts_test_folder name)
-  cmake_parse_arguments(A "" "" "LINKS;ENV" ${ARGN})
+  cmake_parse_arguments(A "" "MESSAGES" "LINKS;ENV" ${ARGN})
   find_package(GTest REQUIRED)
   include(GoogleTest)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(A_MESSAGES)
+    list(APPEND srcs ${CMAKE_SOURCE_DIR}/tests/common/program_messages.cpp)
+  endif()
   add_executable(${name} ${srcs})
+  if(A_MESSAGES STREQUAL "painter")
+    target_compile_definitions(${name} PRIVATE TS_PAINTER_MESSAGES)
+  endif()
   target_link_libraries(${name} PRIVATE ${A_LINKS} GTest::gtest GTest::gmock)
   if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)

@@ -15,7 +15,8 @@
 #include "engine/store_access.h"
 #include "engine/view_geometry.h"
 #include "model/model_files.h"
-#include "model/viewer_strings.h"
+#include "engine/model_load.h"
+#include "engine/model_messages.h"
 #include "platform/core/file_map.h"
 #include "platform/core/messages.h"
 #include "platform/core/strings.h"
@@ -321,14 +322,14 @@ bool refreshFurniture(FurnitureTable& table, ModelStore& store, ViewSettings& se
     ReloadFurniture(table);
     if (store.nTriangles < 1) return true;  // no model yet: the load places the objects
     const int32_t pointsBefore = store.maxPoints;
-    if (!SizeViewArrays(store)) {
+    if (!SizeViewArrays(store, &table)) {
         store.nViewTriangles = 0;
         store.pointsUsed = 0;
         return false;
     }
     // a binary model's points live in the base points: grown arrays take them again
     if (store.maxPoints != pointsBefore && store.format == ModelFormat::Binary) CopyModelPoints(store);
-    BuildViewTriangles(store, settings);
+    BuildViewTriangles(store, ViewParts{settings, &table});
     store.baseColoursComputed = store.shadingComputed = store.statisticsComputed = false;
     return true;
 }

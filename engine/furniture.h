@@ -14,7 +14,7 @@
 #include "engine/palette.h"
 #include "model/model_store.h"
 #include "model/model_types.h"
-#include "model/view_settings.h"
+#include "engine/view_settings.h"
 
 // [SECTION] Records
 
@@ -141,9 +141,8 @@ int32_t furnitureTriangleTotal(const FurnitureTable& table);
 // placing never writes past the room. Nothing when the Furniture switch is off.
 void PlaceFurniture(FurnitureTable& table, ModelStore& store, const ViewSettings& settings);
 // After any change to the list or to an object's files: loads what is missing, sizes the store's
-// arrays for it (the store's hooks must count this table: store_hooks.h), and builds the view
-// triangles again, so none of them points into released
-// arrays. Base colours and shading are marked for recomputing. False when the arrays could not
+// arrays for it (this table's counts), and builds the view triangles again, so none of them
+// points into released arrays. Base colours and shading are marked for recomputing. False when the arrays could not
 // be had (message shown; no view triangles).
 bool refreshFurniture(FurnitureTable& table, ModelStore& store, ViewSettings& settings);
 // Takes the furniture triangles out of the view triangles (they are always the last ones), so

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/model_types.h"
-#include "model/view_settings.h"
+#include "engine/view_settings.h"
 #include "platform/core/surface.h"
 
 struct ModelStore;
@@ -45,8 +45,3 @@ int ShadesOf(const PaletteChoice& p);
 // Twelve 30-degree sectors by the bearing of (nx, ny), clockwise from north: 1 for 0-30 ...
 // 12 for 330-360 (the all-hue aspect colours and the legend's aspect shares).
 int twelveSectors(double nx, double ny);  // 192 for the grey and pen-file palettes, else 15
-
-// Points the store's base-colour and shading hooks at the functions above (the hooks' context
-// is not used by them).
-struct StoreHooks;
-void InstallColouringHooks(StoreHooks& hooks);

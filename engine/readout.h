@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "model/model_store.h"
-#include "model/view_settings.h"
+#include "engine/view_settings.h"
 #include "platform/core/surface.h"
 
 struct EyeReadout {

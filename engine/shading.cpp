@@ -130,9 +130,3 @@ int ComputeShading(ModelStore& store, const ViewSettings& s)
     pal.nShades = ShadesOf(s.palette);
     return ComputeShading(store, s, pal);
 }
-
-void InstallColouringHooks(StoreHooks& hooks)
-{
-    hooks.computeBaseColours = [](void*, ModelStore& store, ViewSettings& s) { ComputeBaseColours(store, s); };
-    hooks.computeShading = [](void*, ModelStore& store, ViewSettings& s) { ComputeShading(store, s); };
-}

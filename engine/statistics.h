@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "model/model_store.h"
-#include "model/view_settings.h"
+#include "engine/view_settings.h"
 
 constexpr int kStatisticBands = 12;
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/view_settings.h"
+#include "engine/view_settings.h"
 
 struct ModelStore;
 

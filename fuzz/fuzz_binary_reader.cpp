@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The binary pair loader. Input: a 2-byte little-endian length, that many bytes of points file,
 // then the triangle file. Seeds: fuzz/seeds/binary.
+#include "engine/model_load.h"
 #include "model/model_store.h"
 #include "platform/core/messages.h"
-#include "viewer/viewer_messages.h"
+#include "engine/viewer_messages.h"
 
 #include <algorithm>
 
@@ -24,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t triangleBytes = size - 2 - pointBytes;
     ModelStore store;
     ViewSettings view;
-    if (loadBinaryModelBytes(store, view, "fuzz.ut1", triangles, triangleBytes, points, pointBytes)) {
-        CheckReload(store, view);
+    if (loadBinaryModelBytes(store, {view}, "fuzz.ut1", triangles, triangleBytes, points, pointBytes)) {
+        CheckReload(store, {view});
         // every walk goes through hasNeighbour: a check that the guard keeps indexes in range
         for (int32_t i = 0; i < store.nTriangles; ++i)
             for (int k = 0; k < 3; ++k)

@@ -5,7 +5,7 @@
 #include "fuzz/fuzz_files.h"
 #include "platform/core/messages.h"
 #include "viewer/parameter_file.h"
-#include "viewer/viewer_messages.h"
+#include "engine/viewer_messages.h"
 
 #include <unistd.h>
 

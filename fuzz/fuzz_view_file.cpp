@@ -4,7 +4,7 @@
 #include "fuzz/fuzz_files.h"
 #include "platform/core/messages.h"
 #include "viewer/view_file.h"
-#include "viewer/viewer_messages.h"
+#include "engine/viewer_messages.h"
 
 #include <unistd.h>
 

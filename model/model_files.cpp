@@ -1,18 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Index: names; fields; CM reader; DTM reader (pass 1, pass 2); binary checks.
+// Index: names; fields; CM reader; DTM reader (scan, fill); binary counts and checks.
 #include "model/model_files.h"
 
 #include "platform/core/env.h"
-#include "platform/core/messages.h"
-#include "model/viewer_strings.h"
-#include "platform/core/strings.h"
 
 #include <climits>
-#include <iterator>
-#include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 // ---- Names
 
@@ -211,283 +205,215 @@ inline PointRecord readDtmPoint(const TextLine& l)
             parseDecimalField(l.text + 38, 12)};
 }
 
-// Shows a second-pass message and ends the process: the file changed under us.
-[[noreturn]] void fatalSecondPass(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void fatalSecondPass(const char* format, ...)
+// An error record at the cursor's line.
+ModelError fault(ModelFault f, ModelFormat format, const char* path, int line = 0, int item = 0)
 {
-    char text[2048];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    showError("%s\nFATAL (2nd pass)", text);
-    std::exit(1);
+    ModelError e;
+    e.fault = f;
+    e.format = format;
+    e.file = path;
+    e.line = line;
+    e.item = item;
+    return e;
+}
+
+ModelError shortLine(ModelFault f, ModelFormat format, const char* path, int line, int length, int item)
+{
+    ModelError e = fault(f, format, path, line, item);
+    e.length = length;
+    return e;
+}
+
+ModelError cornersOutOfRange(ModelFormat format, const char* path, int line, int32_t a, int32_t b,
+                             int32_t c, int32_t limit, int item)
+{
+    ModelError e = fault(ModelFault::CornerOutOfRange, format, path, line, item);
+    e.corner[0] = a;
+    e.corner[1] = b;
+    e.corner[2] = c;
+    e.limit = limit;
+    return e;
 }
 }
 
 // ---- CM reader
 
-bool readCmModel(const char* path, const uint8_t* data, size_t size, const TextModelSink& sink,
-                 Extents& extents)
+namespace {
+constexpr ModelFormat CM = ModelFormat::Cm;
+constexpr ModelFormat DTM = ModelFormat::Dtm;
+}
+
+ModelError scanCmModel(const char* path, const uint8_t* data, size_t size, TextModelScan& scan)
 {
-    installViewerFallbackStrings();
-    if (size == 0 || !data) {
-        showError("%s: %s", path, moduleString(2005).c_str());
-        return false;
-    }
+    if (size == 0 || !data) return fault(ModelFault::EmptyFile, CM, path);
     LineCursor cur{data, size, 0, 0};
     TextLine line;
-    if (!nextLine(cur, line)) {
-        showError("%s: Cannot read first line", path);
-        return false;
-    }
-    if (line.length < CM_HEADER_CHARS) {
-        showError("%s: %s (%d)", path, moduleString(2024).c_str(), line.length);
-        return false;
-    }
-    TextModelSizes sizes;
+    if (!nextLine(cur, line)) return fault(ModelFault::FirstLineUnreadable, CM, path);
+    if (line.length < CM_HEADER_CHARS) return shortLine(ModelFault::FirstLineShort, CM, path, 0, line.length, 0);
+    TextModelSizes& sizes = scan.sizes;
     sizes.nPoints = parseIntField(line.text, 6);
     sizes.nTriangles = parseIntField(line.text + 6, 6);
     sizes.offsetEast = parseIntField(line.text + 12, 15);
     sizes.offsetNorth = parseIntField(line.text + 27, 15);
-    if (sizes.nPoints < 3) {
-        showError("%s: %s", path, moduleString(2015).c_str());
-        return false;
-    }
-    if (sizes.nTriangles < 1) {
-        showError("%s: %s", path, moduleString(2016).c_str());
-        return false;
-    }
-    PointRecord* points = nullptr;
-    TriangleRecord* triangles = nullptr;
-    if (!sink.prepare || !sink.prepare(sink.context, sizes, points, triangles)) return false;
+    if (sizes.nPoints < 3) return fault(ModelFault::NotEnoughPoints, CM, path);
+    if (sizes.nTriangles < 1) return fault(ModelFault::NotEnoughTriangles, CM, path);
+    scan.recordsPos = cur.pos;
+    scan.recordsLine = cur.lineNumber;
+    return {};
+}
 
+ModelError fillCmModel(const char* path, const uint8_t* data, size_t size, const TextModelScan& scan,
+                       PointRecord* points, TriangleRecord* triangles, Extents& extents)
+{
+    LineCursor cur{data, size, scan.recordsPos, scan.recordsLine};
+    TextLine line;
     ExtentTracker ext{extents};
-    const int32_t n = sizes.nPoints;
+    const int32_t n = scan.sizes.nPoints;
     for (int32_t i = 0; i < n; ++i) {
-        if (!nextLine(cur, line)) {
-            showError("%s: line %d:\nCannot read line (point #%d)", path, cur.lineNumber + 1, i + 1);
-            return false;
-        }
-        if (line.length < CM_POINT_CHARS) {
-            showError("%s: line %d:\n%s: %d chars (point #%d)", path, cur.lineNumber,
-                      moduleString(2023).c_str(), line.length, i + 1);
-            return false;
-        }
+        if (!nextLine(cur, line)) return fault(ModelFault::PointLineUnreadable, CM, path, cur.lineNumber + 1, i + 1);
+        if (line.length < CM_POINT_CHARS)
+            return shortLine(ModelFault::PointLineShort, CM, path, cur.lineNumber, line.length, i + 1);
         points[i] = readCmPoint(line);
         ext.add(points[i]);
     }
-    for (int32_t i = 0; i < sizes.nTriangles; ++i) {
-        if (!nextLine(cur, line)) {
-            showError("%s: line %d:\nCannot read line (triangle #%d)", path, cur.lineNumber + 1, i + 1);
-            return false;
-        }
-        if (line.length < TRIANGLE_CHARS) {
-            showError("%s: line %d:\n%s: %d chars (triangle #%d)", path, cur.lineNumber,
-                      moduleString(2023).c_str(), line.length, i + 1);
-            return false;
-        }
+    for (int32_t i = 0; i < scan.sizes.nTriangles; ++i) {
+        if (!nextLine(cur, line))
+            return fault(ModelFault::TriangleLineUnreadable, CM, path, cur.lineNumber + 1, i + 1);
+        if (line.length < TRIANGLE_CHARS)
+            return shortLine(ModelFault::TriangleLineShort, CM, path, cur.lineNumber, line.length, i + 1);
         int32_t a = parseIntField(line.text, 5), b = parseIntField(line.text + 5, 5),
                 c = parseIntField(line.text + 10, 5);
-        if (!cornerInRange(a, n) || !cornerInRange(b, n) || !cornerInRange(c, n)) {
-            showError("%s: line %d:\n%s : <%d, %d, %d>: 1..%d (triangle #%d)", path, cur.lineNumber,
-                      moduleString(2019).c_str(), a, b, c, n, i + 1);
-            return false;
-        }
+        if (!cornerInRange(a, n) || !cornerInRange(b, n) || !cornerInRange(c, n))
+            return cornersOutOfRange(CM, path, cur.lineNumber, a, b, c, n, i + 1);
         triangles[i] = textTriangle(a, b, c);
     }
-    return true;
+    return {};
 }
 
 // ---- DTM reader
 
-namespace {
-struct DtmLayout {
-    int32_t nPoints = 0;
-    int32_t nTriangles = 0;
-    size_t firstPointPos = 0;
-    int firstPointLine = 0;  // line number of the first point line
-};
-
-// Pass 1: structure, checks and counts.
-bool dtmPass1(const char* path, const uint8_t* data, size_t size, DtmLayout& out)
+ModelError scanDtmModel(const char* path, const uint8_t* data, size_t size, TextModelScan& scan)
 {
+    if (size == 0 || !data) return fault(ModelFault::EmptyFile, DTM, path);
     LineCursor cur{data, size, 0, 0};
     TextLine line;
-    if (!nextLine(cur, line)) {
-        showError("%s: Cannot read first line", path);
-        return false;
-    }
-    if (!nextLine(cur, line)) {
-        showError("%s: line %d: Cannot read section start line", path, cur.lineNumber + 1);
-        return false;
-    }
+    if (!nextLine(cur, line)) return fault(ModelFault::FirstLineUnreadable, DTM, path);
+    if (!nextLine(cur, line)) return fault(ModelFault::SectionStartUnreadable, DTM, path, cur.lineNumber + 1);
     bool section1 = isSectionStart(line, '1');
-    if (!section1 && !isSectionStart(line, '2')) {
-        showError("%s: line %d: Bad section start line", path, cur.lineNumber);
-        return false;
-    }
+    if (!section1 && !isSectionStart(line, '2')) return fault(ModelFault::BadSectionStart, DTM, path, cur.lineNumber);
     if (section1) {
         for (;;) {
-            if (!nextLine(cur, line)) {
-                showError("%s: line %d: Cannot read section 1 line", path, cur.lineNumber + 1);
-                return false;
-            }
-            if (line.length < 1) {
-                showError("%s: line %d: Bad section 1 line", path, cur.lineNumber);
-                return false;
-            }
+            if (!nextLine(cur, line)) return fault(ModelFault::Section1Unreadable, DTM, path, cur.lineNumber + 1);
+            if (line.length < 1) return fault(ModelFault::BadSection1Line, DTM, path, cur.lineNumber);
             if (line.text[0] != ' ') break;
         }
-        if (!nextLine(cur, line)) {
-            showError("%s: line %d: Cannot read section 2 start line", path, cur.lineNumber + 1);
-            return false;
-        }
-        if (!isSectionStart(line, '2')) {
-            showError("%s: line %d: Bad section 2 start line", path, cur.lineNumber);
-            return false;
-        }
+        if (!nextLine(cur, line)) return fault(ModelFault::Section2StartUnreadable, DTM, path, cur.lineNumber + 1);
+        if (!isSectionStart(line, '2')) return fault(ModelFault::BadSection2Start, DTM, path, cur.lineNumber);
     }
 
-    out.firstPointPos = cur.pos;
-    out.firstPointLine = cur.lineNumber + 1;
+    scan.recordsPos = cur.pos;
+    scan.recordsLine = cur.lineNumber;
     int32_t n = 0;
     for (;;) {
-        if (!nextLine(cur, line)) {
-            showError("%s: line %d:\nCannot read line (point #%d)", path, cur.lineNumber + 1, n + 1);
-            return false;
-        }
-        if (line.length < DTM_ID_CHARS) {
-            showError("%s: line %d:\n%s: %d chars (point #%d)", path, cur.lineNumber,
-                      moduleString(2023).c_str(), line.length, n + 1);
-            return false;
-        }
+        if (!nextLine(cur, line)) return fault(ModelFault::PointLineUnreadable, DTM, path, cur.lineNumber + 1, n + 1);
+        if (line.length < DTM_ID_CHARS)
+            return shortLine(ModelFault::PointLineShort, DTM, path, cur.lineNumber, line.length, n + 1);
         if (startsWith(line, "-100", 4)) break;
-        if (line.length < DTM_POINT_CHARS) {
-            showError("%s: line %d:\n%s: %d chars (point #%d)", path, cur.lineNumber,
-                      moduleString(2023).c_str(), line.length, n + 1);
-            return false;
-        }
+        if (line.length < DTM_POINT_CHARS)
+            return shortLine(ModelFault::PointLineShort, DTM, path, cur.lineNumber, line.length, n + 1);
         int32_t id = parseIntField(line.text, DTM_ID_CHARS);
         if (id != (n + 1) % DTM_ID_MODULUS) {
-            showError("%s: line %d:\nBad point ID: %d (point #%d)", path, cur.lineNumber, id, n + 1);
-            return false;
+            ModelError e = fault(ModelFault::BadPointId, DTM, path, cur.lineNumber, n + 1);
+            e.corner[0] = id;
+            return e;
         }
-        if (n == INT32_MAX) {
-            showError("%s: line %d:\n%s (point #%d)", path, cur.lineNumber, moduleString(2013).c_str(), n);
-            return false;
-        }
+        if (n == INT32_MAX) return fault(ModelFault::TooManyPoints, DTM, path, cur.lineNumber, n);
         ++n;
     }
 
-    if (!nextLine(cur, line)) {
-        showError("%s: line %d: Cannot read start of section 3", path, cur.lineNumber + 1);
-        return false;
-    }
-    if (!isSectionStart(line, '3')) {
-        showError("%s: line %d: Bad start of section 3", path, cur.lineNumber);
-        return false;
-    }
+    if (!nextLine(cur, line)) return fault(ModelFault::Section3StartUnreadable, DTM, path, cur.lineNumber + 1);
+    if (!isSectionStart(line, '3')) return fault(ModelFault::BadSection3Start, DTM, path, cur.lineNumber);
     int32_t t = 0;
     for (;;) {
-        if (!nextLine(cur, line)) {
-            showError("%s: line %d:\nCannot read line (triangle #%d)", path, cur.lineNumber + 1, t + 1);
-            return false;
-        }
-        if (line.length < TRIANGLE_CHARS) {
-            showError("%s: line %d:\n%s: %d chars (triangle #%d)", path, cur.lineNumber,
-                      moduleString(2023).c_str(), line.length, t + 1);
-            return false;
-        }
+        if (!nextLine(cur, line))
+            return fault(ModelFault::TriangleLineUnreadable, DTM, path, cur.lineNumber + 1, t + 1);
+        if (line.length < TRIANGLE_CHARS)
+            return shortLine(ModelFault::TriangleLineShort, DTM, path, cur.lineNumber, line.length, t + 1);
         int32_t a = parseIntField(line.text, 5), b = parseIntField(line.text + 5, 5),
                 c = parseIntField(line.text + 10, 5);
         if (a == 0 && b == 0 && c == 0) break;
-        if (!cornerInRange(a, n) || !cornerInRange(b, n) || !cornerInRange(c, n)) {
-            showError("%s: line %d:\n%s: <%d, %d, %d>: 1..%d (triangle #%d)", path, cur.lineNumber,
-                      moduleString(2019).c_str(), a, b, c, n, t + 1);
-            return false;
-        }
-        if (t == INT32_MAX) {
-            showError("%s: line %d:\n%s (triangle #%d)", path, cur.lineNumber, moduleString(2013).c_str(), t);
-            return false;
-        }
+        if (!cornerInRange(a, n) || !cornerInRange(b, n) || !cornerInRange(c, n))
+            return cornersOutOfRange(DTM, path, cur.lineNumber, a, b, c, n, t + 1);
+        if (t == INT32_MAX) return fault(ModelFault::TooManyTriangles, DTM, path, cur.lineNumber, t);
         ++t;
     }
-    out.nPoints = n;
-    out.nTriangles = t;
-    return true;
+    if (n < 3) return fault(ModelFault::NotEnoughPoints, DTM, path);
+    if (t < 1) return fault(ModelFault::NotEnoughTriangles, DTM, path);
+    scan.sizes = TextModelSizes{};
+    scan.sizes.nPoints = n;
+    scan.sizes.nTriangles = t;
+    return {};
 }
 
-// Pass 2: the same bytes again, now into the sink's arrays. Any failure means the file changed.
-void dtmPass2(const char* path, const uint8_t* data, size_t size, const DtmLayout& layout,
-              PointRecord* points, TriangleRecord* triangles, Extents& extents)
+ModelError fillDtmModel(const char* path, const uint8_t* data, size_t size, const TextModelScan& scan,
+                        PointRecord* points, TriangleRecord* triangles, Extents& extents)
 {
-    LineCursor cur{data, size, layout.firstPointPos, layout.firstPointLine - 1};
-    TextLine line;
-    ExtentTracker ext{extents};
-    const int32_t n = layout.nPoints;
-    for (int32_t i = 0; i < n; ++i) {
-        if (!nextLine(cur, line))
-            fatalSecondPass("%s: line %d:\nCannot read line (point #%d)", path, cur.lineNumber + 1, i + 1);
-        if (line.length < DTM_POINT_CHARS)
-            fatalSecondPass("%s: line %d:\nLine too short: %d chars (point #%d)", path, cur.lineNumber,
-                            line.length, i + 1);
-        int32_t id = parseIntField(line.text, DTM_ID_CHARS);
-        if (id != (i + 1) % DTM_ID_MODULUS)
-            fatalSecondPass("%s: line %d:\nBad point ID: %d (point #%d)", path, cur.lineNumber, id, i + 1);
-        points[i] = readDtmPoint(line);
-        ext.add(points[i]);
-    }
-    if (!nextLine(cur, line))
-        fatalSecondPass("%s: line %d: Cannot read section 2 terminator line", path, cur.lineNumber + 1);
-    if (!startsWith(line, "-100", 4))
-        fatalSecondPass("%s: line %d: Bad section 2 terminator", path, cur.lineNumber);
-    if (!nextLine(cur, line))
-        fatalSecondPass("%s: line %d: Cannot read start of section 3", path, cur.lineNumber + 1);
-    if (!isSectionStart(line, '3'))
-        fatalSecondPass("%s: line %d: Bad start of section 3", path, cur.lineNumber);
-    for (int32_t i = 0; i < layout.nTriangles; ++i) {
-        if (!nextLine(cur, line))
-            fatalSecondPass("%s: line %d:\nCannot read line (triangle #%d)", path, cur.lineNumber + 1, i + 1);
-        if (line.length < TRIANGLE_CHARS)
-            fatalSecondPass("%s: line %d:\n%s: %d chars (triangle #%d)", path, cur.lineNumber,
-                            moduleString(2023).c_str(), line.length, i + 1);
-        int32_t a = parseIntField(line.text, 5), b = parseIntField(line.text + 5, 5),
-                c = parseIntField(line.text + 10, 5);
-        if (!cornerInRange(a, n) || !cornerInRange(b, n) || !cornerInRange(c, n))
-            fatalSecondPass("%s: line %d:\n%s: <%d, %d, %d>: 1..%d (triangle #%d)", path, cur.lineNumber,
-                            moduleString(2019).c_str(), a, b, c, n, i + 1);
-        triangles[i] = textTriangle(a, b, c);
-    }
-}
+    ModelError e = [&]() -> ModelError {
+        LineCursor cur{data, size, scan.recordsPos, scan.recordsLine};
+        TextLine line;
+        ExtentTracker ext{extents};
+        const int32_t n = scan.sizes.nPoints;
+        for (int32_t i = 0; i < n; ++i) {
+            if (!nextLine(cur, line))
+                return fault(ModelFault::PointLineUnreadable, DTM, path, cur.lineNumber + 1, i + 1);
+            if (line.length < DTM_POINT_CHARS)
+                return shortLine(ModelFault::PointLineShort, DTM, path, cur.lineNumber, line.length, i + 1);
+            int32_t id = parseIntField(line.text, DTM_ID_CHARS);
+            if (id != (i + 1) % DTM_ID_MODULUS) {
+                ModelError bad = fault(ModelFault::BadPointId, DTM, path, cur.lineNumber, i + 1);
+                bad.corner[0] = id;
+                return bad;
+            }
+            points[i] = readDtmPoint(line);
+            ext.add(points[i]);
+        }
+        if (!nextLine(cur, line)) return fault(ModelFault::Section2EndUnreadable, DTM, path, cur.lineNumber + 1);
+        if (!startsWith(line, "-100", 4)) return fault(ModelFault::BadSection2End, DTM, path, cur.lineNumber);
+        if (!nextLine(cur, line)) return fault(ModelFault::Section3StartUnreadable, DTM, path, cur.lineNumber + 1);
+        if (!isSectionStart(line, '3')) return fault(ModelFault::BadSection3Start, DTM, path, cur.lineNumber);
+        for (int32_t i = 0; i < scan.sizes.nTriangles; ++i) {
+            if (!nextLine(cur, line))
+                return fault(ModelFault::TriangleLineUnreadable, DTM, path, cur.lineNumber + 1, i + 1);
+            if (line.length < TRIANGLE_CHARS)
+                return shortLine(ModelFault::TriangleLineShort, DTM, path, cur.lineNumber, line.length, i + 1);
+            int32_t a = parseIntField(line.text, 5), b = parseIntField(line.text + 5, 5),
+                    c = parseIntField(line.text + 10, 5);
+            if (!cornerInRange(a, n) || !cornerInRange(b, n) || !cornerInRange(c, n))
+                return cornersOutOfRange(DTM, path, cur.lineNumber, a, b, c, n, i + 1);
+            triangles[i] = textTriangle(a, b, c);
+        }
+        return {};
+    }();
+    e.secondPass = e.failed();
+    return e;
 }
 
-bool readDtmModel(const char* path, const uint8_t* data, size_t size, const TextModelSink& sink,
-                  Extents& extents)
+// ---- Binary counts
+
+ModelFault countPointRecords(size_t size, int32_t& count)
 {
-    installViewerFallbackStrings();
-    if (size == 0 || !data) {
-        showError("%s: empty file", path);
-        return false;
-    }
-    DtmLayout layout;
-    if (!dtmPass1(path, data, size, layout)) return false;
-    if (layout.nPoints < 3) {
-        showError("%s: %s", path, moduleString(2015).c_str());
-        return false;
-    }
-    if (layout.nTriangles < 1) {
-        showError("%s: %s", path, moduleString(2016).c_str());
-        return false;
-    }
-    TextModelSizes sizes;
-    sizes.nPoints = layout.nPoints;
-    sizes.nTriangles = layout.nTriangles;
-    PointRecord* points = nullptr;
-    TriangleRecord* triangles = nullptr;
-    if (!sink.prepare || !sink.prepare(sink.context, sizes, points, triangles)) return false;
-    dtmPass2(path, data, size, layout, points, triangles, extents);
-    return true;
+    size_t records = size / sizeof(PointRecord);
+    count = records > size_t(kMaxModelRecords) ? int32_t(kMaxModelRecords) : int32_t(records);
+    if (records > size_t(kMaxModelRecords)) return ModelFault::OutOfMemory;
+    return count < 4 ? ModelFault::NotEnoughPoints : ModelFault::None;
+}
+
+ModelFault countTriangleRecords(size_t size, int32_t& count)
+{
+    size_t records = size / sizeof(TriangleRecord);
+    count = records > size_t(kMaxModelRecords) ? int32_t(kMaxModelRecords) : int32_t(records);
+    if (records > size_t(kMaxModelRecords)) return ModelFault::OutOfMemory;
+    return count < 1 ? ModelFault::NotEnoughTriangles : ModelFault::None;
 }
 
 // ---- Binary checks

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Triangle model files: the extension test, companion names, the fixed-column field rules and the
-// readers of the two text formats. Pure over bytes, so the painter and the fuzzers can reuse them;
-// the viewer's store (model_store.h) decides where the records go.
+// Triangle model files: the extension test, companion names, the fixed-column field rules, the
+// readers of the two text formats and the binary checks. Pure over bytes and silent: a reader
+// returns what went wrong and its caller words the message, so both programs and the fuzzers
+// use the same readers; the viewer's store (model_store.h) decides where the records go.
 #pragma once
 
 #include "model/model_types.h"
@@ -69,30 +70,83 @@ struct TextModelSizes {
     double offsetEast = 0, offsetNorth = 0;  // CM header; 0 for DTM
 };
 
-// Where a reader puts the records. `prepare` runs once the counts are known (CM: after the header
-// checks; DTM: after pass 1) and returns room for nPoints points and nTriangles triangles; it shows
-// its own message and returns false when it cannot.
-struct TextModelSink {
-    void* context = nullptr;
-    bool (*prepare)(void* context, const TextModelSizes& sizes, PointRecord*& points,
-                    TriangleRecord*& triangles) = nullptr;
+// What went wrong reading a model file, with the values its message needs; the caller words
+// the message. `line` and `item` are the numbers the message names (1-based).
+enum class ModelFault : uint8_t {
+    None,
+    UnknownFormat,          // `file` is the name without folder
+    NotTriangleFile,
+    CannotOpen,             // errorNumber
+    OutOfMemory,
+    EmptyFile,
+    FirstLineUnreadable,
+    FirstLineShort,         // length
+    NotEnoughPoints,
+    NotEnoughTriangles,
+    PointLineUnreadable,    // line, item
+    PointLineShort,         // line, length, item
+    TriangleLineUnreadable, // line, item
+    TriangleLineShort,      // line, length, item
+    CornerOutOfRange,       // line (text models), corner, limit, item
+    BadPointId,             // line, corner[0] the id, item
+    TooManyPoints,          // line, item
+    TooManyTriangles,       // line, item
+    SectionStartUnreadable, // line
+    BadSectionStart,
+    Section1Unreadable,
+    BadSection1Line,
+    Section2StartUnreadable,
+    BadSection2Start,
+    Section2EndUnreadable,
+    BadSection2End,
+    Section3StartUnreadable,
+    BadSection3Start,
 };
 
-// Reads a CM model (`*.cm?`) from its bytes in one pass. Points go in as written (relative to the
-// header's offsets), triangles as active records with every edge flag 4 and no neighbours.
-// On failure: shows the message (path first) and returns false; what the sink got is unusable.
-bool readCmModel(const char* path, const uint8_t* data, size_t size, const TextModelSink& sink,
-                 Extents& extents);
-// Reads a DTM model (`*.dtm`) in two passes over the same bytes: pass 1 checks and counts, pass 2
-// fills. A pass 2 inconsistency (the bytes changed between the passes) shows its message and
-// ends the process with status 1.
-bool readDtmModel(const char* path, const uint8_t* data, size_t size, const TextModelSink& sink,
-                  Extents& extents);
+struct ModelError {
+    ModelFault fault = ModelFault::None;
+    ModelFormat format = ModelFormat::Unknown;
+    bool secondPass = false;  // the DTM's second pass: the file changed while it was read
+    std::string file;
+    int line = 0;
+    int item = 0;
+    int length = 0;
+    int32_t corner[3] = {0, 0, 0};
+    int32_t limit = 0;  // the highest point number a corner may have
+    int errorNumber = 0;
+    bool failed() const { return fault != ModelFault::None; }
+};
+
+// What the first look at a text model found: the counts, and where the records begin.
+struct TextModelScan {
+    TextModelSizes sizes;
+    size_t recordsPos = 0;  // byte of the first point line
+    int recordsLine = 0;    // lines read before it
+};
+
+// A CM model (`*.cm?`): the header, then the records in one pass. Points go in as written
+// (relative to the header's offsets), triangles as active records with every edge flag 4 and
+// no neighbours; what the arrays got is unusable after an error.
+ModelError scanCmModel(const char* path, const uint8_t* data, size_t size, TextModelScan& scan);
+ModelError fillCmModel(const char* path, const uint8_t* data, size_t size, const TextModelScan& scan,
+                       PointRecord* points, TriangleRecord* triangles, Extents& extents);
+// A DTM model (`*.dtm`) in two passes over the same bytes: the scan checks and counts, the fill
+// reads again; an error of the fill has `secondPass` set (the bytes changed between the passes).
+ModelError scanDtmModel(const char* path, const uint8_t* data, size_t size, TextModelScan& scan);
+ModelError fillDtmModel(const char* path, const uint8_t* data, size_t size, const TextModelScan& scan,
+                        PointRecord* points, TriangleRecord* triangles, Extents& extents);
 
 // The triangle a text reader stores for corners a, b, c (1-based point numbers).
 TriangleRecord textTriangle(int32_t a, int32_t b, int32_t c);
 
 // ---- Binary checks
 
+// Room kept below INT32_MAX so that the model plus 4 plus furniture still counts in an int32.
+constexpr int64_t kMaxModelRecords = INT32_MAX / 2;
+// Records of a points file of `size` bytes: NotEnoughPoints below 4 (three are reserved),
+// OutOfMemory past kMaxModelRecords; `count` is set either way.
+ModelFault countPointRecords(size_t size, int32_t& count);
+// Records of a triangle file: NotEnoughTriangles for none, OutOfMemory as above.
+ModelFault countTriangleRecords(size_t size, int32_t& count);
 // The first triangle (0-based) with a vertex outside 0..nPoints-1, or -1 when all are in range.
 int32_t firstBadVertexTriangle(const TriangleRecord* triangles, int32_t nTriangles, int32_t nPoints);

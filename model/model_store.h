@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's model store: one terrain model with its extents and offsets, and the working arrays
-// that the view computation and the drawing fill for each view. A plain struct: a test makes a fresh
+// that the view computation and the drawing fill for each view. Reading fills it and reports
+// what went wrong; the engine's load (engine/model_load.h) adds furniture, colours and the view. A plain struct: a test makes a fresh
 // store with `ModelStore store;`. Single-threaded, like the rest of the viewer.
 #pragma once
 
 #include "model/model_files.h"
 #include "model/model_types.h"
-#include "model/view_settings.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -107,26 +107,6 @@ struct ViewBlocks {
     uint64_t generation = 0;                // different for every making, so caches know
 };
 
-// ---- Hooks for the steps that other modules own
-
-struct ModelStore;
-
-// Furniture, legend statistics and colouring run at fixed points of a load; their modules install
-// these. A null entry is a step that does nothing (no furniture, nothing to compute yet).
-struct StoreHooks {
-    void* context = nullptr;
-    void (*reloadFurniture)(void* context, ModelStore& store, ViewSettings& settings) = nullptr;
-    // Places every object's points from modelPointsUsed + 1 on and appends its view triangles at
-    // nViewTriangles, advancing pointsUsed and nViewTriangles past what it wrote.
-    void (*placeFurniture)(void* context, ModelStore& store, ViewSettings& settings) = nullptr;
-    int32_t (*furniturePointCount)(void* context) = nullptr;     // points of all objects
-    int32_t (*furnitureTriangleCount)(void* context) = nullptr;  // triangles of all objects
-    int32_t (*furnitureObjectCount)(void* context) = nullptr;    // `nFurniture`
-    void (*computeLegendStatistics)(void* context, ModelStore& store, ViewSettings& settings) = nullptr;
-    void (*computeBaseColours)(void* context, ModelStore& store, ViewSettings& settings) = nullptr;
-    void (*computeShading)(void* context, ModelStore& store, ViewSettings& settings) = nullptr;
-};
-
 // ---- The store
 
 struct ModelStore {
@@ -161,30 +141,33 @@ struct ModelStore {
     bool statisticsComputed = false;
     bool baseColoursComputed = false;
     bool shadingComputed = false;
-
-    StoreHooks hooks;
 };
 
-// ---- Loading
+// ---- Reading a model into the store (the engine's load runs these steps in order)
 
-// Loads the model named by `path` into the store, the reader chosen by the extension of the name.
-// On failure: shows the message, returns false, and the store holds no usable model (counts 0).
-// `settings` gets the derived flight file name and the view settings that a load resets.
-bool LoadModel(ModelStore& store, ViewSettings& settings, const std::string& path);
+// An array the store could not obtain; the caller words the message.
+enum class StoreFault : uint8_t { None, NoRoom, Points, TPoints, VTriangles, TriMap, MTriangles };
 
-// The same loads over bytes already in memory (fuzzing, tests): `path` names the file in messages.
-bool loadCmModelBytes(ModelStore& store, ViewSettings& settings, const std::string& path,
-                      const uint8_t* data, size_t size);
-bool loadDtmModelBytes(ModelStore& store, ViewSettings& settings, const std::string& path,
-                       const uint8_t* data, size_t size);
-bool loadBinaryModelBytes(ModelStore& store, ViewSettings& settings, const std::string& trianglePath,
-                          const uint8_t* triangles, size_t triangleBytes, const uint8_t* points,
-                          size_t pointBytes);
+// Forgets the model: no view triangle points at records of the old one, and a new model never
+// inherits its colours or statistics. The arrays stay (they only grow).
+void forgetModel(ModelStore& store);
+// A model of `format` named by `path` (the triangle file, or the text model) begins.
+void beginModel(ModelStore& store, ModelFormat format, const std::string& path);
+// Binary model: the points file's records into basePoints, then the triangle file's into
+// mTriangles with every vertex checked against the points; the model's points then count.
+ModelError takeBasePoints(ModelStore& store, const uint8_t* data, size_t size);
+ModelError takeTriangles(ModelStore& store, const uint8_t* data, size_t size);
+// Text model: the scanned counts and offsets, and room for the triangles.
+StoreFault takeTextCounts(ModelStore& store, const TextModelSizes& sizes);
+// Text model, once the view arrays have room: the records into points and mTriangles, the
+// extents, and one view triangle per triangle.
+ModelError fillTextModel(ModelStore& store, const uint8_t* data, size_t size, const TextModelScan& scan);
 
 // ---- Store steps
 
-// Grows points/tPoints and vTriangles/triMap to the model plus 4 plus the furniture; never shrinks.
-bool SizeViewArrays(ModelStore& store);
+// Grows points/tPoints and vTriangles/triMap to the model plus 4 plus the extra (furniture)
+// points and triangles; never shrinks. NoRoom (arrays released) when the counts do not fit.
+StoreFault sizeStoreArrays(ModelStore& store, int32_t extraPoints, int32_t extraTriangles);
 // Binary model: extents over base points 3.. and the offsets at their centre.
 void ComputeModelExtents(ModelStore& store);
 // Binary model: the model part of points from the base points, less the offsets.
@@ -196,10 +179,6 @@ int32_t CollectActiveTriangles(ModelStore& store);
 constexpr int32_t kViewBlockTriangles = 4096;  // a few thousand boxes on a large model, each
                                                // small beside the ground a far plane keeps
 void BuildViewBlocks(ModelStore& store, int32_t count, int32_t perBlock = kViewBlockTriangles);
-// Active model triangles, then the furniture when the Furniture switch is on; sets nViewTriangles.
-void BuildViewTriangles(ModelStore& store, ViewSettings& settings);
-// Completes a pending reload, or rebuilds stale view triangles.
-void CheckReload(ModelStore& store, ViewSettings& settings);
 
 // The diagonal of the extents (all three coordinates), from which the spacings derive.
 double extentsDiagonal(const ModelStore& store);

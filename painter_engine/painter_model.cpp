@@ -3,6 +3,8 @@
 // saving and the baseline, release.
 #include "painter_engine/painter_model.h"
 
+#include "model/model_files.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -160,14 +162,16 @@ int loadModelFiles(PainterModel& m, const char* triangleFileName)
         showError("Cannot open (Points file) \"%s\"", m.pointsFile.c_str());
         return 1;
     }
-    size_t np = m.pointsMap.size / sizeof(PointRecord);
-    if (np < 4 || np > size_t(INT32_MAX)) {
+    // the points file is read by the rule both programs share; the painter has one word for its faults
+    int32_t count = 0;
+    if (countPointRecords(m.pointsMap.size, count) != ModelFault::None) {
         showError("No points");
         unmapFile(m.pointsMap);
         return 1;
     }
+    const size_t np = size_t(count);
     m.points = reinterpret_cast<const PointRecord*>(m.pointsMap.data);
-    m.nPoints = int32_t(np);
+    m.nPoints = count;
     try {
         m.viewPoints.assign(m.points, m.points + np);
         m.sectionCapacity = SECTION_INITIAL_CAPACITY;

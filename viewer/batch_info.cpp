@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "viewer/viewer_messages.h"
+#include "engine/viewer_messages.h"
 #include "viewer/viewer_state.h"
 
 int runInfoBatch(const char* modelPath, FILE* out)
@@ -12,9 +12,9 @@ int runInfoBatch(const char* modelPath, FILE* out)
     auto state = std::make_unique<ViewerState>();
     ModelStore& store = state->store;
     ViewSettings& settings = state->settings;
-    if (!loadViewerModel(*state, modelPath)) return 2;
+    if (!loadViewerModel(*state, modelPath, {})) return 2;
     // a binary load leaves the view triangles to the reload step, as start-up does
-    CheckReload(store, settings);
+    CheckReload(store, viewParts(*state));
     fprintf(out, "points: %d\n", store.nPoints);
     fprintf(out, "triangles: %d\n", store.nTriangles);
     fprintf(out, "view triangles: %d\n", store.nViewTriangles);

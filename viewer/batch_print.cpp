@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,6 @@
 #include "engine/legend.h"
 #include "engine/palette.h"
 #include "engine/statistics.h"
-#include "engine/store_hooks.h"
 #include "model/model_store.h"
 #include "platform/core/messages.h"
 #include "platform/core/pdf_file.h"
@@ -27,7 +27,8 @@
 #include "viewer/print_page.h"
 #include "viewer/startup.h"
 #include "viewer/view_file.h"
-#include "viewer/viewer_messages.h"
+#include "viewer/viewer_state.h"
+#include "engine/viewer_messages.h"
 
 namespace {
 
@@ -178,30 +179,17 @@ int runPrintBatch(int argc, char** argv)
     ensureHeadlessGui();
 
     // the start's order: display defaults, the model, the parameter file, the view, the sets
-    ModelStore store;
-    ViewSettings s;
-    FurnitureTable furniture;
-    ModelStatistics statistics;
-    StoreHookTargets hookTargets{&furniture, &statistics};
-    InstallStoreHooks(store.hooks, hookTargets);
-    std::string logoFile, bitMapFile;
-    PanelFlags panels;
-    PrintFlags print;
-    applyDisplayDefaults(s, store);
-    if (!LoadModel(store, s, o.model)) return 2;
-    ResetView(s, store);
-    JobLocation job;
-    job.triangleFileName = o.model;
-    deriveCompanionNames(job);
-    ParameterFileTarget params{s, panels, print, furniture};
-    if (!applyBatchFiles("--print", {o.params, o.view, o.sets}, params, store, logoFile, bitMapFile)) return 2;
-
-    CheckReload(store, s);
-    if (store.nViewTriangles < 1) BuildViewTriangles(store, s);
-    Palette pal;
-    BuildPalette(s, pal);
-    ComputeBaseColours(store, s);
-    ComputeShading(store, s, pal);
+    auto state = std::make_unique<ViewerState>();
+    ModelStore& store = state->store;
+    ViewSettings& s = state->settings;
+    FurnitureTable& furniture = state->furniture;
+    ModelStatistics& statistics = state->statistics;
+    BatchFiles batch{o.params, o.view, o.sets};
+    ViewerFiles files;
+    files.batch = &batch;
+    files.command = "--print";
+    if (!loadViewerModel(*state, o.model, files)) return 2;
+    const Palette& pal = state->palette;
     ClearStatistics(statistics);
     ComputeStatistics(store, s, statistics);
 
@@ -221,11 +209,11 @@ int runPrintBatch(int argc, char** argv)
     p.nFurniture = int(objectOptions.size());
     p.clientWidth = o.width;
     p.clientHeight = o.height;
-    p.flags = print;
+    p.flags = state->print;
     p.previousTriangleFileName = o.model;
     p.triangleFileName = o.model;
     p.makerLogoPath = programFilePath("ologo.bmp");
-    p.userLogoPath = logoFile.empty() ? job.logoFile : logoFile;
+    p.userLogoPath = state->job.logoFile;
     p.when = time(nullptr);
     p.fontPixels = (12 * kPageDpi + 36) / 72;
 

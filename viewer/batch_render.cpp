@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "engine/furniture.h"
-#include "engine/store_hooks.h"
 #include "engine/image_export.h"
 #include "engine/palette.h"
 #include "engine/perspective.h"
@@ -33,7 +32,7 @@
 #include "viewer/parameter_file.h"
 #include "viewer/view_file.h"
 #include "viewer/viewer_state.h"
-#include "viewer/viewer_messages.h"
+#include "engine/viewer_messages.h"
 
 namespace {
 
@@ -348,23 +347,12 @@ int runRenderBatch(int argc, char** argv)
     auto state = std::make_unique<ViewerState>();
     ModelStore& store = state->store;
     ViewSettings& s = state->settings;
-    installStoreHooks(*state);
-    applyDisplayDefaults(s, store);
-    if (!loadViewerModel(*state, o.model)) return 2;
-    ResetView(s, store);
-
-    // a parameter file before the view: its pens, palette and switches; no library to fall back on
-    ParameterFileTarget params{s, state->panels, state->print, state->furniture};
-    if (!applyBatchFiles("--render", {o.params, o.view, o.sets}, params, store, state->job.logoFile,
-                         state->job.bitMapFile))
-        return 2;
-
-    CheckReload(store, s);
-    if (store.nViewTriangles < 1) BuildViewTriangles(store, s);
+    BatchFiles batch{o.params, o.view, o.sets};
+    ViewerFiles files;
+    files.batch = &batch;
+    files.command = "--render";
+    if (!loadViewerModel(*state, o.model, files)) return 2;
     Palette& pal = state->palette;
-    BuildPalette(s, pal);
-    ComputeBaseColours(store, s);
-    ComputeShading(store, s, pal);
 
     ViewState& view = state->view;
     view.metresPerPixelX = o.mppGiven ? o.mppX : 25.4e-3 / o.dpi;

@@ -43,11 +43,30 @@ struct PartResult {
     bool readFailed = false;
 };
 
+
+// The view triangles (when active flags changed), the statistics, the colours and the shading
+// after the store took layers.
+void recolourAfter(ViewerState& v, const FollowScan& scan)
+{
+    ModelStore& s = v.store;
+    if (scan.activeChanged > 0) {
+        s.viewTrianglesStale = true;
+        CheckReload(s, viewParts(v));
+    }
+    s.statisticsComputed = s.baseColoursComputed = s.shadingComputed = false;
+    recomputeColours(v);
+    v.persp.viewChanged = true;
+    traceLogf("\nPainter's layers taken: %d layers and %d active flags changed\n", scan.layersChanged,
+              scan.activeChanged);
+}
+
+}  // namespace
+
 // The store takes the new model whole: every field, so no array is copied and the view
 // triangles keep pointing into the triangle array they were built over.
-void takeStore(ModelStore& to, ModelStore& from)
+void takeModel(ModelStore& to, ModelStore& from)
 {
-    static_assert(sizeof(ModelStore) == 488 || sizeof(void*) != 8, "a new store field must be taken here");
+    static_assert(sizeof(ModelStore) == 416 || sizeof(void*) != 8, "a new store field must be taken here");
     auto swapArray = [](auto& a, auto& b) {
         std::swap(a.items, b.items);
         std::swap(a.count, b.count);
@@ -78,26 +97,7 @@ void takeStore(ModelStore& to, ModelStore& from)
     std::swap(to.statisticsComputed, from.statisticsComputed);
     std::swap(to.baseColoursComputed, from.baseColoursComputed);
     std::swap(to.shadingComputed, from.shadingComputed);
-    // the hooks belong to the program, not to the model: they stay
 }
-
-// The view triangles (when active flags changed), the statistics, the colours and the shading
-// after the store took layers.
-void recolourAfter(ViewerState& v, const FollowScan& scan)
-{
-    ModelStore& s = v.store;
-    if (scan.activeChanged > 0) {
-        s.viewTrianglesStale = true;
-        CheckReload(s, v.settings);
-    }
-    s.statisticsComputed = s.baseColoursComputed = s.shadingComputed = false;
-    recomputeColours(v);
-    v.persp.viewChanged = true;
-    traceLogf("\nPainter's layers taken: %d layers and %d active flags changed\n", scan.layersChanged,
-              scan.activeChanged);
-}
-
-}  // namespace
 
 void takeTriangleBytes(ModelStore& store, int32_t first, const uint8_t* records, int32_t count, FollowScan& scan)
 {
@@ -196,11 +196,9 @@ bool reopenFollowedModel(ViewerState& v)
     traceLog("\nPainter's triangle file changed size or cannot be read: open again\n");
 
     // the load runs into a fresh store: on failure the model held so far stays whole
-    ModelStore fresh;
-    fresh.hooks = v.store.hooks;
-    fresh.hooks.reloadFurniture = nullptr;  // the furniture is reloaded once the model is taken
-    ViewSettings settings = v.settings;     // the view stays as the user has it
-    if (!LoadModel(fresh, settings, path)) {
+    ViewerFiles files;
+    files.reopen = true;
+    if (!loadViewerModel(v, path, files)) {
         f.failedKnown = true;
         f.failedStamps[0] = stamps[0];
         f.failedStamps[1] = stamps[1];
@@ -208,9 +206,8 @@ bool reopenFollowedModel(ViewerState& v)
         return false;
     }
     f.failedKnown = false;
-    takeStore(v.store, fresh);
-    CheckReload(v.store, v.settings);
-    if (v.store.nViewTriangles < 1 && v.store.nTriangles > 0) BuildViewTriangles(v.store, v.settings);
+    CheckReload(v.store, viewParts(v));
+    if (v.store.nViewTriangles < 1 && v.store.nTriangles > 0) BuildViewTriangles(v.store, viewParts(v));
     v.store.statisticsComputed = v.store.baseColoursComputed = v.store.shadingComputed = false;
     recomputeColours(v);
     v.persp.viewChanged = true;

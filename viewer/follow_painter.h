@@ -63,6 +63,9 @@ bool followPainter(ViewerState& v);
 // failed reopen leaves the model and the picture as they were; the view settings stay. The
 // load's message is shown once per state of the file.
 bool reopenFollowedModel(ViewerState& v);
+// Moves the model of `from` (counts, extents, arrays, names, flags) into `to` and the old one
+// into `from`.
+void takeModel(ModelStore& to, ModelStore& from);
 FileStamp stampOf(const std::string& path);
 
 // [SECTION] Setting

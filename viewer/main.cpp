@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // scenorw: words beginning with "--" run a batch job without a window; otherwise the viewer
 // opens its windows on the suite's command line.
-#include "model/viewer_strings.h"
+#include "engine/model_messages.h"
 #include "platform/core/messages.h"
 #include "viewer/batch_info.h"
 #include "viewer/batch_print.h"
 #include "viewer/batch_render.h"
 #include "viewer/windows/windowed_start.h"
-#include "viewer/viewer_messages.h"
+#include "engine/viewer_messages.h"
 
 #include <cstdio>
 #include <cstring>

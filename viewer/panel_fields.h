@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "model/view_settings.h"
+#include "engine/view_settings.h"
 
 // ---- Texts -----------------------------------------------------------------------------------
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/furniture.h"
-#include "model/view_settings.h"
+#include "engine/view_settings.h"
 
 // Which panels are shown; written to and read from the parameter file.
 struct PanelFlags {

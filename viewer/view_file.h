@@ -7,7 +7,7 @@
 #include <string>
 
 #include "model/model_store.h"
-#include "model/view_settings.h"
+#include "engine/view_settings.h"
 
 // What the single-view file reads and writes beyond ViewSettings; the caller binds the texts
 // where it keeps them. Eye east and north are written absolute: store value plus the offset.

@@ -4,6 +4,8 @@
 #include <chrono>
 
 #include "platform/core/env.h"
+#include "viewer/batch_files.h"
+#include "viewer/view_file.h"
 
 void deriveJobFromTriangleFile(JobLocation& job, const std::string& triangleFile)
 {
@@ -26,17 +28,39 @@ std::string parameterFilePath(const JobLocation& job)
     return joinPath(job.jobPath, job.jobName + ".uh" + job.runName);
 }
 
-bool loadViewerModel(ViewerState& v, const std::string& path)
+ViewParts viewParts(ViewerState& v) { return ViewParts{v.settings, &v.furniture, &v.statistics, true}; }
+
+namespace {
+bool reopenModel(ViewerState& v, const std::string& path)
 {
-    if (!LoadModel(v.store, v.settings, path)) return false;
+    ModelStore fresh;
+    ViewSettings settings = v.settings;  // the view stays as the user has it
+    ViewParts parts{settings, &v.furniture, &v.statistics, true};
+    parts.reloadFurniture = false;  // the objects are reloaded once the model is taken
+    if (!LoadModel(fresh, parts, path)) return false;
+    takeModel(v.store, fresh);
+    return true;
+}
+}
+
+bool loadViewerModel(ViewerState& v, const std::string& path, const ViewerFiles& files)
+{
+    if (files.reopen) return reopenModel(v, path);
+    if (files.batch) applyDisplayDefaults(v.settings, v.store);
+    if (!LoadModel(v.store, viewParts(v), path)) return false;
     v.job.triangleFileName = path;
     deriveJobFromTriangleFile(v.job, path);
     deriveCompanionNames(v.job);
     ClearTrail(v.plan);
+    if (!files.batch) return true;
+    ResetView(v.settings, v.store);
+    // a parameter file before the view: its pens, palette and switches; no library to fall back on
+    ParameterFileTarget params{v.settings, v.panels, v.print, v.furniture};
+    if (!applyBatchFiles(files.command, *files.batch, params, v.store, v.job.logoFile, v.job.bitMapFile))
+        return false;
+    PrepareView(v.store, viewParts(v), v.palette);
     return true;
 }
-
-void installStoreHooks(ViewerState& v) { InstallStoreHooks(v.store.hooks, v.hookTargets); }
 
 void syncFurnitureOptions(ViewerState& v)
 {
@@ -48,8 +72,10 @@ void syncFurnitureOptions(ViewerState& v)
 void recomputeColours(ViewerState& v)
 {
     syncFurnitureOptions(v);
-    if (v.store.hooks.computeLegendStatistics && !v.store.statisticsComputed)
-        v.store.hooks.computeLegendStatistics(v.store.hooks.context, v.store, v.settings);
+    if (!v.store.statisticsComputed) {
+        ClearStatistics(v.statistics);
+        ComputeStatistics(v.store, v.settings, v.statistics);
+    }
     BuildPalette(v.settings, v.palette);
     ComputeBaseColours(v.store, v.settings);
     ComputeShading(v.store, v.settings, v.palette);

@@ -4,7 +4,7 @@
 // path. Engine functions get the parts they work on by reference.
 //
 //   Record   ViewerState
-//   Loading  loadViewerModel, deriveJobFromTriangleFile, parameterFilePath
+//   Loading  viewParts, ViewerFiles, loadViewerModel, deriveJobFromTriangleFile, parameterFilePath
 //   Colours  recomputeColours
 #pragma once
 
@@ -15,12 +15,13 @@
 
 #include "engine/palette.h"
 #include "engine/statistics.h"
-#include "engine/store_hooks.h"
+#include "engine/furniture.h"
+#include "engine/model_load.h"
 #include "engine/perspective.h"
 #include "engine/plan_view.h"
 #include "engine/view_geometry.h"
 #include "model/model_store.h"
-#include "model/view_settings.h"
+#include "engine/view_settings.h"
 #include "platform/core/window_rect.h"
 #include "viewer/follow_painter.h"
 #include "viewer/language.h"
@@ -104,9 +105,8 @@ struct ViewerState {
     FurnitureTable furniture;
     int currentFurniture = 0;  // the object the Furniture panel shows
 
-    // the legend's statistics, and what the store's hooks work on (installStoreHooks)
+    // the legend's statistics
     ModelStatistics statistics;
-    StoreHookTargets hookTargets{&furniture, &statistics};
     std::vector<FurnitureDrawOptions> furnitureOptions;  // persp.furniture points here
     std::string legendTitle;  // at most 511 characters
 
@@ -150,13 +150,29 @@ struct ViewerState {
 void deriveJobFromTriangleFile(JobLocation& job, const std::string& triangleFile);
 // "%s/%s.uh%s" of the job; empty when the job has no name, so no parameter file is written.
 std::string parameterFilePath(const JobLocation& job);
-// Loads the model by `path`; on success the job fields, companion names and trail follow the
-// file. False after the loader's message.
-bool loadViewerModel(ViewerState& v, const std::string& path);
-// Legend statistics (when installed), base colours and shading for the current palette.
+// The parts of the state that the load steps work on: settings, furniture, statistics, colours.
+ViewParts viewParts(ViewerState& v);
+
+struct BatchFiles;
+// What an entry reads with the model and how it takes it.
+struct ViewerFiles {
+    // A batch run's job files: the model loads from the display defaults, the default view is
+    // set, these files follow in the start's order and the view is prepared (PrepareView).
+    // None: the windows' start order reads the job's files itself.
+    const BatchFiles* batch = nullptr;
+    const char* command = "";  // "--print", "--render": starts the batch files' messages
+    // The followed painter's files again: read into a fresh store with the view as the user
+    // has it and the objects as loaded, taken only when they could be read, so the model held
+    // so far stays whole; the job and the trail stay.
+    bool reopen = false;
+};
+
+// The one way to open a model in the viewer (windowed start, Open, drop, the followed painter's
+// reopen, --info, --render, --print, --frames). On success the job fields, companion names and
+// trail follow the file (not on a reopen). False after the message.
+bool loadViewerModel(ViewerState& v, const std::string& path, const ViewerFiles& files);
+// Legend statistics (when not computed), base colours and shading for the current palette.
 void recomputeColours(ViewerState& v);
-// Points the store's hooks at this state's furniture and statistics (before the first load).
-void installStoreHooks(ViewerState& v);
 // The objects' drawing options for the perspective and the plan, after the list changed.
 void syncFurnitureOptions(ViewerState& v);
 // Seconds of the process clock since `v.startSeconds` was taken.

@@ -10,7 +10,7 @@
 #include "engine/furniture.h"
 #include "engine/palette.h"
 #include "engine/store_access.h"
-#include "engine/store_hooks.h"
+#include "engine/model_load.h"
 #include "platform/core/messages.h"
 #include "tests/common/temp_dir.h"
 #include "tests/engine/engine_fixture.h"
@@ -76,13 +76,11 @@ protected:
         setMessageEcho(false);
         clearRecordedMessages();
         flatModel(store);
-        InstallStoreHooks(store.hooks, targets);
     }
     TempDir dir;
     ModelStore store;
     ViewSettings settings;
     FurnitureTable table;
-    StoreHookTargets targets{&table, nullptr};
 };
 
 TEST_F(Furniture, PlacementTurnsTiltsAndRaisesThePoints)
@@ -107,8 +105,6 @@ TEST_F(Furniture, PlacementTurnsTiltsAndRaisesThePoints)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         FurnitureTable t;
-        StoreHookTargets targets{&t, nullptr};
-        InstallStoreHooks(store.hooks, targets);
         FurnitureObject& o = oneObject(t, file);
         o.bear = r.bear;
         o.tilt = r.tilt;
@@ -173,7 +169,7 @@ TEST_F(Furniture, PlacingNeverPassesTheRoom)
     oneObject(table, file);
     ReloadFurniture(table);
     // arrays not sized for the object: it is left out rather than written past the end
-    BuildViewTriangles(store, settings);
+    BuildViewTriangles(store, {settings, &table});
     PlaceFurniture(table, store, settings);
     EXPECT_EQ(store.nViewTriangles, 2);
     EXPECT_LE(store.pointsUsed, int32_t(store.points.size()));

@@ -149,9 +149,9 @@ TEST(Accelerators, PainterTableTakesZAndCtrlZ)
 {
     LanguageModule m;
     std::string why;
-    if (!loadTestModule("tramb_eng.so", "Tramb_Lan", m, why)) GTEST_SKIP() << why;
+    ASSERT_TRUE(loadTestModule("tramb_eng.so", "Tramb_Lan", m, why)) << why;  // a missing module is a fault, not a skip
     const AcceleratorTable* t = findAccelerators(m.resources, "TRAMB");
-    if (!t) GTEST_SKIP() << "tramb_eng holds no TRAMB table";
+    ASSERT_NE(t, nullptr) << "tramb_eng holds no TRAMB table";
     EXPECT_EQ(translateKey(*t, {'Z', U'z', 0}), 219);
     EXPECT_EQ(translateKey(*t, {'Z', U'Z', AccelShift}), 219);
     EXPECT_EQ(translateKey(*t, {'Z', 26, AccelCtrl}), 219);

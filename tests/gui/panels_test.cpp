@@ -233,10 +233,10 @@ TEST(Panels, APanelMenuSendsItsIdsAndTheBodyMovesBelowIt)
 {
     LanguageModule m;
     std::string why;
-    if (!loadTestModule("tramb_eng.so", "Tramb_Lan", m, why)) GTEST_SKIP() << why;
+    ASSERT_TRUE(loadTestModule("tramb_eng.so", "Tramb_Lan", m, why)) << why;  // a missing module is a fault, not a skip
     const Menu* menu = findMenu(m.resources, "LAYERMENU");
     const DialogTemplate* t = findDialog(m.resources, "LayerNames");
-    if (!menu || !t) GTEST_SKIP() << "tramb_eng lacks LAYERMENU or LayerNames";
+    ASSERT_TRUE(menu && t) << "tramb_eng lacks LAYERMENU or LayerNames";
     std::vector<Sent> sent;
     PanelEvents ev;
     ev.command = [&](int id, int code) { sent.push_back({id, code}); };

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/model_load.h"
 #include "model/model_store.h"
 #include "model_test_util.h"
 
@@ -18,7 +19,7 @@ TEST(CmReader, ReadsPointsTrianglesOffsetsAndExtents)
     std::string text = cmHeader(3, 1, 2345000, 6789000);
     text.insert(text.size() - 1, "\r");
     text += GOOD_POINTS + corners(1, 2, 3) + "anything after the model\n";
-    ASSERT_TRUE(loadCmModelBytes(store, view, "t.cm1", bytesOf(text), text.size())) << rec.last();
+    ASSERT_TRUE(loadCmModelBytes(store, {view}, "t.cm1", bytesOf(text), text.size())) << rec.last();
     EXPECT_EQ(rec.count(), 0u);
     EXPECT_EQ(store.nPoints, 3);
     EXPECT_EQ(store.modelPointsUsed, 3);
@@ -88,7 +89,7 @@ TEST(CmReader, BadInputsGiveTheirMessages)
         MessageRecorder rec;
         ModelStore store;
         ViewSettings view;
-        EXPECT_FALSE(loadCmModelBytes(store, view, "t.cm1", bytesOf(r.text), r.text.size()));
+        EXPECT_FALSE(loadCmModelBytes(store, {view}, "t.cm1", bytesOf(r.text), r.text.size()));
         ASSERT_EQ(rec.count(), 1u);
         EXPECT_EQ(recordedMessages()[0].title, "Scenor: Error");
         EXPECT_EQ(rec.last(), r.message);
@@ -107,10 +108,10 @@ TEST(CmReader, FileLoadThroughLoadModel)
     writeBytes(dir.file("hill.cm2"), text);
     ModelStore store;
     ViewSettings view;
-    ASSERT_TRUE(LoadModel(store, view, dir.file("hill.cm2"))) << rec.last();
+    ASSERT_TRUE(LoadModel(store, {view}, dir.file("hill.cm2"))) << rec.last();
     EXPECT_EQ(view.flightFile, "hill.hf2");
     EXPECT_EQ(store.format, ModelFormat::Cm);
     // a missing file reports the system's text with the path
-    EXPECT_FALSE(LoadModel(store, view, dir.file("gone.cm1")));
+    EXPECT_FALSE(LoadModel(store, {view}, dir.file("gone.cm1")));
     EXPECT_EQ(rec.last(), dir.file("gone.cm1") + ": No such file or directory");
 }

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/model_load.h"
+#include "engine/model_messages.h"
 #include "model/model_store.h"
 #include "model_test_util.h"
 
@@ -21,7 +23,7 @@ TEST(DtmReader, ReadsAbsoluteCoordinatesWithoutOffsets)
     ViewSettings view;
     view.aboveGround = 7;
     std::string text = goodDtm();
-    ASSERT_TRUE(loadDtmModelBytes(store, view, "t.dtm", bytesOf(text), text.size())) << rec.last();
+    ASSERT_TRUE(loadDtmModelBytes(store, {view}, "t.dtm", bytesOf(text), text.size())) << rec.last();
     EXPECT_EQ(store.nPoints, 3);
     EXPECT_EQ(store.nTriangles, 1);
     EXPECT_EQ(store.nViewTriangles, 1);
@@ -49,7 +51,7 @@ TEST(DtmReader, SectionOneAndCarriageReturnsReachTheSamePoints)
         MessageRecorder rec;
         ModelStore store;
         ViewSettings view;
-        ASSERT_TRUE(loadDtmModelBytes(store, view, "t.dtm", bytesOf(text), text.size())) << rec.last();
+        ASSERT_TRUE(loadDtmModelBytes(store, {view}, "t.dtm", bytesOf(text), text.size())) << rec.last();
         EXPECT_EQ(store.nPoints, 3);
         EXPECT_DOUBLE_EQ(store.points[2].z, 98.5);
     }
@@ -63,11 +65,11 @@ TEST(DtmReader, PointIdsWrapAtTenThousand)
     MessageRecorder rec;
     ModelStore store;
     ViewSettings view;
-    ASSERT_TRUE(loadDtmModelBytes(store, view, "t.dtm", bytesOf(text), text.size())) << rec.last();
+    ASSERT_TRUE(loadDtmModelBytes(store, {view}, "t.dtm", bytesOf(text), text.size())) << rec.last();
     EXPECT_EQ(store.nPoints, 10001);
     // "10000" does not fit four columns: it reads as 1000
     std::string bad = "t\n 2\n" + pts.substr(0, 51 * 9999) + fmt("%-4s%10s%12s%12s%12s\n", "10000", "", "1", "1", "1");
-    EXPECT_FALSE(loadDtmModelBytes(store, view, "t.dtm", bytesOf(bad), bad.size()));
+    EXPECT_FALSE(loadDtmModelBytes(store, {view}, "t.dtm", bytesOf(bad), bad.size()));
     EXPECT_EQ(rec.last(), "t.dtm: line 10002:\nBad point ID: 1000 (point #10000)");
 }
 
@@ -115,7 +117,7 @@ TEST(DtmReader, BadInputsGiveTheirMessages)
         MessageRecorder rec;
         ModelStore store;
         ViewSettings view;
-        EXPECT_FALSE(loadDtmModelBytes(store, view, "t.dtm", bytesOf(r.text), r.text.size()));
+        EXPECT_FALSE(loadDtmModelBytes(store, {view}, "t.dtm", bytesOf(r.text), r.text.size()));
         ASSERT_EQ(rec.count(), 1u);
         EXPECT_EQ(rec.last(), r.message);
         EXPECT_EQ(store.nPoints, 0);
@@ -124,31 +126,19 @@ TEST(DtmReader, BadInputsGiveTheirMessages)
 }
 
 namespace {
-// A file that changes between the two passes: the sink alters the bytes before pass 2 reads them.
-struct Changing {
-    std::string text;
-    size_t at;
-    char to;
-    PointRecord points[3];
-    TriangleRecord triangles[1];
-};
-
-bool changeBytes(void* context, const TextModelSizes&, PointRecord*& p, TriangleRecord*& t)
-{
-    Changing& c = *static_cast<Changing*>(context);
-    c.text[c.at] = c.to;
-    p = c.points;
-    t = c.triangles;
-    return true;
-}
-
+// A file that changes between the two passes: the bytes are altered after the scan, before the
+// fill reads them again; the viewer's wording of the fill's error ends the process.
 void readChanging(size_t at, char to)
 {
     setMessageEcho(true);
-    Changing c{goodDtm(), at, to, {}, {}};
-    TextModelSink sink{&c, changeBytes};
+    std::string text = goodDtm();
+    TextModelScan scan;
+    ASSERT_FALSE(scanDtmModel("t.dtm", bytesOf(text), text.size(), scan).failed());
+    text[at] = to;
+    PointRecord points[3];
+    TriangleRecord triangles[1];
     Extents e;
-    readDtmModel("t.dtm", bytesOf(c.text), c.text.size(), sink, e);
+    showModelError(fillDtmModel("t.dtm", bytesOf(text), text.size(), scan, points, triangles, e));
 }
 }
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/model_load.h"
 #include "model/model_store.h"
 #include "model_test_util.h"
 #include "platform/core/trace.h"
@@ -74,7 +75,7 @@ TEST(BinaryModel, BadFilesGiveTheirMessages)
         MessageRecorder rec;
         ModelStore store;
         ViewSettings view;
-        EXPECT_FALSE(LoadModel(store, view, dir.file("mdl1.ut1")));
+        EXPECT_FALSE(LoadModel(store, {view}, dir.file("mdl1.ut1")));
         std::string expected = r.message;
         expected.replace(0, 3, dir.path);
         EXPECT_EQ(rec.last(), expected);
@@ -100,7 +101,7 @@ TEST(BinaryModel, PartialRecordsAndNames)
     MessageRecorder rec;
     ModelStore store;
     ViewSettings view;
-    ASSERT_TRUE(LoadModel(store, view, dir.file("four.ut1"))) << rec.last();
+    ASSERT_TRUE(LoadModel(store, {view}, dir.file("four.ut1"))) << rec.last();
     EXPECT_EQ(store.nPoints, 4);
     EXPECT_EQ(store.nTriangles, 1);
     EXPECT_EQ(store.pointsPath, dir.file("four.up1"));
@@ -108,7 +109,7 @@ TEST(BinaryModel, PartialRecordsAndNames)
     // names that fail the extension test leave the loaded model alone
     for (const char* name : {"JOB.UT1", ".ut1", "ground.up1"}) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(LoadModel(store, view, dir.file(name)));
+        EXPECT_FALSE(LoadModel(store, {view}, dir.file(name)));
         EXPECT_EQ(rec.last(), std::string(name) + ": Unknown file format");
         EXPECT_EQ(store.nPoints, 4);
     }
@@ -125,8 +126,8 @@ TEST(ModelStoreLoad, SameTerrainSameRealExtentsInEveryFormat)
         SCOPED_TRACE(files[f]);
         ModelStore store;
         ViewSettings view;
-        ASSERT_TRUE(LoadModel(store, view, dir.file(files[f]))) << rec.last();
-        CheckReload(store, view);
+        ASSERT_TRUE(LoadModel(store, {view}, dir.file(files[f]))) << rec.last();
+        CheckReload(store, {view});
         EXPECT_EQ(store.nTriangles, 2 * 29 * 19);
         EXPECT_EQ(store.nViewTriangles, 2 * 29 * 19);
         extents[f] = realExtents(store);
@@ -139,7 +140,7 @@ TEST(ModelStoreLoad, SameTerrainSameRealExtentsInEveryFormat)
     // binary offsets sit at the centre of the extents; the CM offsets are the header's whole units
     ModelStore binary, cm;
     ViewSettings view;
-    ASSERT_TRUE(LoadModel(binary, view, dir.file("same.ut1")));
+    ASSERT_TRUE(LoadModel(binary, {view}, dir.file("same.ut1")));
     EXPECT_DOUBLE_EQ(binary.offsetEast, 2345072.5);
     EXPECT_DOUBLE_EQ(binary.offsetNorth, 6789047.5);
     EXPECT_DOUBLE_EQ(binary.minimum[0], -72.5);
@@ -147,7 +148,7 @@ TEST(ModelStoreLoad, SameTerrainSameRealExtentsInEveryFormat)
     EXPECT_DOUBLE_EQ(view.moveStep, 0.02 * extentsDiagonal(binary));
     EXPECT_DOUBLE_EQ(view.gspace, 0.01 * extentsDiagonal(binary));
     EXPECT_DOUBLE_EQ(view.cspace, 0.025 * (binary.maximum[2] - binary.minimum[2]));
-    ASSERT_TRUE(LoadModel(cm, view, dir.file("same.cm1")));
+    ASSERT_TRUE(LoadModel(cm, {view}, dir.file("same.cm1")));
     EXPECT_DOUBLE_EQ(cm.offsetEast, 2345072);
     EXPECT_DOUBLE_EQ(cm.offsetNorth, 6789047);
 }
@@ -160,15 +161,15 @@ TEST(ModelStoreLoad, CapacitiesNeverShrink)
     MessageRecorder rec;
     ModelStore store;
     ViewSettings view;
-    ASSERT_TRUE(LoadModel(store, view, dir.file("bigm.ut1")));
-    CheckReload(store, view);
+    ASSERT_TRUE(LoadModel(store, {view}, dir.file("bigm.ut1")));
+    CheckReload(store, {view});
     const int32_t maxPoints = store.maxPoints, maxTrys = store.maxTrys;
     EXPECT_EQ(maxPoints, 400 + 3 + 4);
     EXPECT_EQ(maxTrys, 2 * 19 * 19 + 4);
     for (const char* small : {"smal.ut1", "smal.cm1", "smal.dtm"}) {
         SCOPED_TRACE(small);
-        ASSERT_TRUE(LoadModel(store, view, dir.file(small))) << rec.last();
-        CheckReload(store, view);
+        ASSERT_TRUE(LoadModel(store, {view}, dir.file(small))) << rec.last();
+        CheckReload(store, {view});
         EXPECT_EQ(store.maxPoints, maxPoints);
         EXPECT_EQ(store.maxTrys, maxTrys);
         EXPECT_EQ(store.points.size(), size_t(maxPoints));
@@ -178,7 +179,7 @@ TEST(ModelStoreLoad, CapacitiesNeverShrink)
             EXPECT_EQ(store.vTriangles[size_t(i)].source, &store.mTriangles[size_t(i)]);
     }
     // a failed load keeps the arrays too
-    EXPECT_FALSE(LoadModel(store, view, dir.file("none.ut1")));
+    EXPECT_FALSE(LoadModel(store, {view}, dir.file("none.ut1")));
     EXPECT_EQ(store.maxPoints, maxPoints);
 }
 
@@ -194,12 +195,12 @@ TEST(ModelStoreLoad, InactiveTrianglesAreNotViewed)
     MessageRecorder rec;
     ModelStore store;
     ViewSettings view;
-    ASSERT_TRUE(LoadModel(store, view, dir.file("none.ut1")));
-    CheckReload(store, view);
+    ASSERT_TRUE(LoadModel(store, {view}, dir.file("none.ut1")));
+    CheckReload(store, {view});
     EXPECT_EQ(store.nTriangles, 40);
     EXPECT_EQ(store.nViewTriangles, 0);
-    ASSERT_TRUE(LoadModel(store, view, dir.file("some.ut1")));
-    CheckReload(store, view);
+    ASSERT_TRUE(LoadModel(store, {view}, dir.file("some.ut1")));
+    CheckReload(store, {view});
     EXPECT_EQ(store.nViewTriangles, 30);
     for (int32_t i = 0; i < store.nViewTriangles; ++i) EXPECT_TRUE(triangleActive(*store.vTriangles[size_t(i)].source));
 }
@@ -211,14 +212,14 @@ TEST(ModelStoreLoad, DtmAfterBinaryHasNoOffsets)
     MessageRecorder rec;
     ModelStore store;
     ViewSettings view;
-    ASSERT_TRUE(LoadModel(store, view, dir.file("mdl1.ut1")));
+    ASSERT_TRUE(LoadModel(store, {view}, dir.file("mdl1.ut1")));
     EXPECT_NE(store.offsetEast, 0);
-    ASSERT_TRUE(LoadModel(store, view, dir.file("mdl1.dtm")));
+    ASSERT_TRUE(LoadModel(store, {view}, dir.file("mdl1.dtm")));
     EXPECT_EQ(store.offsetEast, 0);
     EXPECT_EQ(store.offsetNorth, 0);
     EXPECT_DOUBLE_EQ(view.camera.eyeX, 2345017.5);  // file coordinates
     EXPECT_EQ(view.flightFile, "mdl1.hfm");
-    ASSERT_TRUE(LoadModel(store, view, dir.file("mdl1.ut1")));
+    ASSERT_TRUE(LoadModel(store, {view}, dir.file("mdl1.ut1")));
     EXPECT_EQ(view.flightFile, "mdl1.hf1");
 }
 
@@ -232,10 +233,10 @@ TEST(ModelStoreLoad, DefaultViewOnLoadResetsTheDisplaySwitches)
     view.show.edge = view.show.grey = view.show.cont = true;
     view.show.grid = false;
     view.ltbear = 10;
-    ASSERT_TRUE(LoadModel(store, view, dir.file("mdl1.ut1")));
+    ASSERT_TRUE(LoadModel(store, {view}, dir.file("mdl1.ut1")));
     EXPECT_TRUE(view.show.edge);  // kept: the single-view file decides
     view.defaultViewOnLoad = true;
-    ASSERT_TRUE(LoadModel(store, view, dir.file("mdl1.ut1")));
+    ASSERT_TRUE(LoadModel(store, {view}, dir.file("mdl1.ut1")));
     EXPECT_FALSE(view.show.edge || view.show.grey || view.show.cont);
     EXPECT_TRUE(view.show.grid && view.show.Shade && view.show.aspect && view.show.Furniture);
     EXPECT_EQ(view.ltbear, 135);
@@ -243,42 +244,26 @@ TEST(ModelStoreLoad, DefaultViewOnLoadResetsTheDisplaySwitches)
 }
 
 namespace {
-// One furniture object of 5 points and 2 triangles, placed after the model points.
-struct FakeFurniture {
-    int reloads = 0, places = 0;
-    bool furnitureSeenOn = false;
-    int32_t points = 5, triangles = 2;
-    TriangleRecord record{};
-    int computed = 0;
-};
-
-StoreHooks fakeHooks(FakeFurniture& f)
+// One furniture object already loaded: `points` points, `triangles` copies of one anticlockwise
+// triangle, so a reload reads no file and every triangle is placed when there is room.
+void loadedObject(FurnitureTable& table, int32_t points, int32_t triangles)
 {
-    StoreHooks h;
-    h.context = &f;
-    h.reloadFurniture = [](void* c, ModelStore&, ViewSettings& v) {
-        auto& f = *static_cast<FakeFurniture*>(c);
-        ++f.reloads;
-        f.furnitureSeenOn = v.show.Furniture;
-    };
-    h.placeFurniture = [](void* c, ModelStore& s, ViewSettings&) {
-        auto& f = *static_cast<FakeFurniture*>(c);
-        ++f.places;
-        int32_t base = s.pointsUsed + 1;
-        for (int32_t i = 0; i < f.points; ++i) s.points[size_t(base + i)] = {1, 2, 3};
-        for (int32_t i = 0; i < f.triangles; ++i) {
-            ViewTriangle& v = s.vTriangles[size_t(s.nViewTriangles++)];
-            v.pointBase = base;
-            v.source = &f.record;
-            v.isFurniture = 1;
-        }
-        s.pointsUsed = base + f.points;
-    };
-    h.furniturePointCount = [](void* c) { return static_cast<FakeFurniture*>(c)->points; };
-    h.furnitureTriangleCount = [](void* c) { return static_cast<FakeFurniture*>(c)->triangles; };
-    h.furnitureObjectCount = [](void*) { return int32_t(1); };
-    h.computeBaseColours = [](void* c, ModelStore&, ViewSettings&) { ++static_cast<FakeFurniture*>(c)->computed; };
-    return h;
+    table.count = 1;
+    FurnitureObject& o = table.objects[0];
+    o.pointsLoaded = o.trianglesLoaded = true;
+    o.nObjPoints = points;
+    o.nObjTriangles = triangles;
+    o.points.assign(size_t(points), PointRecord{0, 0, 0});
+    if (points >= 3) {
+        o.points[1] = {10, 0, 0};
+        o.points[2] = {0, 10, 0};
+    }
+    TriangleRecord t{};
+    t.vertex[0] = 0;
+    t.vertex[1] = 1;
+    t.vertex[2] = 2;
+    t.flags = 1;
+    o.triangles.assign(size_t(triangles), t);
 }
 }
 
@@ -287,26 +272,23 @@ TEST(ModelStoreLoad, FurnitureSwitchDecidesWhatIsViewed)
     TempDir dir;
     writeTerrain(dir, "mdl1", sized(4, 4));
     MessageRecorder rec;
-    FakeFurniture furniture;
+    FurnitureTable furniture;
+    loadedObject(furniture, 5, 2);
     ModelStore store;
-    store.hooks = fakeHooks(furniture);
     ViewSettings view;
     view.show.Furniture = false;
-    ASSERT_TRUE(LoadModel(store, view, dir.file("mdl1.ut1")));
-    EXPECT_EQ(furniture.reloads, 1);
-    EXPECT_TRUE(furniture.furnitureSeenOn);  // held on during the load
-    EXPECT_FALSE(view.show.Furniture);       // and restored
+    const ViewParts parts{view, &furniture};
+    ASSERT_TRUE(LoadModel(store, parts, dir.file("mdl1.ut1")));
+    EXPECT_FALSE(view.show.Furniture);  // the load leaves the switch as it was
     EXPECT_EQ(store.maxPoints, 16 + 3 + 4 + 5);
     EXPECT_EQ(store.maxTrys, 18 + 4 + 2);
 
-    CheckReload(store, view);
-    EXPECT_EQ(furniture.places, 0);
+    CheckReload(store, parts);
     EXPECT_EQ(store.nViewTriangles, 18);
     EXPECT_EQ(store.pointsUsed, store.modelPointsUsed);
 
     view.show.Furniture = true;
-    BuildViewTriangles(store, view);
-    EXPECT_EQ(furniture.places, 1);
+    BuildViewTriangles(store, parts);
     EXPECT_EQ(store.nViewTriangles, 20);
     EXPECT_EQ(store.pointsUsed, store.modelPointsUsed + 1 + 5);
     EXPECT_LE(store.pointsUsed, store.maxPoints);
@@ -317,19 +299,16 @@ TEST(ModelStoreLoad, TextModelPointsSurviveGrowingArrays)
     TempDir dir;
     writeTerrain(dir, "mdl1", sized(4, 4));
     MessageRecorder rec;
-    FakeFurniture furniture;
-    furniture.points = 0;
-    furniture.triangles = 0;
+    FurnitureTable furniture;
     ModelStore store;
-    store.hooks = fakeHooks(furniture);
     ViewSettings view;
-    ASSERT_TRUE(LoadModel(store, view, dir.file("mdl1.cm1")));
+    const ViewParts parts{view, &furniture};
+    ASSERT_TRUE(LoadModel(store, parts, dir.file("mdl1.cm1")));
     const PointRecord last = store.points[15];
     // an object added later makes the reload grow the arrays; the model's points must stay
-    furniture.points = 1000;
-    furniture.triangles = 500;
+    loadedObject(furniture, 1000, 500);
     store.reloadPending = true;
-    CheckReload(store, view);
+    CheckReload(store, parts);
     EXPECT_GE(store.maxPoints, 16 + 4 + 1000);
     EXPECT_EQ(store.points[15].x, last.x);
     EXPECT_EQ(store.points[15].z, last.z);
@@ -341,17 +320,18 @@ TEST(ModelStoreLoad, NewModelRecomputesColours)
     TempDir dir;
     writeTerrain(dir, "mdl1", sized(3, 3));
     MessageRecorder rec;
-    FakeFurniture furniture;
     ModelStore store;
-    store.hooks = fakeHooks(furniture);
     ViewSettings view;
-    ASSERT_TRUE(LoadModel(store, view, dir.file("mdl1.ut1")));
-    CheckReload(store, view);
-    EXPECT_EQ(furniture.computed, 1);
+    const ViewParts parts{view, nullptr, nullptr, true};
+    ASSERT_TRUE(LoadModel(store, parts, dir.file("mdl1.ut1")));
+    CheckReload(store, parts);
     EXPECT_TRUE(store.baseColoursComputed);
     // the flags of the old model must not stop the CM load from colouring its own triangles
-    ASSERT_TRUE(LoadModel(store, view, dir.file("mdl1.cm1")));
-    EXPECT_EQ(furniture.computed, 2);
+    for (int32_t i = 0; i < store.nViewTriangles; ++i) store.vTriangles[size_t(i)].aspectBase = 0;
+    ASSERT_TRUE(LoadModel(store, parts, dir.file("mdl1.cm1")));
+    ASSERT_GT(store.nViewTriangles, 0);
+    for (int32_t i = 0; i < store.nViewTriangles; ++i)
+        EXPECT_GE(store.vTriangles[size_t(i)].aspectBase, 49) << "triangle " << i;
 }
 
 TEST(GeneratedModel, NeighboursAreSymmetricAndCornersAnticlockwise)
@@ -365,7 +345,7 @@ TEST(GeneratedModel, NeighboursAreSymmetricAndCornersAnticlockwise)
     MessageRecorder rec;
     ModelStore store;
     ViewSettings view;
-    ASSERT_TRUE(LoadModel(store, view, dir.file("grid.ut1")));
+    ASSERT_TRUE(LoadModel(store, {view}, dir.file("grid.ut1")));
     const int32_t n = store.nTriangles;
     int breakEdges = 0, boundaryEdges = 0;
     for (int32_t i = 0; i < n; ++i) {
@@ -404,8 +384,8 @@ TEST(ModelStoreLoad, TraceLinesOfABinaryLoadInOrder)
     ModelStore store;
     ViewSettings view;
     traceOpen(dir.file("Snr.txt").c_str(), "start");
-    ASSERT_TRUE(LoadModel(store, view, dir.file("trce.ut1")));
-    CheckReload(store, view);
+    ASSERT_TRUE(LoadModel(store, {view}, dir.file("trce.ut1")));
+    CheckReload(store, {view});
     traceClose("");
     std::string trace = readBytes(dir.file("Snr.txt"));
     const std::string lines[] = {

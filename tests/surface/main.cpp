@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/messages.h"
-#include "viewer/viewer_messages.h"
+#include "engine/viewer_messages.h"
 
 int main(int argc, char** argv)
 {

@@ -37,8 +37,8 @@ struct FollowFixture : ViewerFixture {
         std::string bytes = work.read("hill.ut1");
         for (size_t at = kLayer; at < bytes.size(); at += kRecord) bytes[at] = char(70);
         work.write("hill.ut1", bytes);
-        ASSERT_TRUE(loadViewerModel(*v, tri));
-        CheckReload(v->store, v->settings);
+        ASSERT_TRUE(loadViewerModel(*v, tri, {}));
+        CheckReload(v->store, viewParts(*v));
         recomputeColours(*v);
         clearRecordedMessages();
     }

@@ -37,10 +37,9 @@ namespace {
 TEST_F(FurnitureFlights, RunFromTheStateAndStopAtTheEnd)
 {
     auto v = std::make_unique<ViewerState>();
-    installStoreHooks(*v);
     applyDisplayDefaults(v->settings, v->store);
-    ASSERT_TRUE(loadViewerModel(*v, model));
-    CheckReload(v->store, v->settings);
+    ASSERT_TRUE(loadViewerModel(*v, model, {}));
+    CheckReload(v->store, viewParts(*v));
     const PointRecord tent[] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 5}, {-4, -4, 0}, {4, -4, 0}, {0, 4, 0}};
     work.write("tent.up1", std::string(reinterpret_cast<const char*>(tent), sizeof tent));
     std::string triangles;

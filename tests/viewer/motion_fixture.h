@@ -26,10 +26,10 @@ struct MotionFixture : ViewerFixture {
         ASSERT_TRUE(writeGridModel(work.file("hill.ut1"), columns, rows, error)) << error;
         v = std::make_unique<ViewerState>();
         applyDisplayDefaults(v->settings, v->store);
-        ASSERT_TRUE(loadViewerModel(*v, work.file("hill.ut1")));
+        ASSERT_TRUE(loadViewerModel(*v, work.file("hill.ut1"), {}));
         ResetView(v->settings, v->store);
-        CheckReload(v->store, v->settings);
-        if (v->store.nViewTriangles < 1) BuildViewTriangles(v->store, v->settings);
+        CheckReload(v->store, viewParts(*v));
+        if (v->store.nViewTriangles < 1) BuildViewTriangles(v->store, viewParts(*v));
         v->persp.clientWidth = 400;
         v->persp.clientHeight = 300;
         v->clock.nowMs = [this] { return now; };

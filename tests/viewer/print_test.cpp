@@ -13,6 +13,7 @@
 #include "engine/image_export.h"
 #include "engine/palette.h"
 #include "engine/perspective.h"
+#include "engine/model_load.h"
 #include "model/model_store.h"
 #include "tests/viewer/viewer_fixture.h"
 #include "tools/terrain_gen.h"
@@ -283,9 +284,9 @@ TEST_F(PrintBatch, ExportOfAnOddWidthWindowMatchesTheRenderOfItsRoundedWidth)
     ModelStore store;
     ViewSettings s;
     applyDisplayDefaults(s, store);
-    ASSERT_TRUE(LoadModel(store, s, model));
+    ASSERT_TRUE(LoadModel(store, {s}, model));
     ResetView(s, store);
-    CheckReload(store, s);
+    CheckReload(store, {s});
     Palette pal;
     BuildPalette(s, pal);
     ComputeBaseColours(store, s);

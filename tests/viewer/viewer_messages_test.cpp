@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/core/messages.h"
-#include "viewer/viewer_messages.h"
+#include "engine/viewer_messages.h"
 
 #include <gtest/gtest.h>
 

@@ -57,7 +57,7 @@ TEST_F(ViewerFixture, AFailedLoadLeavesTheJobAsItWas)
     v->job.jobPath = "/jobs";
     v->job.jobName = "hill";
     v->job.runName = "1";
-    EXPECT_FALSE(loadViewerModel(*v, "missing.ut1"));
+    EXPECT_FALSE(loadViewerModel(*v, "missing.ut1", {}));
     EXPECT_EQ(parameterFilePath(v->job), "/jobs/hill.uh1");
     EXPECT_FALSE(messages().empty());
 }

@@ -18,7 +18,7 @@
 #include "platform/gui/window.h"
 #include "tests/common/grid_model.h"
 #include "tools/terrain_gen.h"
-#include "viewer/viewer_messages.h"
+#include "engine/viewer_messages.h"
 #include "viewer/viewer_state.h"
 #include "viewer/windows/commands.h"
 #include "viewer/windows/windowed_start.h"

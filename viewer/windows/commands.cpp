@@ -275,8 +275,8 @@ void resetExtent(ViewerState& v, int)
 void defaultExtent(ViewerState& v, int)
 {
     stopFlights(v);
-    CheckReload(v.store, v.settings);
-    if (!SizeViewArrays(v.store)) v.store.nViewTriangles = 0;
+    CheckReload(v.store, viewParts(v));
+    if (!SizeViewArrays(v.store, &v.furniture)) v.store.nViewTriangles = 0;
     ResetView(v.settings, v.store);
     refreshPanel(v, ViewerPanel::Layers);
     refreshPanel(v, ViewerPanel::LightSource);
@@ -296,7 +296,7 @@ void toggleFurnitureDisplay(ViewerState& v, int)
 {
     v.settings.show.Furniture = !v.settings.show.Furniture;
     v.store.baseColoursComputed = v.store.shadingComputed = v.store.statisticsComputed = false;
-    BuildViewTriangles(v.store, v.settings);
+    BuildViewTriangles(v.store, viewParts(v));
     recomputeColours(v);
     markViewChanged(v);
     redrawPerspectiveNow(v);

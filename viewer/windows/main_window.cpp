@@ -99,8 +99,8 @@ void applyAngles(ViewerState& v, double p, double b)
 
 void finishModelLoad(ViewerState& v)
 {
-    CheckReload(v.store, v.settings);
-    if (v.store.nViewTriangles < 1 && v.store.nTriangles > 0) BuildViewTriangles(v.store, v.settings);
+    CheckReload(v.store, viewParts(v));
+    if (v.store.nViewTriangles < 1 && v.store.nTriangles > 0) BuildViewTriangles(v.store, viewParts(v));
 }
 
 bool createMainWindow(ViewerState& v)
@@ -339,7 +339,7 @@ void applyViewOnLoad(ViewerState& v)
 
 bool loadModelInWindows(ViewerState& v, const std::string& name)
 {
-    if (loadViewerModel(v, name)) {
+    if (loadViewerModel(v, name, {})) {
         finishModelLoad(v);
         setTitle(v, v.job.triangleFileName);
         applyViewOnLoad(v);

@@ -69,7 +69,7 @@ void readLayersPanel(ViewerState& v, FieldReport& report)
     markViewChanged(v);
     v.store.reloadPending = true;
     v.store.viewTrianglesStale = true;
-    BuildViewTriangles(v.store, v.settings);
+    BuildViewTriangles(v.store, viewParts(v));
     recomputeColours(v);  // the new view triangles have no colours yet
 }
 

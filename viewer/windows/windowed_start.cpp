@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/core/messages.h"
-#include "model/viewer_strings.h"
+#include "engine/model_messages.h"
 #include "platform/core/strings.h"
 #include "platform/core/trace.h"
 #include "platform/gui/accelerators.h"
@@ -85,7 +85,6 @@ void installPictureHooks(ViewerState& v)
 bool runStartSteps(ViewerState& v, const char* commandLine)
 {
     installViewerFallbackStrings();
-    installStoreHooks(v);
     installLanguageHooks(v);
     installPictureHooks(v);
     installIdleStep(v);
@@ -134,7 +133,7 @@ bool runStartSteps(ViewerState& v, const char* commandLine)
     traceTime(v, "\nTime dummy plot refresh %.2f startup 1 points %d");
 
     // an empty start name is no model, and no message
-    bool loaded = !v.start.startName.empty() && loadViewerModel(v, v.start.startName);
+    bool loaded = !v.start.startName.empty() && loadViewerModel(v, v.start.startName, {});
     traceLog("\n Base file loaded troubled return\n");
     if (loaded) finishModelLoad(v);
     if (v.start.fileNamed && loaded) {
@@ -144,7 +143,7 @@ bool runStartSteps(ViewerState& v, const char* commandLine)
     traceTime(v, "\nTime dummy plot %.2f startup (1) points %d");
     traceLog("\nWindows opened base file complete \n");
 
-    if (loaded) BuildViewTriangles(v.store, v.settings);
+    if (loaded) BuildViewTriangles(v.store, viewParts(v));
     traceLog("\nLoad Model Furniture now complete\n");
 
     stopMotion(v);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/model_load.h"
 #include "model/model_store.h"
 #include "viewer/parameter_file.h"
 #include "viewer/view_file.h"
@@ -28,7 +29,7 @@ TEST(LibraryParameters, ShippedFileGivesTheDisplayStartValues)
     Target start;
     ModelStore store;
     applyDisplayDefaults(start.settings, store);
-    ASSERT_TRUE(LoadModel(store, start.settings, std::string(TS_BINARY_DIR) + "/demo/demo.ut1"));
+    ASSERT_TRUE(LoadModel(store, {start.settings}, std::string(TS_BINARY_DIR) + "/demo/demo.ut1"));
 
     // everything the file can set, turned away from the start values first
     Target read;

@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/model_load.h"
 #include "engine/palette.h"
 #include "engine/parallel.h"
 #include "engine/perspective.h"
-#include "engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 #include "platform/core/messages.h"
 #include "tools/terrain_gen.h"
 #include "viewer/view_file.h"
@@ -38,9 +39,9 @@ struct Terrain {
         std::string error, path = std::string(testing::TempDir()) + "blocks_" + std::to_string(getpid()) + ".ut1";
         if (!makeTerrain(req, grid, error) || !writeBinaryPair(grid, req, path, error)) return;
         applyDisplayDefaults(s, store);
-        if (!LoadModel(store, s, path)) return;
+        if (!LoadModel(store, {s}, path)) return;
         ResetView(s, store);
-        CheckReload(store, s);
+        CheckReload(store, {s});
         s.show.cont = s.show.edge = s.show.flow = true;
         BuildPalette(s, pal);
         ComputeBaseColours(store, s);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/model_load.h"
 #include "engine/palette.h"
 #include "engine/parallel.h"
 #include "engine/perspective.h"
@@ -35,9 +36,9 @@ struct BigScene {
         std::string error, path = std::string(testing::TempDir()) + "threads_" + std::to_string(getpid()) + ".ut1";
         if (!makeTerrain(terrain, grid, error) || !writeBinaryPair(grid, terrain, path, error)) return;
         applyDisplayDefaults(s, store);
-        if (!LoadModel(store, s, path)) return;
+        if (!LoadModel(store, {s}, path)) return;
         ResetView(s, store);
-        CheckReload(store, s);
+        CheckReload(store, {s});
         s.show.cont = s.show.edge = s.show.flow = true;
         BuildPalette(s, pal);
         ComputeBaseColours(store, s);

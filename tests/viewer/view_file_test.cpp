@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 #include "viewer/view_file.h"
 
 namespace {

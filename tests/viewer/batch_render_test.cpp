@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/palette.h"
+#include "engine/model_load.h"
 #include "model/model_store.h"
 #include "platform/core/messages.h"
 #include "tools/terrain_gen.h"
@@ -122,7 +123,7 @@ TEST(RenderBatch, FailuresAreReportedWithStatus2)
 
 namespace {
 
-TEST(ColouringHooks, TextModelLoadColoursItsTriangles)
+TEST(LoadColours, TextModelLoadColoursItsTriangles)
 {
     setMessageEcho(false);
     TerrainRequest terrain;
@@ -133,13 +134,12 @@ TEST(ColouringHooks, TextModelLoadColoursItsTriangles)
     ASSERT_TRUE(makeTerrain(terrain, grid, error) && writeCmModel(grid, path, error)) << error;
     ModelStore store;
     ViewSettings s;
-    InstallColouringHooks(store.hooks);
-    ASSERT_TRUE(LoadModel(store, s, path));
+    ASSERT_TRUE(LoadModel(store, {s, nullptr, nullptr, true}, path));
     ASSERT_GT(store.nViewTriangles, 0);
     int based = 0, lit = 0;
     for (int i = 0; i < store.nViewTriangles; ++i) {
-        based += store.vTriangles[i].aspectBase >= 49;  // set by the base-colour hook
-        lit += store.vTriangles[i].colour != 0;        // by the shading hook (steep faces away stay 0)
+        based += store.vTriangles[i].aspectBase >= 49;  // set by the base colours
+        lit += store.vTriangles[i].colour != 0;        // by the shading (steep faces away stay 0)
     }
     EXPECT_EQ(based, store.nViewTriangles);
     EXPECT_GT(lit, store.nViewTriangles / 2);

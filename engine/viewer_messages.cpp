@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "viewer/viewer_messages.h"
+#include "engine/viewer_messages.h"
 
 #include "platform/core/messages.h"
 
