@@ -10,12 +10,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/core/env.h"
+#include "platform/core/file_read.h"
 #include "platform/core/messages.h"
 #include "painter_engine/painter_strings.h"
 #include "platform/core/strings.h"
@@ -51,45 +49,15 @@ double planDeterminant(const PointRecord& A, const PointRecord& B, const PointRe
     return (C.y - A.y) * (B.x - A.x) - (C.x - A.x) * (B.y - A.y);
 }
 
-// Writes all bytes; false on a short write.
-bool writeAll(int fd, const void* data, size_t size)
-{
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    while (size > 0) {
-        ssize_t n = write(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
-// One file of the save: to a temporary of its own beside `target` (its name into `temp`), set
-// to `size` bytes and filled, by the kernel from `sourceFd` (-1: none) when that file holds the
-// same bytes, else from memory. False after its message.
-bool writeCopy(const std::string& target, std::string& temp, const void* data, size_t size, int sourceFd,
+// One file of the save, staged beside `target` and on the disk, copied by the kernel from
+// `sourceFd` when that file holds the same bytes (-1: none). False after its message: the open
+// message when nothing can be made beside it, the make message for a failed write.
+bool writeCopy(const std::string& target, StagedFile& staged, const void* data, size_t size, int sourceFd,
                const char* openMessage, const char* makeMessage)
 {
-    int fd = -1;
-    if (!createFileBeside(target, temp, fd)) {
-        showError(openMessage, target.c_str());
-        return false;
-    }
-    bool ok = ftruncate(fd, off_t(size)) == 0;
-    if (!ok) showError(makeMessage, target.c_str());
-    if (ok && size > 0) {
-        // a copy the kernel could not finish is written again from memory, which holds the same
-        const bool copied = sourceFd >= 0 && copyFileBytes(sourceFd, fd, size);
-        ok = (copied || (lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, data, size))) && fsync(fd) == 0;
-        if (!ok) showError(makeMessage, target.c_str());
-    }
-    if (close(fd) != 0 && ok) {
-        showError(makeMessage, target.c_str());
-        ok = false;
-    }
-    if (!ok) unlink(temp.c_str());
-    return ok;
+    WriteResult r = stageFile(target, data, size, {.sync = true, .copyFrom = sourceFd}, staged);
+    if (!r) showError(r.stage == WriteStage::Create ? openMessage : makeMessage, target.c_str());
+    return bool(r);
 }
 
 // The descriptor of the mapped file whose leading `size` bytes are `data`, or -1.
@@ -98,30 +66,22 @@ int mappedSource(const FileMap& map, const void* data, size_t size)
     return map.fd >= 0 && map.data && static_cast<const void*>(map.data) == data && map.size >= size ? map.fd : -1;
 }
 
-// True when `path` names the file open on `fd` (the same inode, whatever the spelling).
-bool isOpenFile(const std::string& path, int fd)
-{
-    struct stat a, b;
-    return fd >= 0 && stat(path.c_str(), &a) == 0 && fstat(fd, &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Names
 
-int checkTriangleFileName(const char* name, std::string& jobBase, char& runChar)
+bool checkTriangleFileName(const char* name, std::string& jobBase, char& runChar)
 {
     size_t n = name ? strlen(name) : 0;
     if (!name || !hasModelNameShape(name) || (name[n - 3] != 'U' && name[n - 3] != 'u') ||
         (name[n - 2] != 'T' && name[n - 2] != 't')) {
         showError("\"%s\": Not a valid UT file name", name ? name : "");
-        return 1;
+        return false;
     }
     jobBase.assign(name, n - 4);
     runChar = name[n - 1];
-    return 0;
+    return true;
 }
 
 bool deriveModelFileNames(const std::string& name, PainterModel& m)
@@ -148,26 +108,26 @@ bool deriveModelFileNames(const std::string& name, PainterModel& m)
 // ---------------------------------------------------------------------------------------------
 // Loading
 
-int loadModelFiles(PainterModel& m, const char* triangleFileName)
+bool loadModelFiles(PainterModel& m, const char* triangleFileName)
 {
     releaseModel(m);
     std::string name = triangleFileName ? triangleFileName : "";
     if (!deriveModelFileNames(name, m)) {
         showError("\nDot not found in file name\nCannot open (triangle file) \"%s\"", name.c_str());
-        return 1;
+        return false;
     }
 
     trace3("\n<", m.pointsFile, " > points file\n");
     if (!mapFileRead(m.pointsFile.c_str(), m.pointsMap)) {
         showError("Cannot open (Points file) \"%s\"", m.pointsFile.c_str());
-        return 1;
+        return false;
     }
     // the points file is read by the rule both programs share; the painter has one word for its faults
     int32_t count = 0;
     if (countPointRecords(m.pointsMap.size, count) != ModelFault::None) {
         showError("No points");
         unmapFile(m.pointsMap);
-        return 1;
+        return false;
     }
     const size_t np = size_t(count);
     m.points = reinterpret_cast<const PointRecord*>(m.pointsMap.data);
@@ -180,7 +140,7 @@ int loadModelFiles(PainterModel& m, const char* triangleFileName)
     } catch (const std::bad_alloc&) {
         showError("malloc() failed on %s", "viewPoints");
         releaseModel(m);
-        return 1;
+        return false;
     }
 
     trace3("<", m.triangleFile, "> triangle file\n");
@@ -207,21 +167,21 @@ int loadModelFiles(PainterModel& m, const char* triangleFileName)
 
     if (!allocate(m.pointDepth, np, "pointDepth") || !allocate(m.drawList, nt, "drawList")) {
         releaseModel(m);
-        return 1;
+        return false;
     }
     m.drawCount = 0;
-    return 0;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Preparing
 
-int prepareModel(PainterModel& m)
+bool prepareModel(PainterModel& m)
 {
     size_t nt = size_t(m.nTriangles), np = size_t(m.nPoints);
     if (np < 4) {
         showError("No points");
-        return 1;
+        return false;
     }
 
     // extents over the model points (records 0..2 are reserved)
@@ -237,12 +197,12 @@ int prepareModel(PainterModel& m)
 
     if (!allocate(m.oldLayers, nt, "oldLayers") || !allocate(m.negTry, nt, "negTry") ||
         !allocate(m.trySlope, nt, "trySlope") || !allocate(m.trySlopeFact, nt, "trySlopeFact"))
-        return 1;
+        return false;
     computeTriangleSlopes(m);
     if (!allocate(m.backPaint, nt, "backPaint") || !allocate(m.backPoly, nt, "backPoly") ||
         !allocate(m.plotOrder, nt, "plotOrder") || !allocate(m.visited, nt, "visited") ||
         !allocate(m.degenerate, nt, "degenerate"))
-        return 1;
+        return false;
 
     // baseline, largest layer, and the triangles no measurement can use
     int largest = 0;
@@ -272,7 +232,7 @@ int prepareModel(PainterModel& m)
     m.zRange = m.zMax - m.zMin;
     m.xCentre = (m.xMin + m.xMax) / 2;
     m.yCentre = (m.yMin + m.yMax) / 2;
-    if (!allocate(m.clipCodes, np, "clipCodes") || !allocate(m.planClipCodes, np, "plan clipCodes")) return 1;
+    if (!allocate(m.clipCodes, np, "clipCodes") || !allocate(m.planClipCodes, np, "plan clipCodes")) return false;
 
     // digits of the pointer information
     auto digits = [](double v) {
@@ -284,7 +244,7 @@ int prepareModel(PainterModel& m)
     };
     m.pointerInfoDigits += digits(double(m.nTriangles)) + digits(m.xMax) + digits(m.yMax) + digits(m.zMax);
     m.currentTriangle = 0;
-    return 0;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -448,36 +408,33 @@ bool saveModelFiles(PainterModel& m, const char* triangleName, const char* point
 {
     flushTriangles(m);
     std::string tname = triangleName, pname = pointsName;
-    std::string ttemp, ptemp;  // names of their own, so two saves of one model never meet
+    StagedFile ttemp, ptemp;  // names of their own, so two saves of one model never meet
     // A target that is the model's own mapped file already holds the copy; replacing it would
     // leave the mapping on the old file and every later edit would be lost.
-    bool copyTriangles = !isOpenFile(tname, m.triangleMap.fd), copyPoints = !isOpenFile(pname, m.pointsMap.fd);
+    bool copyTriangles = !namesOpenFile(tname, m.triangleMap.fd), copyPoints = !namesOpenFile(pname, m.pointsMap.fd);
     trace3("\nsave <", tname, "> triangles \n");
     // the triangle file is mapped shared and flushed, so it holds what memory holds; the points
     // too while they are the file's read-only mapping
     const size_t triangleBytes = size_t(m.nTriangles) * sizeof(TriangleRecord);
-    const int triangleSource = mappedSource(m.triangleMap, m.triangles, triangleBytes);
     const size_t pointBytes = size_t(m.nPoints) * sizeof(PointRecord);
-    const int pointSource = mappedSource(m.pointsMap, m.points, pointBytes);
-    if (copyTriangles && !writeCopy(tname, ttemp, m.triangles, triangleBytes, triangleSource,
+    if (copyTriangles && !writeCopy(tname, ttemp, m.triangles, triangleBytes,
+                                    mappedSource(m.triangleMap, m.triangles, triangleBytes),
                                     "Fails to open triangles <%s>", "Fails to make triangles <%s>"))
         return false;
     trace3("save <", pname, "> points \n");
-    if (copyPoints && !writeCopy(pname, ptemp, m.points, pointBytes, pointSource, "Fails to open points <%s>",
-                                 "Fails to make points <%s>")) {
-        if (copyTriangles) unlink(ttemp.c_str());
+    if (copyPoints && !writeCopy(pname, ptemp, m.points, pointBytes, mappedSource(m.pointsMap, m.points, pointBytes),
+                                 "Fails to open points <%s>", "Fails to make points <%s>")) {
+        discardStagedFile(ttemp);
         return false;
     }
     // both copies are complete: only now replace the previous pair
-    if (copyTriangles && rename(ttemp.c_str(), tname.c_str()) != 0) {
+    if (copyTriangles && !commitStagedFile(ttemp)) {
         showError("Fails to make triangles <%s>", tname.c_str());
-        unlink(ttemp.c_str());
-        if (copyPoints) unlink(ptemp.c_str());
+        discardStagedFile(ptemp);
         return false;
     }
-    if (copyPoints && rename(ptemp.c_str(), pname.c_str()) != 0) {
+    if (copyPoints && !commitStagedFile(ptemp)) {
         showError("Fails to make points <%s>", pname.c_str());
-        unlink(ptemp.c_str());
         return false;
     }
     return true;

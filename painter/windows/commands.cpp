@@ -113,8 +113,7 @@ void stepLayer(PainterState& p, int id)
 {
     PainterEngine& e = p.engine;
     int L = e.palette.currentLayer + (id == 214 ? 1 : -1);
-    e.palette.currentLayer = L < 0 || L > 255 ? 0 : L;
-    pushLayerHistory(e.tools, e.tools.selectedSlot, e.palette.currentLayer);
+    selectLayer(p, L < 0 || L > 255 ? 0 : L, SELECT_HISTORY, false);
     refreshLayerPanels(p);
     if (!e.view.busy) refreshPlan(p, true);
 }
@@ -501,12 +500,12 @@ bool runPainterCommand(PainterState& p, int id)
 void resetToolState(PainterState& p)
 {
     PainterTools& t = p.engine.tools;
-    static const int START_SLOTS[SLOT_COUNT] = {128, 31, 8, 12, 15, 18, 21, 24};
-    std::copy(std::begin(START_SLOTS), std::end(START_SLOTS), t.slotLayer);
-    t.selectedSlot = 0;
+    const PainterTools start;
+    std::copy(std::begin(start.slotLayer), std::end(start.slotLayer), t.slotLayer);
+    t.selectedSlot = start.selectedSlot;
     p.engine.view.options = DisplayOptions{};
-    p.engine.palette.currentLayer = 0;
-    t.toolMode = TOOL_PICK;
+    selectLayer(p, LayerPalette{}.currentLayer, 0, false);
+    t.toolMode = start.toolMode;
 }
 
 void tickMenuPopup(PainterState& p, int position)

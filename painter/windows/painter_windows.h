@@ -66,6 +66,9 @@ void installRedrawHooks(PainterState& p);
 // After tool, freeze, hide and slot changes: the slot follows the layer, the panels that show
 // layers refresh, and a redraw is requested.
 void layerChanged(PainterState& p);
+// The one way the windows choose a layer: the engine's selection with `parts` (SELECT_HISTORY,
+// SELECT_SLOT), then with `refresh` what layerChanged does.
+void selectLayer(PainterState& p, int layer, unsigned parts, bool refresh);
 // The title shown after each full paint.
 std::string mainWindowTitle(const PainterState& p);
 // The refresh that ends most commands: repaintPending, and refreshGeometry unless busy.

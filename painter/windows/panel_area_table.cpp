@@ -54,7 +54,7 @@ void closing(PainterState& p)
 {
     p.firstAreaLayer = std::clamp(p.firstAreaLayer, 0, 255);
     refreshAreaTable(p);
-    p.engine.palette.currentLayer = p.firstAreaLayer;
+    selectLayer(p, p.firstAreaLayer, 0, false);
     refreshSelectColour(p);
     refreshViewing(p);
     layerChanged(p);

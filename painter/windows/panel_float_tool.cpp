@@ -86,7 +86,7 @@ void mouseDown(PainterState& p, MouseButton button, int x, int y)
     bool frozen = palette.frozen[L], hidden = palette.hidden[L];
     if (button == MouseButton::Left) {
         t.selectedSlot = slot;
-        palette.currentLayer = L;
+        selectLayer(p, L, 0, false);
         palette.frozen[L] = palette.hidden[L] = false;
     } else {
         palette.frozen[L] = true;

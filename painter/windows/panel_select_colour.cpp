@@ -132,7 +132,7 @@ void readSelectColour(PainterState& p)
     bool ok = false;
     long typed = controlInt(panel, LAYER_EDIT, &ok);
     int L = ok ? layerInRange(typed) : 0;
-    p.engine.palette.currentLayer = L;
+    selectLayer(p, L, 0, false);
     std::string name = cutLayerName(controlText(panel, NAME_EDIT));
     LayerRegion& region = p.regions.layers[L];
     if (!name.empty() && name != region.name) {

@@ -117,7 +117,7 @@ void readViewing(PainterState& p)
     if (hasControl(panel, LAYER_EDIT)) {
         bool ok = false;
         long typed = controlInt(panel, LAYER_EDIT, &ok);
-        p.engine.palette.currentLayer = ok ? layerInRange(typed) : 0;
+        selectLayer(p, ok ? layerInRange(typed) : 0, 0, false);
     }
     if (o.layerNumbers) o.triangleNumbers = false;
     p.engine.view.geometryDirty = true;
