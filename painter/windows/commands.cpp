@@ -174,10 +174,11 @@ void resetPositionsCommand(PainterState& p, int)
     writeWindowPosition("AxisPos", WindowRect{0, 0, 0, 0});
     static const char* const names[] = {"DepthCtlPos", "DepthTablePos", "AreaTablePos", "VolumeTablePos",
                                         "LayerNamesPos", "SmallPlanPos"};
-    long corner = 10;
+    // one value for left and top, 10 to 60, right and bottom 0: places the reader refuses
+    int corner = 10;
     for (const char* n : names) {
-        writeWindowPosition(n, WindowRect{int(corner), int(corner + 10), 0, 0});
-        corner += 20;
+        writeWindowPosition(n, WindowRect{corner, corner, 0, 0});
+        corner += 10;
     }
     resetPanelPositions(p);
     hideSmallPlan(p);
