@@ -191,29 +191,23 @@ BENCHMARK(BM_Locate100k_memcpy)->Unit(benchmark::kMillisecond);
 
 // The save that Close makes when the model was changed: the backup pair, copied by the kernel
 // from the mapped files, beside the same two files written from memory.
-void BM_SaveBackupPair(benchmark::State& state)
+void saveBackup(benchmark::State& state, bool fromMemory)
 {
     BenchEngine b;
     if (!b.ok) return state.SkipWithError("load failed");
     PainterModel& m = b.e.model;
+    auto save = [&] {
+        if (!fromMemory) return saveModelFiles(m, m.backupTriangleFile.c_str(), m.backupPointsFile.c_str());
+        return bool(replaceFile(m.backupTriangleFile, m.triangles, b.triangleBytes(), {.sync = true})) &&
+               bool(replaceFile(m.backupPointsFile, m.points, b.pointBytes(), {.sync = true}));
+    };
     for (auto _ : state)
-        if (!saveModelFiles(m, m.backupTriangleFile.c_str(), m.backupPointsFile.c_str()))
-            return state.SkipWithError("save failed");
+        if (!save()) return state.SkipWithError("save failed");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.triangleBytes() + b.pointBytes()));
 }
+void BM_SaveBackupPair(benchmark::State& state) { saveBackup(state, false); }
+void BM_SaveBackupPair_fromMemory(benchmark::State& state) { saveBackup(state, true); }
 BENCHMARK(BM_SaveBackupPair)->Unit(benchmark::kMillisecond);
-
-void BM_SaveBackupPair_fromMemory(benchmark::State& state)
-{
-    BenchEngine b;
-    if (!b.ok) return state.SkipWithError("load failed");
-    PainterModel& m = b.e.model;
-    for (auto _ : state)
-        if (!replaceFile(m.backupTriangleFile, m.triangles, b.triangleBytes(), {.sync = true}) ||
-            !replaceFile(m.backupPointsFile, m.points, b.pointBytes(), {.sync = true}))
-            return state.SkipWithError("write failed");
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.triangleBytes() + b.pointBytes()));
-}
 BENCHMARK(BM_SaveBackupPair_fromMemory)->Unit(benchmark::kMillisecond);
 
 }  // namespace
