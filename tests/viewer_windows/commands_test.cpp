@@ -4,6 +4,7 @@
 #include "tests/viewer_windows/windows_fixture.h"
 
 #include <cmath>
+#include <filesystem>
 #include <regex>
 #include <set>
 
@@ -42,6 +43,28 @@ TEST_F(ViewerWindows, EveryMenuCommandHasOneRowInTheTable)
     for (int id : ids) EXPECT_TRUE(rows.count(id)) << "menu command without a row: " << id;
     for (int id : {1089, 1162, 1086, 1087, 1088}) EXPECT_TRUE(rows.count(id)) << id;
     EXPECT_FALSE(runCommand(*v, 1155));
+}
+
+// A tick or greying rule whose item is in no bar entry would never show: each rule's item is in
+// the menu, and opening its entry sets the item as the rule says.
+TEST_F(ViewerWindows, EveryMenuRuleHasItsItemInTheMenu)
+{
+    makeModel();
+    ASSERT_TRUE(start("hill.ut1"));
+    const Menu* menu = findMenu(v->language.module.resources, "SCENORMENU");
+    ASSERT_NE(menu, nullptr);
+    for (int i = 0; i < kCommandRowCount; ++i) {
+        const CommandRow& row = kCommandTable[i];
+        if (!row.rule.checked && !row.rule.enabled) continue;
+        SCOPED_TRACE(row.id);
+        int position = -1;
+        for (size_t k = 0; k < menu->items.size(); ++k)
+            if (menu->items[k].id == row.id || findMenuItem(menu->items[k].items, row.id)) position = int(k);
+        ASSERT_GE(position, 0);
+        openMenuPopup(v->mainWindow, position);
+        if (row.rule.checked) EXPECT_EQ(menuItemChecked(v->mainWindow, row.id), row.rule.checked(*v, row.id));
+        if (row.rule.enabled) EXPECT_EQ(menuItemEnabled(v->mainWindow, row.id), row.rule.enabled(*v, row.id));
+    }
 }
 
 TEST_F(ViewerWindows, TowardsTwiceMovesTwoStepsAlongTheLineOfSightAndSaveViewWritesIt)
@@ -111,6 +134,53 @@ TEST_F(ViewerWindows, OpenLoadsTheChosenTextModelItselfAndClearsTheTrail)
     EXPECT_NE(windowTitle(v->mainWindow).find("- dale.cm1 [108 points"), std::string::npos);
     // the old job's parameters were written before the new one came
     EXPECT_FALSE(work.read("hill.uh1").empty());
+}
+
+// what one job's file turned off carried into the next job whose file does not say
+TEST_F(ViewerWindows, OpenGetParametersAndLanguageStartFromTheViewDefaults)
+{
+    makeModel();
+    makeModel("dale.ut1", 12, 9);  // a job without a parameter file of its own
+    ASSERT_TRUE(start("hill.ut1"));
+    work.write("plain.uh1", "<?xml version=\"1.0\" ?>\n<orvel_scenor_parameter>\n</orvel_scenor_parameter>\n");
+    struct Row {
+        const char* name;
+        int command;
+        std::string answer;
+    };
+    const Row rows[] = {{"get parameters", 1043, work.file("plain.uh1")},
+                        {"open", 1152, work.file("dale.ut1")},
+                        {"language", 3000, ""}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        v->print = {false, false, false};
+        v->plan.showTrail = false;
+        v->flightRecords.resize(3);
+        v->motion.playedFrame = 2;
+        if (!r.answer.empty()) scriptDialogAnswers({DialogAnswer{true, r.answer}});
+        command(r.command);
+        EXPECT_TRUE(v->print.title && v->print.logo && v->print.userLogo);
+        EXPECT_TRUE(v->plan.showTrail);
+        EXPECT_TRUE(v->flightRecords.empty());
+        EXPECT_EQ(v->motion.playedFrame, 0);
+    }
+}
+
+// the parameter file that could not be written was lost without a word
+TEST_F(ViewerWindows, AnUnwritableParameterFileIsSaidOnce)
+{
+    makeModel();
+    ASSERT_TRUE(start("hill.ut1"));
+    std::filesystem::remove(work.file("hill.uh1"));
+    std::filesystem::create_directory(work.file("hill.uh1"));  // in the way of the file
+    clearRecordedMessages();
+    EXPECT_FALSE(writeJobParameterFile(*v));
+    EXPECT_FALSE(writeJobParameterFile(*v));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_NE(messages()[0].find("Cannot write the parameter file <"), std::string::npos) << messages()[0];
+    std::filesystem::remove(work.file("hill.uh1"));
+    EXPECT_TRUE(writeJobParameterFile(*v));
+    EXPECT_EQ(messages().size(), 1u);
 }
 
 TEST_F(ViewerWindows, FeatureTogglesFlipTheirSwitch)
