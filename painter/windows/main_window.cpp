@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "painter/command_ids.h"
 #include "painter/language.h"
 #include "painter/windows/painter_windows.h"
 #include "painter/windows/panels.h"
@@ -399,7 +400,7 @@ void onCharacter(PainterState& p, char32_t c)
     case '/': case 'I': case 'i': zoomIn(v, m); break;
     case '-': popView(v, m); break;
     case '+': pal.frozen[L] = false; optionKey(p, false, true); break;
-    case '3': runPainterCommand(p, 699); break;
+    case '3': runPainterCommand(p, PC_AXIS3D); break;
     case 'A': case 'a': o.allPoints = !o.allPoints; optionKey(p, true, true); break;
     case 'B': case 'b': o.blobs = !o.blobs; optionKey(p, true, false); break;
     case 'C': case 'c': o.triangleNumbers = !o.triangleNumbers; optionKey(p, true, true); break;
@@ -419,8 +420,8 @@ void onCharacter(PainterState& p, char32_t c)
         o.triangleNumbers = false;
         optionKey(p, true, false);
         break;
-    case 'M': case 'm': runPainterCommand(p, 205); break;
-    case 'P': case 'p': runPainterCommand(p, 223); break;
+    case 'M': case 'm': runPainterCommand(p, PC_POINTER_INFO); break;
+    case 'P': case 'p': runPainterCommand(p, PC_SMALL_PLAN); break;
     case 'T': case 't': o.triangleEdges = !o.triangleEdges; optionKey(p, true, true); break;
     default: break;
     }
