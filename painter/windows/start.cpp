@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "model/job_files.h"
+#include "convert/windows/open_in_window.h"
 #include "painter/language.h"
 #include "painter/painter_messages.h"
 #include "painter/painter_settings.h"
@@ -103,7 +103,7 @@ bool openPainterWindows(PainterState& p, int argc, char** argv, int& status)
     // 5, 6: the tool state and the options
     resetToolState(p);
     pushLayerHistory(p.engine.tools, p.engine.tools.selectedSlot, p.engine.palette.currentLayer);
-    CommandWords words = splitCommandWords(argc - 1, argv + 1);
+    CommandWords words = openableCommandWords(argc - 1, argv + 1);  // terrain data opens as its job pair
     p.commandLine = words.legacy;
     const char* rest = painter::parseOptions(p.commandLine.c_str(), p);
     std::string fileArgument = rest;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewer/windows/windowed_start.h"
 
+#include "convert/windows/open_in_window.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -234,7 +236,7 @@ int startViewer(int argc, char** argv)
 
     auto state = std::make_unique<ViewerState>();
     ViewerState& v = *state;
-    CommandWords words = splitCommandWords(argc - 1, argv + 1);
+    CommandWords words = openableCommandWords(argc - 1, argv + 1);  // terrain data opens as its job pair
     int status = 0;
     if (runStartSteps(v, words.legacy.c_str(), words.pathWord))
         status = runMessageLoop();
