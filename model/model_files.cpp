@@ -205,8 +205,9 @@ inline PointRecord readDtmPoint(const TextLine& l)
             parseDecimalField(l.text + 38, 12)};
 }
 
-// An error record at the cursor's line.
-ModelError fault(ModelFault f, ModelFormat format, const char* path, int line = 0, int item = 0)
+// An error record at the cursor's line. The error makers are kept out of the readers' loops.
+[[gnu::noinline, gnu::cold]] ModelError fault(ModelFault f, ModelFormat format, const char* path, int line = 0,
+                                               int item = 0)
 {
     ModelError e;
     e.fault = f;
@@ -217,15 +218,16 @@ ModelError fault(ModelFault f, ModelFormat format, const char* path, int line = 
     return e;
 }
 
-ModelError shortLine(ModelFault f, ModelFormat format, const char* path, int line, int length, int item)
+[[gnu::noinline, gnu::cold]] ModelError shortLine(ModelFault f, ModelFormat format, const char* path, int line,
+                                                   int length, int item)
 {
     ModelError e = fault(f, format, path, line, item);
     e.length = length;
     return e;
 }
 
-ModelError cornersOutOfRange(ModelFormat format, const char* path, int line, int32_t a, int32_t b,
-                             int32_t c, int32_t limit, int item)
+[[gnu::noinline, gnu::cold]] ModelError cornersOutOfRange(ModelFormat format, const char* path, int line,
+                                                           int32_t a, int32_t b, int32_t c, int32_t limit, int item)
 {
     ModelError e = fault(ModelFault::CornerOutOfRange, format, path, line, item);
     e.corner[0] = a;
@@ -237,8 +239,8 @@ ModelError cornersOutOfRange(ModelFormat format, const char* path, int line, int
 
 // The corners of triangle line `item` (1-based); false with `e` set when the line is missing or
 // short. The error record is made only on a fault: these run once per line.
-inline bool readTriangleLine(LineCursor& cur, ModelFormat format, const char* path, int item, int32_t corner[3],
-                             ModelError& e)
+[[gnu::always_inline]] inline bool readTriangleLine(LineCursor& cur, ModelFormat format, const char* path,
+                                                    int item, int32_t corner[3], ModelError& e)
 {
     TextLine line;
     if (!nextLine(cur, line)) {
@@ -256,8 +258,8 @@ inline bool readTriangleLine(LineCursor& cur, ModelFormat format, const char* pa
 }
 
 // Corners that are point numbers 1..n; false with `e` set otherwise.
-inline bool checkCorners(ModelFormat format, const char* path, int line, const int32_t c[3], int32_t n, int item,
-                         ModelError& e)
+[[gnu::always_inline]] inline bool checkCorners(ModelFormat format, const char* path, int line, const int32_t c[3],
+                                                int32_t n, int item, ModelError& e)
 {
     if (cornerInRange(c[0], n) && cornerInRange(c[1], n) && cornerInRange(c[2], n)) return true;
     e = cornersOutOfRange(format, path, line, c[0], c[1], c[2], n, item);
