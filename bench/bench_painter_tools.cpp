@@ -44,7 +44,7 @@ struct BenchEngine {
     {
         setMessageEcho(true);
         usePainterMessages();
-        ok = loadModelFiles(e.model, paintModel().c_str()) == 0 && prepareModel(e.model) == 0;
+        ok = loadModelFiles(e.model, paintModel().c_str()) && prepareModel(e.model);
         if (!ok) return;
         selectColourScheme(e.palette);
         initViewFromModel(e.view, e.model);
@@ -64,7 +64,7 @@ void BM_LoadPrepare(benchmark::State& state)
     size_t bytes = 0;
     for (auto _ : state) {
         PainterModel m;
-        if (loadModelFiles(m, path.c_str()) != 0 || prepareModel(m) != 0) {
+        if (!loadModelFiles(m, path.c_str()) || !prepareModel(m)) {
             state.SkipWithError("load failed");
             break;
         }

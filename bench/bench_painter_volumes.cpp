@@ -58,7 +58,7 @@ struct BenchVolumes {
     {
         setMessageEcho(true);
         usePainterMessages();
-        ok = loadModelFiles(m, volumeModel().model.c_str()) == 0 && prepareModel(m) == 0;
+        ok = loadModelFiles(m, volumeModel().model.c_str()) && prepareModel(m);
         if (!ok) return;
         // ten layers in bands of triangle index, twenty levels across each layer's range
         for (int32_t t = 0; t < m.nTriangles; ++t) m.triangles[t].layer = uint8_t(int64_t(t) * BENCH_LAYERS / m.nTriangles);

@@ -1,15 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/image_export.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
 
 #include "platform/core/messages.h"
+#include "platform/core/temp_file.h"
 
 namespace {
 
@@ -32,48 +28,6 @@ constexpr uint32_t kBmpHeaderBytes = 54;  // 14-byte file header + 40-byte info 
 constexpr uint32_t kColours = 256;
 constexpr uint32_t kSunMagic = 0x59A66A95;
 constexpr uint32_t kSunStandard = 1, kSunEqualRgbMap = 1;
-
-// Opens `path` for writing from its start; `created` tells whether this open made the file.
-int openForWriting(const std::string& path, bool& created)
-{
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    created = fd >= 0;
-    if (fd >= 0 || errno != EEXIST) return fd;
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-}
-
-// A cut-off image is worse than none, but only a regular file this write made is ours to
-// remove: an existing file, a link or a device node that the path names stays.
-void removeCutOffFile(int fd, const std::string& path, bool created)
-{
-    struct stat opened, named;
-    if (!created || ::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) return;
-    if (::lstat(path.c_str(), &named) != 0 || named.st_dev != opened.st_dev || named.st_ino != opened.st_ino)
-        return;
-    ::unlink(path.c_str());
-}
-
-// Writes all of `bytes`; readable and writable by all, less the umask, as the suite's files are.
-bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    bool created = false;
-    int fd = openForWriting(path, created);
-    if (fd < 0) return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            int err = errno;
-            removeCutOffFile(fd, path, created);
-            ::close(fd);
-            errno = err;
-            return false;
-        }
-        done += size_t(n);
-    }
-    return ::close(fd) == 0;
-}
 
 }  // namespace
 
@@ -152,7 +106,9 @@ bool exportImage(const Surface& picture, const Colour palette[256], const std::s
         std::copy_n(all.begin() + ptrdiff_t(size_t(y) * picture.width), w, indices.begin() + ptrdiff_t(size_t(y) * w));
     std::vector<uint8_t> bytes = sunRaster ? sunRasterFileBytes(indices, w, h, palette)
                                            : bmpFileBytes(indices, w, h, palette);
-    if (!writeWholeFile(path, bytes)) {
+    // written through the name, as a link or a device the user named is the destination;
+    // readable and writable by all, less the umask, as the suite's files are
+    if (!replaceFile(path, bytes, {.way = ReplaceWay::InPlace})) {
         showFileError(path.c_str());
         return false;
     }

@@ -151,8 +151,8 @@ bool loadTextModelBytes(ModelStore& s, const ViewParts& p, const std::string& pa
     e = fillTextModel(s, data, size, scan);
     if (e.failed()) return refuse(s, e);
     ViewSettings& v = p.settings;
-    v.ltpitch = -60;
-    v.ltbear = 135;
+    v.ltpitch = kStartLightPitch;
+    v.ltbear = kStartLightBearing;
     computeLegendStatistics(s, p);
     computeBaseColours(s, p);
     computeShading(s, p);
@@ -176,8 +176,8 @@ bool finishBinaryLoad(ModelStore& s, const ViewParts& p)
     CopyModelPoints(s);
     s.reloadPending = s.viewTrianglesStale = true;
     if (v.defaultViewOnLoad) {
-        v.ltpitch = -60;
-        v.ltbear = 135;
+        v.ltpitch = kStartLightPitch;
+        v.ltbear = kStartLightBearing;
         v.aboveGround = 5;
         DisplaySwitches& d = v.show;
         d.Shade = d.grid = d.aspect = d.Furniture = true;

@@ -109,9 +109,9 @@ bool ResetView(ViewSettings& s, const ModelStore& store)
     double width = mx[0] - mn[0], depth = mx[1] - mn[1];
     s.planExtent = {mn[0] - 0.05 * width, mn[1] - 0.05 * depth, mx[0] + 0.05 * width, mx[1] + 0.05 * depth};
 
-    if (s.ltpitch == -60 && s.ltbear == 135) return false;
-    s.ltpitch = -60;
-    s.ltbear = 135;
+    if (s.ltpitch == kStartLightPitch && s.ltbear == kStartLightBearing) return false;
+    s.ltpitch = kStartLightPitch;
+    s.ltbear = kStartLightBearing;
     return true;
 }
 

@@ -42,11 +42,14 @@ struct PlanExtent {
     double minEast = 0, minNorth = 0, maxEast = 0, maxNorth = 0;
 };
 
+// The light of a start and of a view put back to its defaults, degrees.
+constexpr double kStartLightBearing = 135, kStartLightPitch = -60;
+
 struct ViewSettings {
     Camera camera;
     DisplaySwitches show;
     SystemPens pens;
-    double ltbear = 135, ltpitch = -60;  // light source, degrees
+    double ltbear = kStartLightBearing, ltpitch = kStartLightPitch;  // light source, degrees
     double aboveGround = 5;
     double moveStep = 1;
     double gspace = 10, cspace = 1;  // grid spacing, contour interval

@@ -2,12 +2,18 @@
 #include "model/job_files.h"
 
 #include "platform/core/env.h"
+#include "platform/core/program_start.h"
+#include "platform/core/settings.h"
 
 #include <cctype>
 
 namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 }  // namespace
+
+const JobRules kViewerJobRules = {kSettingShort, 3, kCurjobLine, kOldjobLine, 10, 10, true, true};
+// the painter reads longer lines and takes a job name of any length from "oldjob.dat"
+const JobRules kPainterJobRules = {260, 4, 1025, 260, 5, 200, false, false};
 
 std::string lowerCase(std::string s)
 {
@@ -46,18 +52,42 @@ bool commandLineFileTooLong(const char* rest)
     return argument.size() > kMaxFileWord || lastComponent(argument).size() > kMaxFileName;
 }
 
-bool splitCurrentJob(const std::string& value, std::string& jobPath, std::string& jobName,
-                     std::string& runName)
+bool splitCurrentJob(const std::string& value, const JobRules& rules, CurrentJob& job)
 {
     size_t dot = value.rfind('.');
     size_t sep = lastSeparator(value);
     if (dot == std::string::npos || sep == std::string::npos) return false;
     if (value.size() <= 6 || value.size() - dot - 1 != 3) return false;
-    if (dot <= sep || dot - sep - 1 <= 2) return false;
-    jobPath = value.substr(0, sep);
-    jobName = value.substr(sep + 1, dot - sep - 1);
-    runName = value.substr(value.size() - 1);
+    if (dot <= sep || dot - sep - 1 < rules.minJobName) return false;
+    job.value = value;
+    job.directory = value.substr(0, sep);
+    job.name = value.substr(sep + 1, dot - sep - 1);
+    job.run = value.substr(value.size() - 1);
     return true;
+}
+
+bool splitCurrentJob(const std::string& value, std::string& jobPath, std::string& jobName,
+                     std::string& runName, const JobRules& rules)
+{
+    CurrentJob job;
+    if (!splitCurrentJob(value, rules, job)) return false;
+    jobPath = job.directory;
+    jobName = job.name;
+    runName = job.run;
+    return true;
+}
+
+bool readCurrentJob(const JobRules& rules, CurrentJob& job)
+{
+    std::string value;
+    return readSetting(SettingsRoot::CurrentUser, kSuiteKey, "Current Job", rules.currentJobCapacity, value) &&
+           splitCurrentJob(value, rules, job);
+}
+
+std::string currentJobTriangleFile(const CurrentJob& job, const JobRules& rules)
+{
+    std::string file = job.name + ".ut" + job.run;
+    return rules.nameWithDirectory ? job.directory + kPathSeparator + file : file;
 }
 
 bool curjobDirectoryOfLine(std::string line, std::string& directory)
@@ -68,11 +98,38 @@ bool curjobDirectoryOfLine(std::string line, std::string& directory)
     return true;
 }
 
+bool oldjobOfLine(const std::string& line, const JobRules& rules, OldJob& job)
+{
+    if (line.size() < rules.oldjobMin || line.size() > rules.oldjobMax) return false;
+    bool lineFeed = !line.empty() && line.back() == '\n';
+    if (rules.oldjobLineFeed && !lineFeed) return false;
+    std::string text = lineFeed ? line.substr(0, line.size() - 1) : line;
+    if (text.size() < 2) return false;
+    job.run = text.back();
+    job.name = text.substr(0, text.size() - 1);
+    job.fileName = lowerCase(job.name + ".ut" + job.run);
+    return true;
+}
+
 bool oldjobNameOfLine(const std::string& line, std::string& name)
 {
-    if (line.size() != 10 || line.back() != '\n') return false;
-    name = lowerCase(line.substr(0, 8) + ".ut" + line[8]);
+    OldJob job;
+    if (!oldjobOfLine(line, kViewerJobRules, job)) return false;
+    name = job.fileName;
     return true;
+}
+
+bool readOldjob(const JobRules& rules, OldJob& job)
+{
+    std::string line;
+    return readFirstLine("oldjob.dat", rules.oldjobLine, line) && oldjobOfLine(line, rules, job);
+}
+
+bool readCurjobDirectory(const std::string& home, const JobRules& rules, std::string& directory)
+{
+    std::string line;
+    if (home.size() < 4 || !isAbsolutePath(home)) return false;
+    return readFirstLine(joinPath(home, "curjob"), rules.curjobLine, line) && curjobDirectoryOfLine(line, directory);
 }
 
 bool curjobDirectoryOf(const unsigned char* data, size_t size, std::string& directory)
@@ -80,9 +137,12 @@ bool curjobDirectoryOf(const unsigned char* data, size_t size, std::string& dire
     return curjobDirectoryOfLine(firstLineOf(data, size, kCurjobLine), directory);
 }
 
-bool oldjobNameOf(const unsigned char* data, size_t size, std::string& name)
+bool oldjobNameOf(const unsigned char* data, size_t size, std::string& name, const JobRules& rules)
 {
-    return oldjobNameOfLine(firstLineOf(data, size, kOldjobLine), name);
+    OldJob job;
+    if (!oldjobOfLine(firstLineOf(data, size, rules.oldjobLine), rules, job)) return false;
+    name = job.fileName;
+    return true;
 }
 
 bool isCommandBlank(char c) { return c == ' ' || c == '\t'; }

@@ -4,14 +4,13 @@
 #include <cstring>
 #include <memory>
 
-#include <sys/stat.h>
-
 #include "painter/painter_messages.h"
 #include "painter_engine/drainage.h"
 #include "painter_engine/painter_model.h"
 #include "painter_engine/painter_strings.h"
 #include "platform/core/messages.h"
 #include "platform/core/env.h"
+#include "platform/core/file_read.h"
 #include "platform/core/settings.h"
 #include "platform/core/xml_text.h"
 
@@ -38,8 +37,7 @@ bool namedParametersReadable(const std::string& name)
 bool referenceReadable(const std::string& triangles, const std::string& points)
 {
     for (const std::string& name : {triangles, points}) {
-        struct stat st;
-        if (stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && canReadFile(name)) continue;
+        if (holdsRegularData(name) && canReadFile(name)) continue;
         showError("Cannot read the reference model <%s>", name.c_str());
         return false;
     }

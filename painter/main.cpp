@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tramb: words beginning with "--" run a batch job without a window; the rest is the suite's
 // command line, which reaches the option parser without them.
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "painter/painter_messages.h"
 #include "painter/windows/painter_windows.h"
 #include "platform/core/messages.h"
+#include "platform/core/options.h"
 #include "painter_engine/painter_strings.h"
 
 namespace {
@@ -50,42 +52,8 @@ int usageError(const std::string& text)
     return 2;
 }
 
-bool parseNumber(const char* s, double& out)
-{
-    char* end = nullptr;
-    out = strtod(s, &end);
-    // "inf" and "nan" read as numbers but no level can be generated from them
-    return end != s && *end == '\0' && std::isfinite(out);
-}
-
-// A whole number within [low, high], read without overflow ("4294967304" is refused, not 8).
-bool parseBounded(const std::string& s, long low, long high, long& out)
-{
-    if (s.empty() || s.size() > 9) return false;
-    long v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + (c - '0');
-    }
-    if (v < low || v > high) return false;
-    out = v;
-    return true;
-}
-
 constexpr long PLAN_SIZE_MIN = 5, PLAN_SIZE_MAX = 16384;
 constexpr double ANGLE_LIMIT = 360;
-
-bool parseSize(const char* text, int& w, int& h)
-{
-    std::string s = text;
-    size_t x = s.find('x');
-    long a, b;
-    if (x == std::string::npos || !parseBounded(s.substr(0, x), PLAN_SIZE_MIN, PLAN_SIZE_MAX, a) ||
-        !parseBounded(s.substr(x + 1), PLAN_SIZE_MIN, PLAN_SIZE_MAX, b))
-        return false;
-    w = int(a), h = int(b);
-    return true;
-}
 
 }  // namespace
 
@@ -99,84 +67,60 @@ int main(int argc, char** argv)
     VolumeOptions volumes;
     ClassifyOptions classify;
     PlanPictureOptions plan;
-    bool haveOut = false, longWords = false;
-    std::vector<std::string> rest;
-    for (int i = 1; i < argc; ++i) {
-        std::string word = argv[i];
-        if (word.rfind("--", 0) != 0) {
-            rest.push_back(word);
-            continue;
-        }
-        longWords = true;
-        auto value = [&](const char* what) -> const char* {
-            if (i + 1 >= argc) return nullptr;
-            (void)what;
-            return argv[++i];
+    bool haveOut = false, longWords = false, help = false, version = false;
+    std::string error;
+    auto commandWords = [&](const char* name, size_t words) {
+        return [&, name, words](const char* v) {
+            if (!command.empty() && (command != name || args.size() >= words)) {
+                error = command + " and " + name + " cannot be combined";
+                return false;
+            }
+            command = name;
+            args.push_back(v);
+            return true;
         };
-        if (word == "--help") {
-            fputs(HELP, stdout);
-            return 0;
-        }
-        if (word == "--version") {
-            printf("%s\n", VERSION);
-            return 0;
-        }
-        if (word == "--info" || word == "--volumes" || word == "--classify" || word == "--plan") {
-            if (!command.empty()) return usageError(command + " and " + word + " cannot be combined");
-            command = word;
-            int words = word == "--info" || word == "--plan" ? 1 : 2;
-            for (int k = 0; k < words; ++k) {
-                const char* v = value(word.c_str());
-                if (!v) return usageError(word + (words == 1 ? " needs a model file name" : " needs two words (see --help)"));
-                args.push_back(v);
-            }
-            continue;
-        }
-        if (word == "--params" || word == "--reference" || word == "--increment" || word == "--extra-height") {
-            const char* v = value(word.c_str());
-            if (!v) return usageError(word + " needs a value");
-            if (word == "--params") {
-                volumes.parameterFile = classify.parameterFile = v;
-            } else if (word == "--reference") {
-                classify.referenceFile = v;
-            } else {
-                double x;
-                if (!parseNumber(v, x)) return usageError(word + " needs a number, not \"" + v + "\"");
-                if (word == "--increment") volumes.haveIncrement = true, volumes.increment = x;
-                else volumes.haveExtraHeight = true, volumes.extraHeight = x;
-            }
-            continue;
-        }
-        if (word == "--out" || word == "--size" || word == "--bearing" || word == "--tilt") {
-            const char* v = value(word.c_str());
-            if (!v) return usageError(word + " needs a value");
-            if (word == "--out") {
-                plan.outPath = v;
-                haveOut = true;
-            } else if (word == "--size") {
-                if (!parseSize(v, plan.width, plan.height))
-                    return usageError("--size needs WIDTHxHEIGHT, each 5 to 16384, not \"" + std::string(v) + "\"");
-            } else {
-                double x;
-                if (!parseNumber(v, x) || std::fabs(x) > ANGLE_LIMIT)
-                    return usageError(word + " needs degrees from -360 to 360, not \"" + v + "\"");
-                if (word == "--bearing") plan.haveBearing = true, plan.bearing = x;
-                else plan.haveTilt = true, plan.tilt = x;
-            }
-            continue;
-        }
-        if (word == "--generate") {
-            volumes.generate = true;
-            continue;
-        }
-        return usageError("unknown option " + word + " (try --help)");
+    };
+    auto number = [](bool& given, double& to, double limit) {
+        return [&given, &to, limit](const char* v) { return given = parseDecimal(v, -limit, limit, to); };
+    };
+    char sizes[64];
+    snprintf(sizes, sizeof sizes, "WIDTHxHEIGHT, each a whole number from %ld to %ld", PLAN_SIZE_MIN, PLAN_SIZE_MAX);
+    const std::vector<OptionRule> rules = {
+        {"--help", nullptr, "", [&](const char*) { return help = true; }, 1, true},
+        {"--version", nullptr, "", [&](const char*) { return version = true; }, 1, true},
+        {"--info", "a model file name", "", commandWords("--info", 1)},
+        {"--plan", "a model file name", "", commandWords("--plan", 1)},
+        {"--volumes", "two words (see --help)", "", commandWords("--volumes", 2), 2},
+        {"--classify", "two words (see --help)", "", commandWords("--classify", 2), 2},
+        {"--params", "a value", "", [&](const char* v) { return volumes.parameterFile = classify.parameterFile = v, true; }},
+        {"--reference", "a value", "", [&](const char* v) { return classify.referenceFile = v, true; }},
+        {"--increment", "a value", "a number", number(volumes.haveIncrement, volumes.increment, DBL_MAX)},
+        {"--extra-height", "a value", "a number", number(volumes.haveExtraHeight, volumes.extraHeight, DBL_MAX)},
+        {"--out", "a value", "", [&](const char* v) { return plan.outPath = v, haveOut = true; }},
+        {"--size", "a value", sizes,
+         [&](const char* v) { return parseSize(v, PLAN_SIZE_MIN, PLAN_SIZE_MAX, plan.width, plan.height); }},
+        {"--bearing", "a value", "degrees from -360 to 360", number(plan.haveBearing, plan.bearing, ANGLE_LIMIT)},
+        {"--tilt", "a value", "degrees from -360 to 360", number(plan.haveTilt, plan.tilt, ANGLE_LIMIT)},
+        {"--generate", nullptr, "", [&](const char*) { return volumes.generate = true; }},
+    };
+    const OptionWording wording{"", "(try --help)"};
+    std::vector<std::string> rest;
+    if (!parseOptionWords(argc - 1, argv + 1, rules, wording, rest, error)) return usageError(error);
+    if (help) {
+        fputs(HELP, stdout);
+        return 0;
     }
+    if (version) {
+        printf("%s\n", VERSION);
+        return 0;
+    }
+    for (int i = 1; i < argc && !longWords; ++i) longWords = strncmp(argv[i], "--", 2) == 0;
 
     if (command.empty()) {
         if (longWords) return usageError("these options need --info, --volumes, --classify or --plan (try --help)");
         return startPainter(argc, argv);
     }
-    if (!rest.empty()) return usageError("unexpected word \"" + rest.front() + "\" (try --help)");
+    if (!rest.empty()) return usageError(unexpectedWord(wording, rest.front().c_str()));
     if (command == "--plan") {
         if (!haveOut) return usageError("--plan needs --out F.png");
         plan.modelPath = args[0];

@@ -41,7 +41,7 @@ bool openModel(PainterState& p, const std::string& path, const OpenOptions& o)
     std::string name = lastComponent(path);
     std::string jobBase;
     char run = 0;
-    if (checkTriangleFileName(name.c_str(), jobBase, run) != 0) {
+    if (!checkTriangleFileName(name.c_str(), jobBase, run)) {
         p.openFailure = OpenFailure::BadName;
         return false;
     }
@@ -55,13 +55,13 @@ bool openModel(PainterState& p, const std::string& path, const OpenOptions& o)
     }
     // a file that cannot be opened for the lock is reported by the loader below
     PainterModel fresh;
-    if (loadModelFiles(fresh, path.c_str()) != 0) {
+    if (!loadModelFiles(fresh, path.c_str())) {
         releaseModel(fresh);
         unlockFile(lock);
         p.openFailure = OpenFailure::Load;
         return false;
     }
-    if (prepareModel(fresh) != 0) {
+    if (!prepareModel(fresh)) {
         releaseModel(fresh);
         unlockFile(lock);
         p.openFailure = OpenFailure::Prepare;

@@ -11,37 +11,13 @@
 #include "painter_engine/painter_model.h"
 #include "platform/core/env.h"
 #include "platform/core/locale.h"
+#include "platform/core/program_start.h"
 #include "platform/core/settings.h"
 #include "platform/core/trace.h"
 
 namespace painter {
 
 namespace {
-
-constexpr const char* SUITE_KEY = "Software\\Orvel Software";
-constexpr int ENGLISH = 3;
-constexpr size_t CURJOB_LINE = 1025;  // at most 1024 characters
-constexpr size_t OLDJOB_LINE = 260;   // at most 259 characters with the line feed
-
-// The painter's locale table: index 1 is Simplified and 2 Traditional Chinese.
-struct LanguageLcids {
-    int index;
-    unsigned lcids[20];
-};
-const LanguageLcids LANGUAGE_LCIDS[] = {
-    {0, {0x1111}},                                            // Bahasa
-    {1, {0x0804, 0x0C04}},                                    // Chinese (Simplified)
-    {2, {0x0404, 0x1004}},                                    // Chinese (Traditional)
-    {4, {0x040C, 0x080C, 0x0C0C, 0x100C, 0x140C}},            // French
-    {5, {0x0407, 0x0807, 0x0C07, 0x1007, 0x1407}},            // German
-    {6, {0x0410, 0x0810}},                                    // Italian
-    {7, {0x0411}},                                            // Japanese
-    {8, {0x0412}},                                            // Korean
-    {9, {0x0416, 0x0816}},                                    // Portuguese
-    {10, {0x040A, 0x080A, 0x0C0A, 0x100A, 0x140A, 0x180A, 0x1C0A, 0x200A, 0x240A, 0x280A,
-          0x2C0A, 0x300A, 0x340A, 0x380A, 0x3C0A, 0x400A, 0x440A, 0x480A, 0x4C0A, 0x500A}},  // Spanish
-    {11, {0x041E}},                                           // Thai
-};
 
 bool isBlank(char c) { return isCommandBlank(c); }
 
@@ -71,17 +47,9 @@ void traceJob(const char* format, const PainterState& p, const std::string& last
 
 }  // namespace
 
-int defaultLanguageIndex(unsigned lcid)
-{
-    for (const LanguageLcids& row : LANGUAGE_LCIDS)
-        for (unsigned id : row.lcids)
-            if (id != 0 && id == lcid) return row.index;
-    return ENGLISH;
-}
-
 int startLanguageIndex()
 {
-    int index = defaultLanguageIndex(userLocaleLcid());
+    int index = languageIndexOfLcid(userLocaleLcid(), LanguageNumbering::Painter);
     int stored;
     if (readLanguage(stored)) index = stored;
     return index;
@@ -109,7 +77,7 @@ size_t takeCommandLineFile(const char* rest, std::string& name, size_t capacity)
 std::string findLibraryDirectory()
 {
     std::string dir;
-    if (readSetting(SettingsRoot::CurrentUser, SUITE_KEY, "Current Library", 260, dir) && !dir.empty()) return dir;
+    if (readSetting(SettingsRoot::CurrentUser, kSuiteKey, "Current Library", 260, dir) && !dir.empty()) return dir;
     if (readEnvironment("ORVL$LIB", dir)) return dir;
     if (readInstallHome(dir) && !dir.empty()) return dir;
     if (readEnvironment("ORVL$PROG", dir)) return dir;
@@ -119,67 +87,47 @@ std::string findLibraryDirectory()
 void locateCurrentJob(PainterState& p)
 {
     p.jobPath = "/orvel";
-    std::string value;
-    if (readSetting(SettingsRoot::CurrentUser, SUITE_KEY, "Current Job", 260, value)) {
-        size_t dot = value.rfind('.'), sep = lastSeparator(value);
-        if (dot != std::string::npos && sep != std::string::npos && value.size() - dot - 1 == 3 && dot > sep &&
-            dot - sep - 1 > 3) {
-            p.currentJobPath = value;
-            std::string dir = value.substr(0, sep);
-            changeDirectory(dir);
-            p.jobPath = dir;
-            p.runName = value.back();
-            p.jobName = value.substr(sep + 1, dot - sep - 1);
-            traceJob("\nCurrent job <%s> run <%s>\nCurrent Directory <%s>\nPath <%s>\n", p, value);
-            return;
-        }
+    CurrentJob job;
+    if (readCurrentJob(kPainterJobRules, job)) {
+        p.currentJobPath = job.value;
+        changeDirectory(job.directory);
+        p.jobPath = job.directory;
+        p.runName = job.run.back();
+        p.jobName = job.name;
+        traceJob("\nCurrent job <%s> run <%s>\nCurrent Directory <%s>\nPath <%s>\n", p, job.value);
+        return;
     }
-    std::string library = findLibraryDirectory();
-    if (library.size() <= 3 || !isAbsolutePath(library)) return;
-    std::string line;
-    if (!readFirstLine(joinPath(library, "curjob"), CURJOB_LINE, line)) return;
-    if (line.size() < 4 || !isAbsolutePath(line) || line.back() != '\n') return;
-    line.pop_back();
-    changeDirectory(line);
-    traceJob("\nCurrent job (2) <%s> run <%s>\nCurrent Directory <%s>\nPath <%s>\n", p, line);
+    std::string directory;
+    if (!readCurjobDirectory(findLibraryDirectory(), kPainterJobRules, directory)) return;
+    changeDirectory(directory);
+    traceJob("\nCurrent job (2) <%s> run <%s>\nCurrent Directory <%s>\nPath <%s>\n", p, directory);
 }
 
 bool findJobFromControlFiles(PainterState& p, std::string& name)
 {
     p.libraryPath = findLibraryDirectory();
-    const std::string& c = p.currentJobPath;
-    if (!c.empty()) {
-        size_t dot = c.rfind('.'), sep = lastSeparator(c);
-        if (dot != std::string::npos && sep != std::string::npos && sep < dot && c.size() - dot - 1 == 3) {
-            std::string file = c.substr(sep + 1);
-            size_t fileDot = dot - sep - 1;
-            file[fileDot + 1] = 'u';
-            file[fileDot + 2] = 't';
-            name = file;
-            p.runName = c.back();
-            p.jobName = c.substr(sep + 1, dot - sep - 1);
-            p.jobPath = c.substr(0, sep);
+    if (!p.currentJobPath.empty()) {
+        CurrentJob job;
+        if (splitCurrentJob(p.currentJobPath, kPainterJobRules, job)) {
+            name = currentJobTriangleFile(job, kPainterJobRules);
+            p.runName = job.run.back();
+            p.jobName = job.name;
+            p.jobPath = job.directory;
             traceLogf("\nCurrent job <%s> and run <%c>\nCurrent directory <%s>\nControl Path <%s>\nLibrary <%s>\n",
-                      p.jobName.c_str(), p.runName, p.jobPath.c_str(), c.c_str(), p.libraryPath.c_str());
+                      p.jobName.c_str(), p.runName, p.jobPath.c_str(), job.value.c_str(), p.libraryPath.c_str());
             return true;
         }
         traceLog("\nfile failed \n");
     }
-    std::string line;
-    if (!readFirstLine("oldjob.dat", OLDJOB_LINE, line)) return false;
-    if (line.size() <= 4 || line.size() > 200) return false;  // "hil" and its line feed is too short
-    if (line.back() == '\n') line.pop_back();
-    // the job name directly followed by the run character
-    if (line.size() < 2) return false;
-    char run = line.back();
-    std::string job = line.substr(0, line.size() - 1);
-    name = lowerCase(job + ".ut" + run);
-    p.runName = run;
-    p.jobName = job;
+    OldJob old;
+    if (!readOldjob(kPainterJobRules, old)) return false;
+    name = old.fileName;
+    p.runName = old.run;
+    p.jobName = old.name;
     return true;
 }
 
-int findTriangleFileName(PainterState& p, const char* rest)
+bool findTriangleFileName(PainterState& p, const char* rest)
 {
     if (p.useRegistryJob) locateCurrentJob(p);
     std::string name;
@@ -187,32 +135,19 @@ int findTriangleFileName(PainterState& p, const char* rest)
     if (name.empty() && rest && commandLineFileTooLong(rest)) {
         showError("The file name is too long: at most %zu characters, %zu of them after the last /", kMaxFileWord,
                   kMaxFileName);
-        return 1;
+        return false;
     }
     if (name.empty() && !findJobFromControlFiles(p, name)) {
         showError("Can't get current job name");
-        return 1;
+        return false;
     }
     std::string jobBase;
     char run = 0;
-    if (checkTriangleFileName(name.c_str(), jobBase, run) != 0) return 1;
+    if (!checkTriangleFileName(name.c_str(), jobBase, run)) return false;
     p.triangleFileName = name;
     p.settings.referenceJob.job = jobBase;
     p.settings.referenceJob.run = run;
-    return 0;
-}
-
-std::string joinCommandLine(int argc, char** argv)
-{
-    std::string line;
-    for (int i = 0; i < argc; ++i) {
-        if (i > 0) line += ' ';
-        bool blank = strpbrk(argv[i], " \t") != nullptr;
-        if (blank) line += '"';
-        line += argv[i];
-        if (blank) line += '"';
-    }
-    return line;
+    return true;
 }
 
 }  // namespace painter

@@ -2,11 +2,14 @@
 // Start-up services of the painter that need no window: its option letters, the file named on
 // the command line, where the current job lies (settings store, "curjob", "oldjob.dat"), which
 // triangle file starts, and the language of the user's locale. The names live in a namespace
-// of their own as the viewer has services of the same names with other rules.
+// of their own as the viewer has services of the same names; the job's texts are read by the
+// shared job location (model/job_files.h) with the painter's rules.
 #pragma once
 
 #include <cstddef>
 #include <string>
+
+#include "platform/core/program_start.h"
 
 struct PainterState;
 
@@ -16,7 +19,7 @@ constexpr size_t NAME_CAPACITY = 260;
 
 // Language index of a locale identifier (LCID): the painter's table (its two Chinese indexes
 // are the other way round from the viewer's); 3 (English) for any not listed.
-int defaultLanguageIndex(unsigned lcid);
+inline int defaultLanguageIndex(unsigned lcid) { return languageIndexOfLcid(lcid, LanguageNumbering::Painter); }
 // The locale's index, replaced by the stored "Language" value when there is one.
 int startLanguageIndex();
 
@@ -34,12 +37,9 @@ void locateCurrentJob(PainterState& p);
 // The library directory into libraryPath, then the triangle file name from currentJobPath or
 // from "oldjob.dat" in the working directory. False when neither gives one.
 bool findJobFromControlFiles(PainterState& p, std::string& name);
-// Settles triangleFileName and the reference job: 0 when done, 1 after a message.
-int findTriangleFileName(PainterState& p, const char* rest);
+// Settles triangleFileName and the reference job: true when done, false after a message.
+bool findTriangleFileName(PainterState& p, const char* rest);
 
 // The library directory: "Current Library", ORVL$LIB, the install home, ORVL$PROG; "" for none.
 std::string findLibraryDirectory();
-// Joins program arguments into one command line, quoting a word that holds a blank.
-std::string joinCommandLine(int argc, char** argv);
-
 }  // namespace painter

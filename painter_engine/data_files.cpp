@@ -16,15 +16,13 @@
 #include <cstring>
 #include <ctime>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "painter_engine/areas_volumes.h"
 #include "painter_engine/classes.h"
 #include "painter_engine/painter_model.h"
 #include "painter_engine/painter_palette.h"
 #include "painter_engine/painter_view.h"
 #include "platform/core/decimal.h"
+#include "platform/core/file_read.h"
 #include "platform/core/messages.h"
 #include "platform/core/temp_file.h"
 #include "platform/core/trace.h"
@@ -32,31 +30,16 @@
 
 namespace {
 
-// The whole text goes to a temporary file of its own beside `name` that then replaces it, so a
-// failed write never leaves a half-written file; where no file can be made beside it, in place.
+// A failed write never leaves a half-written file; where no file can be made beside it, in place.
 bool writeWholeFile(const std::string& name, const std::string& text)
 {
-    std::string temp;
-    int fd = -1;
-    if (createFileBeside(name, temp, fd)) {
-        FILE* f = fdopen(fd, "wb");
-        bool ok = f && fwrite(text.data(), 1, text.size(), f) == text.size();
-        ok = (f ? fclose(f) == 0 : close(fd) == 0) && ok;
-        if (ok && rename(temp.c_str(), name.c_str()) == 0) return true;
-        remove(temp.c_str());
-        if (!ok) return false;
-    }
-    FILE* f = fopen(name.c_str(), "wb");
-    if (!f) return false;
-    bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
-    return (fclose(f) == 0) && ok;
+    return bool(replaceFile(name, text, {.way = ReplaceWay::BesideElseInPlace}));
 }
 
 // A regular file of some length is there: what a reader could not read would be lost.
 bool holdsData(const std::string& name)
 {
-    struct stat st;
-    return stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+    return holdsRegularData(name);
 }
 
 // The file's text parsed from our own zero-padded copy: the library's loader over-reads a
@@ -88,21 +71,13 @@ bool copyWholeFile(const std::string& from, const std::string& to)
 {
     FILE* in = fopen(from.c_str(), "rb");
     if (!in) return false;
-    std::string temp;
-    int fd = -1;
-    createFileBeside(to, temp, fd);
-    FILE* out = fd >= 0 ? fdopen(fd, "wb") : nullptr;
-    if (fd >= 0 && !out) close(fd);
-    bool ok = out != nullptr;
+    std::string bytes;
     char buf[65536];
     size_t n;
-    while (ok && (n = fread(buf, 1, sizeof buf, in)) > 0) ok = fwrite(buf, 1, n, out) == n;
-    ok = ok && !ferror(in);
+    while ((n = fread(buf, 1, sizeof buf, in)) > 0) bytes.append(buf, n);
+    bool ok = !ferror(in);
     fclose(in);
-    if (out) ok = (fclose(out) == 0) && ok;
-    if (ok && rename(temp.c_str(), to.c_str()) == 0) return true;
-    if (fd >= 0) remove(temp.c_str());
-    return false;
+    return ok && replaceFile(to, bytes);
 }
 
 // Before `name` is written over: a file there that its reader cannot take is kept as NAME~.

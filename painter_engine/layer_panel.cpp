@@ -72,8 +72,7 @@ bool clickLayerPanel(LayerPalette& p, PainterTools& tools, int x, int y, PanelBu
     std::copy(std::begin(p.frozen), std::end(p.frozen), frozenBefore);
     if (c.layer >= 0) {
         int L = c.layer;
-        p.currentLayer = L;
-        pushLayerHistory(tools, tools.selectedSlot, L);
+        selectLayer(p, tools, L, SELECT_HISTORY);
         if (button == PanelButton::Left) {
             p.frozen[L] = p.hidden[L] = false;
         } else {

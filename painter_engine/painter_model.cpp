@@ -10,12 +10,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/core/env.h"
+#include "platform/core/file_read.h"
 #include "platform/core/messages.h"
 #include "painter_engine/painter_strings.h"
 #include "platform/core/strings.h"
@@ -51,50 +49,14 @@ double planDeterminant(const PointRecord& A, const PointRecord& B, const PointRe
     return (C.y - A.y) * (B.x - A.x) - (C.x - A.x) * (B.y - A.y);
 }
 
-// Writes all bytes; false on a short write.
-bool writeAll(int fd, const void* data, size_t size)
-{
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    while (size > 0) {
-        ssize_t n = write(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
-// One file of the save: to a temporary of its own beside `target` (its name into `temp`), set
-// to `size` bytes and filled. False after its message.
-bool writeCopy(const std::string& target, std::string& temp, const void* data, size_t size, const char* openMessage,
+// One file of the save, staged beside `target` and on the disk. False after its message: the
+// open message when nothing can be made beside it, the make message for a failed write.
+bool writeCopy(const std::string& target, StagedFile& staged, const void* data, size_t size, const char* openMessage,
                const char* makeMessage)
 {
-    int fd = -1;
-    if (!createFileBeside(target, temp, fd)) {
-        showError(openMessage, target.c_str());
-        return false;
-    }
-    bool ok = ftruncate(fd, off_t(size)) == 0;
-    if (!ok) showError(makeMessage, target.c_str());
-    if (ok && size > 0) {
-        ok = lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, data, size) && fsync(fd) == 0;
-        if (!ok) showError(makeMessage, target.c_str());
-    }
-    if (close(fd) != 0 && ok) {
-        showError(makeMessage, target.c_str());
-        ok = false;
-    }
-    if (!ok) unlink(temp.c_str());
-    return ok;
-}
-
-// True when `path` names the file open on `fd` (the same inode, whatever the spelling).
-bool isOpenFile(const std::string& path, int fd)
-{
-    struct stat a, b;
-    return fd >= 0 && stat(path.c_str(), &a) == 0 && fstat(fd, &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+    WriteResult r = stageFile(target, data, size, {.sync = true}, staged);
+    if (!r) showError(r.stage == WriteStage::Create ? openMessage : makeMessage, target.c_str());
+    return bool(r);
 }
 
 }  // namespace
@@ -102,17 +64,17 @@ bool isOpenFile(const std::string& path, int fd)
 // ---------------------------------------------------------------------------------------------
 // Names
 
-int checkTriangleFileName(const char* name, std::string& jobBase, char& runChar)
+bool checkTriangleFileName(const char* name, std::string& jobBase, char& runChar)
 {
     size_t n = name ? strlen(name) : 0;
     if (!name || !hasModelNameShape(name) || (name[n - 3] != 'U' && name[n - 3] != 'u') ||
         (name[n - 2] != 'T' && name[n - 2] != 't')) {
         showError("\"%s\": Not a valid UT file name", name ? name : "");
-        return 1;
+        return false;
     }
     jobBase.assign(name, n - 4);
     runChar = name[n - 1];
-    return 0;
+    return true;
 }
 
 bool deriveModelFileNames(const std::string& name, PainterModel& m)
@@ -139,26 +101,26 @@ bool deriveModelFileNames(const std::string& name, PainterModel& m)
 // ---------------------------------------------------------------------------------------------
 // Loading
 
-int loadModelFiles(PainterModel& m, const char* triangleFileName)
+bool loadModelFiles(PainterModel& m, const char* triangleFileName)
 {
     releaseModel(m);
     std::string name = triangleFileName ? triangleFileName : "";
     if (!deriveModelFileNames(name, m)) {
         showError("\nDot not found in file name\nCannot open (triangle file) \"%s\"", name.c_str());
-        return 1;
+        return false;
     }
 
     trace3("\n<", m.pointsFile, " > points file\n");
     if (!mapFileRead(m.pointsFile.c_str(), m.pointsMap)) {
         showError("Cannot open (Points file) \"%s\"", m.pointsFile.c_str());
-        return 1;
+        return false;
     }
     // the points file is read by the rule both programs share; the painter has one word for its faults
     int32_t count = 0;
     if (countPointRecords(m.pointsMap.size, count) != ModelFault::None) {
         showError("No points");
         unmapFile(m.pointsMap);
-        return 1;
+        return false;
     }
     const size_t np = size_t(count);
     m.points = reinterpret_cast<const PointRecord*>(m.pointsMap.data);
@@ -171,7 +133,7 @@ int loadModelFiles(PainterModel& m, const char* triangleFileName)
     } catch (const std::bad_alloc&) {
         showError("malloc() failed on %s", "viewPoints");
         releaseModel(m);
-        return 1;
+        return false;
     }
 
     trace3("<", m.triangleFile, "> triangle file\n");
@@ -198,21 +160,21 @@ int loadModelFiles(PainterModel& m, const char* triangleFileName)
 
     if (!allocate(m.pointDepth, np, "pointDepth") || !allocate(m.drawList, nt, "drawList")) {
         releaseModel(m);
-        return 1;
+        return false;
     }
     m.drawCount = 0;
-    return 0;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Preparing
 
-int prepareModel(PainterModel& m)
+bool prepareModel(PainterModel& m)
 {
     size_t nt = size_t(m.nTriangles), np = size_t(m.nPoints);
     if (np < 4) {
         showError("No points");
-        return 1;
+        return false;
     }
 
     // extents over the model points (records 0..2 are reserved)
@@ -228,12 +190,12 @@ int prepareModel(PainterModel& m)
 
     if (!allocate(m.oldLayers, nt, "oldLayers") || !allocate(m.negTry, nt, "negTry") ||
         !allocate(m.trySlope, nt, "trySlope") || !allocate(m.trySlopeFact, nt, "trySlopeFact"))
-        return 1;
+        return false;
     computeTriangleSlopes(m);
     if (!allocate(m.backPaint, nt, "backPaint") || !allocate(m.backPoly, nt, "backPoly") ||
         !allocate(m.plotOrder, nt, "plotOrder") || !allocate(m.visited, nt, "visited") ||
         !allocate(m.degenerate, nt, "degenerate"))
-        return 1;
+        return false;
 
     // baseline, largest layer, and the triangles no measurement can use
     int largest = 0;
@@ -263,7 +225,7 @@ int prepareModel(PainterModel& m)
     m.zRange = m.zMax - m.zMin;
     m.xCentre = (m.xMin + m.xMax) / 2;
     m.yCentre = (m.yMin + m.yMax) / 2;
-    if (!allocate(m.clipCodes, np, "clipCodes") || !allocate(m.planClipCodes, np, "plan clipCodes")) return 1;
+    if (!allocate(m.clipCodes, np, "clipCodes") || !allocate(m.planClipCodes, np, "plan clipCodes")) return false;
 
     // digits of the pointer information
     auto digits = [](double v) {
@@ -275,7 +237,7 @@ int prepareModel(PainterModel& m)
     };
     m.pointerInfoDigits += digits(double(m.nTriangles)) + digits(m.xMax) + digits(m.yMax) + digits(m.zMax);
     m.currentTriangle = 0;
-    return 0;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -439,10 +401,10 @@ bool saveModelFiles(PainterModel& m, const char* triangleName, const char* point
 {
     flushTriangles(m);
     std::string tname = triangleName, pname = pointsName;
-    std::string ttemp, ptemp;  // names of their own, so two saves of one model never meet
+    StagedFile ttemp, ptemp;  // names of their own, so two saves of one model never meet
     // A target that is the model's own mapped file already holds the copy; replacing it would
     // leave the mapping on the old file and every later edit would be lost.
-    bool copyTriangles = !isOpenFile(tname, m.triangleMap.fd), copyPoints = !isOpenFile(pname, m.pointsMap.fd);
+    bool copyTriangles = !namesOpenFile(tname, m.triangleMap.fd), copyPoints = !namesOpenFile(pname, m.pointsMap.fd);
     trace3("\nsave <", tname, "> triangles \n");
     if (copyTriangles && !writeCopy(tname, ttemp, m.triangles, size_t(m.nTriangles) * sizeof(TriangleRecord),
                                     "Fails to open triangles <%s>", "Fails to make triangles <%s>"))
@@ -450,19 +412,17 @@ bool saveModelFiles(PainterModel& m, const char* triangleName, const char* point
     trace3("save <", pname, "> points \n");
     if (copyPoints && !writeCopy(pname, ptemp, m.points, size_t(m.nPoints) * sizeof(PointRecord),
                                  "Fails to open points <%s>", "Fails to make points <%s>")) {
-        if (copyTriangles) unlink(ttemp.c_str());
+        discardStagedFile(ttemp);
         return false;
     }
     // both copies are complete: only now replace the previous pair
-    if (copyTriangles && rename(ttemp.c_str(), tname.c_str()) != 0) {
+    if (copyTriangles && !commitStagedFile(ttemp)) {
         showError("Fails to make triangles <%s>", tname.c_str());
-        unlink(ttemp.c_str());
-        if (copyPoints) unlink(ptemp.c_str());
+        discardStagedFile(ptemp);
         return false;
     }
-    if (copyPoints && rename(ptemp.c_str(), pname.c_str()) != 0) {
+    if (copyPoints && !commitStagedFile(ptemp)) {
         showError("Fails to make points <%s>", pname.c_str());
-        unlink(ptemp.c_str());
         return false;
     }
     return true;

@@ -128,16 +128,16 @@ inline bool verticesInRange(const PainterModel& m, const TriangleRecord& t)
 }
 
 // Names
-// 0 and the job base name (the name less its last four characters) and run character, or 1
-// after "\"%s\": Not a valid UT file name".
-int checkTriangleFileName(const char* name, std::string& jobBase, char& runChar);
+// True with the job base name (the name less its last four characters) and run character;
+// false after "\"%s\": Not a valid UT file name".
+bool checkTriangleFileName(const char* name, std::string& jobBase, char& runChar);
 // The other names from a triangle file name: false when there is no dot at index 3 or later
 // followed by exactly three characters.
 bool deriveModelFileNames(const std::string& name, PainterModel& m);
 
-// Loading and preparing: 0 on success, 1 after an error message.
-int loadModelFiles(PainterModel& m, const char* triangleFileName);
-int prepareModel(PainterModel& m);
+// Loading and preparing: true when done, false after an error message.
+bool loadModelFiles(PainterModel& m, const char* triangleFileName);
+bool prepareModel(PainterModel& m);
 // Layers of a fresh triangulation (all 0) carried over by centroid from the backup pair.
 void recoverLayers(PainterModel& m, const char* backupTriangleName, const char* backupPointsName);
 void computeTriangleSlopes(PainterModel& m);

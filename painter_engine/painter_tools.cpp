@@ -248,18 +248,34 @@ bool pickModelPoint(PainterEngine& e, int sx, int sy, int32_t& triangle, double&
     return false;
 }
 
-int pickLayer(PainterEngine& e, int sx, int sy)
+int layerAt(PainterEngine& e, int sx, int sy)
 {
     int32_t t;
     double x, y, z;
     if (!pickModelPoint(e, sx, sy, t, x, y, z)) {
         e.model.currentTriangle = 0;
-        return 0;
+        return -1;
     }
     e.model.currentTriangle = t;
-    if (!triangleUsable(e.model, t)) return 0;
-    e.palette.currentLayer = e.model.triangles[t].layer;
-    return 1;
+    if (!triangleUsable(e.model, t)) return -1;
+    return e.model.triangles[t].layer;
+}
+
+bool pickLayer(PainterEngine& e, int sx, int sy)
+{
+    int L = layerAt(e, sx, sy);
+    if (L < 0) return false;
+    selectLayer(e.palette, e.tools, L, 0);
+    return true;
+}
+
+bool selectLayer(LayerPalette& p, PainterTools& tools, int L, unsigned parts)
+{
+    int before = p.currentLayer;
+    p.currentLayer = L & 255;
+    if (parts & SELECT_HISTORY) pushLayerHistory(tools, tools.selectedSlot, p.currentLayer);
+    if (parts & SELECT_SLOT) tools.slotLayer[tools.selectedSlot] = p.currentLayer;
+    return p.currentLayer != before;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -362,20 +378,9 @@ int floodAt(PainterEngine& e, int sx, int sy)
     return changed;
 }
 
-namespace {
-// The layer under the point without changing the current layer; -1 for none.
-int layerUnder(PainterEngine& e, int sx, int sy)
-{
-    int keep = e.palette.currentLayer;
-    int found = pickLayer(e, sx, sy) ? e.palette.currentLayer : -1;
-    e.palette.currentLayer = keep;
-    return found;
-}
-}
-
 void freezeAt(PainterEngine& e, int sx, int sy)
 {
-    int L = layerUnder(e, sx, sy);
+    int L = layerAt(e, sx, sy);
     if (L >= 0 && !e.palette.frozen[L]) {
         pushLayerHistory(e.tools, HISTORY_FREEZE, L);
         e.palette.frozen[L] = true;
@@ -385,7 +390,7 @@ void freezeAt(PainterEngine& e, int sx, int sy)
 
 void hideAt(PainterEngine& e, int sx, int sy)
 {
-    int L = layerUnder(e, sx, sy);
+    int L = layerAt(e, sx, sy);
     if (L >= 0 && (!e.palette.frozen[L] || !e.palette.hidden[L])) {
         pushLayerHistory(e.tools, HISTORY_HIDE, L);
         e.palette.frozen[L] = e.palette.hidden[L] = true;
@@ -424,11 +429,9 @@ int oops(PainterTools& tools, LayerPalette& p)
         p.frozen[L] = p.hidden[L] = false;
         return 1;
     }
-    if (e.kind >= 0 && e.kind < SLOT_COUNT) {
-        tools.selectedSlot = e.kind;
-        tools.slotLayer[e.kind] = L;
-    }
-    p.currentLayer = L;
+    bool slot = e.kind >= 0 && e.kind < SLOT_COUNT;
+    if (slot) tools.selectedSlot = e.kind;
+    selectLayer(p, tools, L, slot ? SELECT_SLOT : 0);
     return 0;
 }
 
@@ -463,23 +466,28 @@ void eraseBand(PainterEngine& e)
 }
 }
 
-void plotLeftDown(PainterEngine& e, int sx, int sy)
+ActionResult plotLeftDown(PainterEngine& e, int sx, int sy)
 {
     PainterTools& t = e.tools;
+    ActionResult r;
     switch (t.toolMode) {
-    case TOOL_PICK:
+    case TOOL_PICK: {
+        int before = e.palette.currentLayer;
+        size_t entries = t.layerHistory.size();
         pushLayerHistory(t, t.selectedSlot, e.palette.currentLayer);
-        if (pickLayer(e, sx, sy)) {
-            pushLayerHistory(t, t.selectedSlot, e.palette.currentLayer);
-            t.slotLayer[t.selectedSlot] = e.palette.currentLayer;
-        }
+        int L = layerAt(e, sx, sy);
+        if (L >= 0) selectLayer(e.palette, t, L, SELECT_HISTORY | SELECT_SLOT);
+        // a pick of the layer already current that the history already holds changes nothing
+        r.layerChanged = e.palette.currentLayer != before || t.layerHistory.size() > entries + 1;
         break;
+    }
     case TOOL_PAINT:
         t.dragging = true;
         t.pressX = sx, t.pressY = sy;
         t.bandShown = false;
         e.view.busy = true;
         beginIncrementalDraw(e);
+        r.capture = true;
         break;
     case TOOL_BRUSH:
         t.dragging = true;
@@ -489,6 +497,7 @@ void plotLeftDown(PainterEngine& e, int sx, int sy)
         beginStroke(e);
         brushSegment(e, sx, sy, sx, sy);
         showIncrementalDraw(e);
+        r.capture = true;
         break;
     case TOOL_FLOOD:
         e.view.busy = true;
@@ -500,17 +509,25 @@ void plotLeftDown(PainterEngine& e, int sx, int sy)
         e.view.busy = false;
         e.view.repaintPending = true;
         requestRedraw(e.view);
+        r.layerChanged = true;
         break;
-    case TOOL_FREEZE: freezeAt(e, sx, sy); break;
-    case TOOL_HIDE: hideAt(e, sx, sy); break;
+    case TOOL_FREEZE:
+        freezeAt(e, sx, sy);
+        r.layerChanged = r.visibilityChanged = r.redraw = true;
+        break;
+    case TOOL_HIDE:
+        hideAt(e, sx, sy);
+        r.layerChanged = r.visibilityChanged = r.redraw = true;
+        break;
     default: break;
     }
+    return r;
 }
 
-void plotMouseMove(PainterEngine& e, int sx, int sy, bool leftHeld)
+ActionResult plotMouseMove(PainterEngine& e, int sx, int sy, bool leftHeld)
 {
     PainterTools& t = e.tools;
-    if (!leftHeld || !t.dragging) return;
+    if (!leftHeld || !t.dragging) return {};
     if (t.toolMode == TOOL_BRUSH) {
         brushSegment(e, t.prevX, t.prevY, sx, sy);
         t.prevX = sx, t.prevY = sy;
@@ -524,12 +541,13 @@ void plotMouseMove(PainterEngine& e, int sx, int sy, bool leftHeld)
         }
         showIncrementalDraw(e);
     }
+    return {};
 }
 
-void plotLeftUp(PainterEngine& e, int sx, int sy)
+ActionResult plotLeftUp(PainterEngine& e, int sx, int sy)
 {
     PainterTools& t = e.tools;
-    if (!t.dragging) return;
+    if (!t.dragging) return {};
     t.dragging = false;
     if (t.toolMode == TOOL_BRUSH) {
         brushSegment(e, t.prevX, t.prevY, sx, sy);
@@ -544,4 +562,7 @@ void plotLeftUp(PainterEngine& e, int sx, int sy)
     endIncrementalDraw(e);
     e.view.busy = false;
     requestRedraw(e.view);
+    ActionResult r;
+    r.layerChanged = r.release = true;
+    return r;
 }

@@ -27,8 +27,19 @@ void clearUndo(PainterTools& tools);
 int sectionAlong(PainterModel& m, double x1, double y1, double x2, double y2);
 // The model point under a screen point: false when there is none.
 bool pickModelPoint(PainterEngine& e, int sx, int sy, int32_t& triangle, double& x, double& y, double& z);
-// 1 and currentLayer := the layer under the point, or 0.
-int pickLayer(PainterEngine& e, int sx, int sy);
+// The layer of the usable triangle under the point, -1 for none; the triangle becomes the
+// model's current one (0 for none).
+int layerAt(PainterEngine& e, int sx, int sy);
+// True with currentLayer := the layer under the point; false when there is none.
+bool pickLayer(PainterEngine& e, int sx, int sy);
+
+// Selecting a layer: besides making it current, each caller names the parts it wants.
+enum SelectParts : unsigned {
+    SELECT_HISTORY = 1,  // recorded in the layer history under the selected slot
+    SELECT_SLOT = 2,     // the selected slot takes the layer
+};
+// Makes layer L (masked to 0..255) the current one with `parts`. True when it was another.
+bool selectLayer(LayerPalette& p, PainterTools& tools, int L, unsigned parts);
 
 // Tools
 void beginStroke(PainterEngine& e);
@@ -46,7 +57,16 @@ int oops(PainterTools& tools, LayerPalette& p);
 // Closing the tool panel: the freezes and hides on top of the history are dropped.
 void dropFreezeHideHistory(PainterTools& tools);
 
+// What a pointer action changed, for the window to act on.
+struct ActionResult {
+    bool layerChanged = false;    // the current layer or the layers' states: the layer panels follow
+    bool visibilityChanged = false;  // a layer was frozen or hidden
+    bool redraw = false;          // the whole plan is drawn again
+    bool capture = false;         // a stroke began: the pointer is held until its release
+    bool release = false;         // the stroke ended: the pointer is let go
+};
+
 // Mouse behaviour in the main plan (the window delivers the events)
-void plotLeftDown(PainterEngine& e, int sx, int sy);
-void plotMouseMove(PainterEngine& e, int sx, int sy, bool leftHeld);
-void plotLeftUp(PainterEngine& e, int sx, int sy);
+ActionResult plotLeftDown(PainterEngine& e, int sx, int sy);
+ActionResult plotMouseMove(PainterEngine& e, int sx, int sy, bool leftHeld);
+ActionResult plotLeftUp(PainterEngine& e, int sx, int sy);

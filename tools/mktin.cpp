@@ -2,10 +2,14 @@
 // mktin: writes terrain models for tests, demos and benchmarks.
 #include "tools/terrain_gen.h"
 
+#include "platform/core/options.h"
+
+#include <cfloat>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 const char* const USAGE =
@@ -44,70 +48,59 @@ int fail(const std::string& text)
     fprintf(stderr, "mktin: %s\n", text.c_str());
     return 2;
 }
-
-bool parseInt(const char* s, int& out)
-{
-    char* end = nullptr;
-    long v = strtol(s, &end, 10);
-    if (end == s || *end != '\0' || v < -1000000000L || v > 1000000000L) return false;
-    out = int(v);
-    return true;
-}
-
-bool parseDouble(const char* s, double& out)
-{
-    char* end = nullptr;
-    out = strtod(s, &end);
-    return end != s && *end == '\0';
-}
-}
+}  // namespace
 
 int main(int argc, char** argv)
 {
     TerrainRequest req;
     std::string base, csv, formats, run = "1";
-    for (int a = 1; a < argc; ++a) {
-        std::string opt = argv[a];
-        if (opt == "--help" || opt == "-h") {
-            fputs(USAGE, stdout);
-            return 0;
-        }
-        if (opt.rfind("--", 0) == 0) {
-            if (a + 1 >= argc) return fail(opt + " needs a value (see --help)");
-            const char* value = argv[++a];
-            bool ok = true;
-            if (opt == "--size") {
-                ok = sscanf(value, "%dx%d", &req.columns, &req.rows) == 2;
-            } else if (opt == "--spacing") {
-                ok = parseDouble(value, req.spacing) && req.spacing > 0;
-            } else if (opt == "--origin") {
-                ok = sscanf(value, "%lf,%lf", &req.originEast, &req.originNorth) == 2;
-            } else if (opt == "--csv") {
-                csv = value;
-            } else if (opt == "--formats") {
-                formats = std::string(",") + value + ",";
-            } else if (opt == "--run") {
-                run = value;
-                ok = run.size() == 1 && run != "/";
-            } else if (opt == "--break-column" || opt == "--break-row") {
-                int k = 0;
-                ok = parseInt(value, k) && k >= 0;
-                (opt == "--break-column" ? req.breakColumns : req.breakRows).push_back(k);
-            } else if (opt == "--layers") {
-                ok = parseDouble(value, req.layerBand) && req.layerBand > 0;
-            } else if (opt == "--inactive") {
-                ok = parseInt(value, req.inactiveEvery) && req.inactiveEvery > 0;
-            } else {
-                return fail("unknown option " + opt + " (see --help)");
-            }
-            if (!ok) return fail("bad value for " + opt + ": " + value);
-            continue;
-        }
-        if (!base.empty()) return fail("one BASE name only (see --help)");
-        base = opt;
-    }
-    if (base.empty()) return fail("no BASE name given (see --help)");
+    bool help = false;
+    auto whole = [](long long low, int& to) {
+        return [low, &to](const char* v) {
+            long long n;
+            return parseWhole(v, low, 1000000000LL, n) && (to = int(n), true);
+        };
+    };
+    auto positive = [](double& to) {
+        return [&to](const char* v) { return parseDecimal(v, 0, DBL_MAX, to) && to > 0; };
+    };
+    auto line = [&](std::vector<int>& to) {
+        return [&to](const char* v) {
+            long long n;
+            return parseWhole(v, 0, 1000000000LL, n) && (to.push_back(int(n)), true);
+        };
+    };
+    const std::vector<OptionRule> rules = {
+        {"--help", nullptr, "", [&](const char*) { return help = true; }, 1, true},
+        {"--size", "COLSxROWS", "COLSxROWS, each a whole number from 2 to 20000",
+         [&](const char* v) { return parseSize(v, 2, 20000, req.columns, req.rows); }},
+        {"--spacing", "METRES", "a number above 0", positive(req.spacing)},
+        {"--origin", "EAST,NORTH", "EAST,NORTH, each a number",
+         [&](const char* v) { return parseDecimalPair(v, -DBL_MAX, DBL_MAX, req.originEast, req.originNorth); }},
+        {"--csv", "FILE", "", [&](const char* v) { return csv = v, true; }},
+        {"--formats", "LIST", "", [&](const char* v) { return formats = std::string(",") + v + ",", true; }},
+        {"--run", "C", "one character other than /",
+         [&](const char* v) { return run = v, run.size() == 1 && run != "/"; }},
+        {"--break-column", "K", "a grid column from 0", line(req.breakColumns)},
+        {"--break-row", "K", "a grid row from 0", line(req.breakRows)},
+        {"--layers", "BAND", "a number above 0", positive(req.layerBand)},
+        {"--inactive", "N", "a whole number from 1", whole(1, req.inactiveEvery)},
+    };
+    // "-h" is the short form of --help
+    std::vector<char*> words(argv + 1, argv + argc);
+    for (char*& w : words)
+        if (strcmp(w, "-h") == 0) w = const_cast<char*>("--help");
+    std::vector<std::string> names;
     std::string error;
+    if (!parseOptionWords(int(words.size()), words.data(), rules, {"", "(try --help)"}, names, error))
+        return fail(error);
+    if (help) {
+        fputs(USAGE, stdout);
+        return 0;
+    }
+    if (names.size() > 1) return fail("one BASE name only (try --help)");
+    if (!names.empty()) base = names[0];
+    if (base.empty()) return fail("no BASE name given (try --help)");
     if (!csv.empty() && !readHeightsCsv(csv, req, error)) return fail(error);
     TerrainGrid grid;
     if (!makeTerrain(req, grid, error)) return fail(error);

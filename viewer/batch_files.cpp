@@ -1,12 +1,48 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewer/batch_files.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cfloat>
 #include <cstdio>
 
 #include "engine/furniture.h"
 #include "model/model_store.h"
 #include "platform/core/messages.h"
+#include "platform/core/options.h"
 #include "viewer/view_file.h"
+
+namespace {
+
+bool setIsViewLine(const std::string& kv)
+{
+    size_t eq = kv.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 == kv.size()) return false;
+    std::string key = kv.substr(0, eq), value = kv.substr(eq + 1);
+    double number;
+    switch (viewFileKeyKind(key.c_str())) {
+    case ViewValueKind::None: return false;
+    case ViewValueKind::Flag: return value == "0" || value == "1";
+    case ViewValueKind::Real: return parseDecimal(value.c_str(), -DBL_MAX, DBL_MAX, number);
+    case ViewValueKind::Text:
+        return std::none_of(value.begin(), value.end(), [](char c) { return isspace((unsigned char)c); });
+    }
+    return false;
+}
+
+}  // namespace
+
+bool checkBatchSets(const char* command, const std::vector<std::string>& sets)
+{
+    for (const std::string& kv : sets) {
+        if (setIsViewLine(kv)) continue;
+        showError("%s: --set %s: expected KEY=VALUE with a single-view file key and its value "
+                  "(a flag 0 or 1, a number, or a text without blanks)",
+                  command, kv.c_str());
+        return false;
+    }
+    return true;
+}
 
 bool applyBatchFiles(const char* command, const BatchFiles& files, ParameterFileTarget& params,
                      ModelStore& store, std::string& logoFile, std::string& bitMapFile)

@@ -20,3 +20,8 @@ struct BatchFiles {
 // message shown when a file cannot be used; `command` ("--print") starts the messages.
 bool applyBatchFiles(const char* command, const BatchFiles& files, ParameterFileTarget& params,
                      ModelStore& store, std::string& logoFile, std::string& bitMapFile);
+
+// Every --set KEY=VALUE names a single-view file key with a value of its kind (a flag 0 or 1, a
+// finite decimal number, or a text without blanks); false after the message for the first that
+// does not, `command` ("--print") starting it.
+bool checkBatchSets(const char* command, const std::vector<std::string>& sets);

@@ -21,6 +21,7 @@
 #include "engine/statistics.h"
 #include "model/model_store.h"
 #include "platform/core/messages.h"
+#include "platform/core/options.h"
 #include "platform/core/pdf_file.h"
 #include "viewer/batch_files.h"
 #include "viewer/parameter_file.h"
@@ -47,125 +48,39 @@ struct PrintOptions {
     double mppX = 25.4e-3 / 96, mppY = 25.4e-3 / 96;
 };
 
-// A whole number from 1 to max, all of the text.
-bool wholeNumber(const std::string& t, int max, int& out)
-{
-    if (t.empty() || t.size() > 9) return false;
-    for (char c : t)
-        if (!isdigit((unsigned char)c)) return false;
-    long v = strtol(t.c_str(), nullptr, 10);
-    if (v < 1 || v > max) return false;
-    out = int(v);
-    return true;
-}
-
-// A plain finite decimal number, all of the text (no hexadecimal, infinity or not-a-number).
-bool decimal(const std::string& t, double& out)
-{
-    if (t.empty() || t.find_first_not_of("+-.0123456789eE") != std::string::npos) return false;
-    char* end = nullptr;
-    out = strtod(t.c_str(), &end);
-    return end && !*end && std::isfinite(out);
-}
-
-bool parseSize(const std::string& v, int& w, int& h)
-{
-    const size_t x = v.find('x');
-    return x != std::string::npos && wholeNumber(v.substr(0, x), kMaxSide, w) &&
-           wholeNumber(v.substr(x + 1), kMaxSide, h);
-}
-
-bool parseMpp(const std::string& v, double& x, double& y)
-{
-    const size_t c = v.find(',');
-    return c != std::string::npos && decimal(v.substr(0, c), x) && decimal(v.substr(c + 1), y) && x >= kMinMpp &&
-           x <= kMaxMpp && y >= kMinMpp && y <= kMaxMpp;
-}
-
-// KEY=VALUE as the single-view line "KEY VALUE", the value checked by the key's kind.
-bool setLine(const std::string& kv, std::string& line)
-{
-    const size_t eq = kv.find('=');
-    if (eq == std::string::npos || eq == 0 || eq + 1 == kv.size()) return false;
-    const std::string key = kv.substr(0, eq), value = kv.substr(eq + 1);
-    double number;
-    bool ok = false;
-    switch (viewFileKeyKind(key.c_str())) {
-    case ViewValueKind::None: break;
-    case ViewValueKind::Flag: ok = value == "0" || value == "1"; break;
-    case ViewValueKind::Real: ok = decimal(value, number); break;
-    case ViewValueKind::Text:
-        ok = value.find_first_of(" \t\r\n") == std::string::npos;
-        break;
-    }
-    line = key + " " + value;
-    return ok;
-}
-
 bool parseOptions(int argc, char** argv, PrintOptions& o)
 {
-    for (int i = 0; i < argc; ++i) {
-        const std::string w = argv[i];
-        const bool hasValue = i + 1 < argc;
-        const std::string v = hasValue ? argv[i + 1] : "";
-        auto need = [&](const char* what) {
-            if (!hasValue) showError("--print: %s needs %s", w.c_str(), what);
-            return hasValue;
-        };
-        if (w == "--legend") {
-            o.legend = true;
-            continue;
-        }
-        if (w == "--out" || w == "--view" || w == "--params" || w == "--set" || w == "--page" || w == "--size" ||
-            w == "--mpp") {
-            if (!need("a value")) return false;
-            ++i;
-            if (w == "--out") o.out = v;
-            else if (w == "--view") o.view = v;
-            else if (w == "--params") o.params = v;
-            else if (w == "--set") o.sets.push_back(v);
-            else if (w == "--page") {
-                if (!paperSizeNamed(v)) {
-                    showError("--print: --page %s: expected a4, a3 or letter", v.c_str());
-                    return false;
-                }
-                o.page = v;
-            } else if (w == "--size") {
-                if (!parseSize(v, o.width, o.height)) {
-                    showError("--print: --size %s: expected WIDTHxHEIGHT, each a whole number from 1 to %d", v.c_str(),
-                              kMaxSide);
-                    return false;
-                }
-            } else if (!parseMpp(v, o.mppX, o.mppY)) {
-                showError("--print: --mpp %s: expected X,Y metres per pixel, each a number from %g to %g", v.c_str(),
-                          kMinMpp, kMaxMpp);
-                return false;
-            }
-            continue;
-        }
-        if (w.compare(0, 2, "--") == 0) {
-            showError("--print: unknown option %s", w.c_str());
-            return false;
-        }
-        if (!o.model.empty()) {
-            showError("--print: unexpected word %s", w.c_str());
-            return false;
-        }
-        o.model = w;
+    const OptionWording wording{"--print: ", ""};
+    auto text = [](std::string& to) { return [&to](const char* v) { return to = v, true; }; };
+    char sizes[64], mpps[96];
+    snprintf(sizes, sizeof sizes, "WIDTHxHEIGHT, each a whole number from 1 to %d", kMaxSide);
+    snprintf(mpps, sizeof mpps, "X,Y metres per pixel, each a number from %g to %g", kMinMpp, kMaxMpp);
+    const std::vector<OptionRule> rules = {
+        {"--legend", nullptr, "", [&](const char*) { return o.legend = true; }},
+        {"--out", "a value", "", text(o.out)},
+        {"--view", "a value", "", text(o.view)},
+        {"--params", "a value", "", text(o.params)},
+        {"--set", "a value", "", [&](const char* v) { return o.sets.push_back(v), true; }},
+        {"--page", "a value", "a4, a3 or letter", [&](const char* v) { return paperSizeNamed(v) && (o.page = v, true); }},
+        {"--size", "a value", sizes, [&](const char* v) { return parseSize(v, 1, kMaxSide, o.width, o.height); }},
+        {"--mpp", "a value", mpps, [&](const char* v) { return parseDecimalPair(v, kMinMpp, kMaxMpp, o.mppX, o.mppY); }},
+    };
+    std::vector<std::string> words;
+    std::string error;
+    if (!parseOptionWords(argc, argv, rules, wording, words, error)) {
+        showError("%s", error.c_str());
+        return false;
     }
+    if (words.size() > 1) {
+        showError("%s", unexpectedWord(wording, words[1].c_str()).c_str());
+        return false;
+    }
+    if (!words.empty()) o.model = words[0];
     if (o.model.empty() || o.out.empty()) {
         showError("%s", kUsage);
         return false;
     }
-    for (const std::string& kv : o.sets) {
-        std::string line;
-        if (!setLine(kv, line)) {
-            showError("--print: --set %s: expected KEY=VALUE with a single-view file key and its value "
-                      "(a flag 0 or 1, a number, or a text without blanks)",
-                      kv.c_str());
-            return false;
-        }
-    }
+    if (!checkBatchSets("--print", o.sets)) return false;
     return true;
 }
 

@@ -24,6 +24,7 @@
 #include "engine/perspective.h"
 #include "model/model_store.h"
 #include "platform/core/messages.h"
+#include "platform/core/options.h"
 #include "platform/core/picture_file.h"
 #include "platform/core/env.h"
 #include "viewer/flight_file.h"
@@ -78,174 +79,56 @@ bool parseFormat(const char* word, ImageFormat& f)
     return true;
 }
 
-// Decimal digits at p, as a whole number from min to max; p moves past them. No sign, no
-// blanks: a number that does not fit is refused, never wrapped.
-bool readWhole(const char*& p, long long min, long long max, long long& out)
-{
-    const char* start = p;
-    long long n = 0;
-    for (; isdigit((unsigned char)*p); ++p) {
-        if (n > max) continue;  // already too large; keep the digits consumed
-        n = n * 10 + (*p - '0');
-    }
-    out = n;
-    return p != start && n >= min && n <= max;
-}
-
-// A plain decimal number at p (sign, digits, point, exponent; no hexadecimal, infinity or
-// not-a-number), finite and from min to max; p moves past it.
-bool readDecimal(const char*& p, double min, double max, double& out)
-{
-    const char* q = p;
-    if (*q == '+' || *q == '-') ++q;
-    bool digits = false;
-    while (isdigit((unsigned char)*q)) ++q, digits = true;
-    if (*q == '.')
-        for (++q; isdigit((unsigned char)*q); ++q) digits = true;
-    if (!digits) return false;
-    if (*q == 'e' || *q == 'E') {
-        const char* r = q + 1;
-        if (*r == '+' || *r == '-') ++r;
-        if (!isdigit((unsigned char)*r)) return false;
-        while (isdigit((unsigned char)*r)) ++r;
-        q = r;
-    }
-    out = strtod(std::string(p, q).c_str(), nullptr);
-    p = q;
-    return std::isfinite(out) && out >= min && out <= max;
-}
-
-bool parseSize(const char* v, int& width, int& height)
-{
-    long long w, h;
-    const char* p = v;
-    if (!readWhole(p, 1, kMaxSide, w) || *p++ != 'x' || !readWhole(p, 1, kMaxSide, h) || *p) return false;
-    width = int(w);
-    height = int(h);
-    return true;
-}
-
-bool parseMpp(const char* v, double& x, double& y)
-{
-    const char* p = v;
-    return readDecimal(p, kMinMpp, kMaxMpp, x) && *p++ == ',' && readDecimal(p, kMinMpp, kMaxMpp, y) && !*p;
-}
-
-// --set KEY=VALUE as the single-view line "KEY VALUE": the key must be a view key and the value
-// whole: a flag 0 or 1, a finite decimal number, or a text without blanks.
-bool setLine(const std::string& kv, std::string& line)
-{
-    size_t eq = kv.find('=');
-    if (eq == std::string::npos || eq == 0 || eq + 1 == kv.size()) return false;
-    std::string key = kv.substr(0, eq), value = kv.substr(eq + 1);
-    const char* p = value.c_str();
-    double number;
-    bool ok = false;
-    switch (viewFileKeyKind(key.c_str())) {
-    case ViewValueKind::None: break;
-    case ViewValueKind::Flag: ok = value == "0" || value == "1"; break;
-    case ViewValueKind::Real: ok = readDecimal(p, -DBL_MAX, DBL_MAX, number) && !*p; break;
-    case ViewValueKind::Text:
-        ok = std::none_of(value.begin(), value.end(), [](char c) { return isspace((unsigned char)c); });
-        break;
-    }
-    line = key + " " + value;
-    return ok;
-}
-
 const char* const kUsage = "usage: scenorw --render MODEL --out FILE [--params FILE.uh] [--view FILE] "
                            "[--set KEY=VALUE ...] [--size WxH] [--dpi N | --mpp X,Y] [--format bmp|ras|png] "
                            "[--time N] [--flight F.hf1 --frames DIR [--fps N]]";
 
 bool parseOptions(int argc, char** argv, RenderOptions& o)
 {
-    for (int i = 0; i < argc; ++i) {
-        const char* w = argv[i];
-        bool hasValue = i + 1 < argc;
-        const char* v = hasValue ? argv[i + 1] : "";
-        auto need = [&](const char* what) {
-            if (!hasValue) showError("--render: %s needs %s", w, what);
-            return hasValue;
+    auto text = [](std::string& to) { return [&to](const char* v) { return to = v, true; }; };
+    char sizes[64], dpis[64], mpps[96], runs[64], fpss[64];
+    snprintf(sizes, sizeof sizes, "WIDTHxHEIGHT, each a whole number from 1 to %d", kMaxSide);
+    snprintf(dpis, sizeof dpis, "a number from %g to %g", kMinDpi, kMaxDpi);
+    snprintf(mpps, sizeof mpps, "X,Y metres per pixel, each a number from %g to %g", kMinMpp, kMaxMpp);
+    snprintf(runs, sizeof runs, "a count from 1 to %d", kMaxRuns);
+    snprintf(fpss, sizeof fpss, "frames a second from 1 to %d", kMaxFps);
+    auto count = [](int max, int& to, bool* given = nullptr) {
+        return [max, &to, given](const char* v) {
+            long long n;
+            if (!parseWhole(v, 1, max, n)) return false;
+            to = int(n);
+            if (given) *given = true;
+            return true;
         };
-        if (strcmp(w, "--out") == 0) {
-            if (!need("a file name")) return false;
-            o.out = v;
-        } else if (strcmp(w, "--view") == 0) {
-            if (!need("a single-view file")) return false;
-            o.view = v;
-        } else if (strcmp(w, "--params") == 0) {
-            if (!need("a parameter file")) return false;
-            o.params = v;
-        } else if (strcmp(w, "--set") == 0) {
-            if (!need("KEY=VALUE")) return false;
-            o.sets.push_back(v);
-        } else if (strcmp(w, "--size") == 0) {
-            if (!need("WIDTHxHEIGHT")) return false;
-            if (!parseSize(v, o.width, o.height)) {
-                showError("--render: --size %s: expected WIDTHxHEIGHT, each a whole number from 1 to %d", v,
-                          kMaxSide);
-                return false;
-            }
-        } else if (strcmp(w, "--dpi") == 0) {
-            if (!need("a number")) return false;
-            const char* p = v;
-            if (!readDecimal(p, kMinDpi, kMaxDpi, o.dpi) || *p) {
-                showError("--render: --dpi %s: expected a number from %g to %g", v, kMinDpi, kMaxDpi);
-                return false;
-            }
-            o.dpiGiven = true;
-        } else if (strcmp(w, "--mpp") == 0) {
-            if (!need("X,Y")) return false;
-            if (!parseMpp(v, o.mppX, o.mppY)) {
-                showError("--render: --mpp %s: expected X,Y metres per pixel, each a number from %g to %g", v,
-                          kMinMpp, kMaxMpp);
-                return false;
-            }
-            o.mppGiven = true;
-        } else if (strcmp(w, "--format") == 0) {
-            if (!need("bmp, ras or png")) return false;
-            if (!parseFormat(v, o.format)) {
-                showError("--render: --format %s: expected bmp, ras or png", v);
-                return false;
-            }
-            o.formatGiven = true;
-        } else if (strcmp(w, "--time") == 0) {
-            if (!need("a count")) return false;
-            long long n;
-            const char* p = v;
-            if (!readWhole(p, 1, kMaxRuns, n) || *p) {
-                showError("--render: --time %s: expected a count from 1 to %d", v, kMaxRuns);
-                return false;
-            }
-            o.timeRuns = int(n);
-        } else if (strcmp(w, "--flight") == 0) {
-            if (!need("a flight file")) return false;
-            o.flight = v;
-        } else if (strcmp(w, "--frames") == 0) {
-            if (!need("a folder")) return false;
-            o.framesDir = v;
-        } else if (strcmp(w, "--fps") == 0) {
-            if (!need("a count")) return false;
-            long long n;
-            const char* p = v;
-            if (!readWhole(p, 1, kMaxFps, n) || *p) {
-                showError("--render: --fps %s: expected frames a second from 1 to %d", v, kMaxFps);
-                return false;
-            }
-            o.fps = int(n);
-            o.fpsGiven = true;
-        } else if (strncmp(w, "--", 2) == 0) {
-            showError("--render: unknown option %s", w);
-            return false;
-        } else if (o.model.empty()) {
-            o.model = w;
-            continue;
-        } else {
-            showError("--render: unexpected word %s", w);
-            return false;
-        }
-        ++i;
+    };
+    const std::vector<OptionRule> rules = {
+        {"--out", "a file name", "", text(o.out)},
+        {"--view", "a single-view file", "", text(o.view)},
+        {"--params", "a parameter file", "", text(o.params)},
+        {"--set", "KEY=VALUE", "", [&](const char* v) { return o.sets.push_back(v), true; }},
+        {"--size", "WIDTHxHEIGHT", sizes, [&](const char* v) { return parseSize(v, 1, kMaxSide, o.width, o.height); }},
+        {"--dpi", "a number", dpis,
+         [&](const char* v) { return o.dpiGiven = parseDecimal(v, kMinDpi, kMaxDpi, o.dpi); }},
+        {"--mpp", "X,Y", mpps,
+         [&](const char* v) { return o.mppGiven = parseDecimalPair(v, kMinMpp, kMaxMpp, o.mppX, o.mppY); }},
+        {"--format", "bmp, ras or png", "bmp, ras or png",
+         [&](const char* v) { return o.formatGiven = parseFormat(v, o.format); }},
+        {"--time", "a count", runs, count(kMaxRuns, o.timeRuns)},
+        {"--flight", "a flight file", "", text(o.flight)},
+        {"--frames", "a folder", "", text(o.framesDir)},
+        {"--fps", "a count", fpss, count(kMaxFps, o.fps, &o.fpsGiven)},
+    };
+    std::vector<std::string> words;
+    std::string error;
+    if (!parseOptionWords(argc, argv, rules, {"--render: ", ""}, words, error)) {
+        showError("%s", error.c_str());
+        return false;
     }
+    if (words.size() > 1) {
+        showError("%s", unexpectedWord({"--render: ", ""}, words[1].c_str()).c_str());
+        return false;
+    }
+    if (!words.empty()) o.model = words[0];
     if (o.flight.empty() != o.framesDir.empty()) {
         showError("--render: --flight and --frames go together: the flight file and the folder of its frames");
         return false;
@@ -262,15 +145,7 @@ bool parseOptions(int argc, char** argv, RenderOptions& o)
         showError("--render: --dpi and --mpp both give the pixel size: use one");
         return false;
     }
-    for (const std::string& kv : o.sets) {
-        std::string line;
-        if (!setLine(kv, line)) {
-            showError("--render: --set %s: expected KEY=VALUE with a single-view file key and its value "
-                      "(a flag 0 or 1, a number, or a text without blanks)",
-                      kv.c_str());
-            return false;
-        }
-    }
+    if (!checkBatchSets("--render", o.sets)) return false;
     if (!o.formatGiven) {
         if (endsWith(o.out, ".ras")) o.format = ImageFormat::Ras;
         else if (endsWith(o.out, ".png")) o.format = ImageFormat::Png;

@@ -7,11 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/parallel.h"
+#include "platform/core/file_read.h"
 #include "platform/core/trace.h"
 #include "viewer/viewer_settings.h"
 #include "viewer/viewer_state.h"
@@ -23,20 +21,6 @@ constexpr size_t LAYER_AT = offsetof(TriangleRecord, layer);
 constexpr size_t FLAGS_AT = offsetof(TriangleRecord, flags);
 constexpr int32_t CHUNK = 4096;  // records read at a time by one part: 128 KB stays in its cache
 constexpr int MAX_PARTS = 16;
-
-// Reads `bytes` at `offset` whole; false on an error or a file that ends first.
-bool readWhole(int fd, uint8_t* to, size_t bytes, off_t offset)
-{
-    while (bytes > 0) {
-        ssize_t n = pread(fd, to, bytes, offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        to += n;
-        bytes -= size_t(n);
-        offset += n;
-    }
-    return true;
-}
 
 struct PartResult {
     FollowScan scan;
@@ -127,13 +111,11 @@ FollowScan scanTriangleFile(ModelStore& store, std::vector<uint8_t>& buffer)
     FollowScan reopen;
     reopen.result = FollowResult::Reopen;
     // non-blocking: a FIFO put in the file's place is refused, not waited on; no lock is taken
-    int fd = open(store.modelPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return reopen;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
-        uint64_t(st.st_size) / RECORD != uint64_t(store.nTriangles) || store.nTriangles < 1 ||
+    OpenedFile file;
+    if (!openRegularFile(store.modelPath, file)) return reopen;
+    if (file.size / RECORD != uint64_t(store.nTriangles) || store.nTriangles < 1 ||
         store.mTriangles.size() < size_t(store.nTriangles)) {
-        close(fd);
+        closeOpenedFile(file);
         return reopen;
     }
     const int32_t n = store.nTriangles;
@@ -153,14 +135,14 @@ FollowScan scanTriangleFile(ModelStore& store, std::vector<uint8_t>& buffer)
         for (int32_t c = firstChunk; c < endChunk; ++c) {
             int32_t first = c * CHUNK;
             int32_t count = std::min(CHUNK, n - first);
-            if (!readWhole(fd, slice, size_t(count) * RECORD, off_t(first) * off_t(RECORD))) {
+            if (!readFileAt(file, slice, size_t(count) * RECORD, uint64_t(first) * RECORD)) {
                 r.readFailed = true;
                 return;
             }
             takeTriangleBytes(store, first, slice, count, r.scan);
         }
     });
-    close(fd);
+    closeOpenedFile(file);
 
     FollowScan scan;
     bool failed = false;
@@ -172,19 +154,6 @@ FollowScan scanTriangleFile(ModelStore& store, std::vector<uint8_t>& buffer)
     if (scan.layersChanged > 0 || scan.activeChanged > 0) scan.result = FollowResult::Changed;
     if (failed) scan.result = FollowResult::Reopen;
     return scan;
-}
-
-FileStamp stampOf(const std::string& path)
-{
-    FileStamp s;
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return s;
-    s.exists = true;
-    s.device = uint64_t(st.st_dev);
-    s.inode = uint64_t(st.st_ino);
-    s.size = int64_t(st.st_size);
-    s.modifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return s;
 }
 
 bool reopenFollowedModel(ViewerState& v)

@@ -4,9 +4,9 @@
 // flags now and then, takes what differs into the store and recolours; a file of another size or
 // one that cannot be read is opened again as Open would, keeping the view.
 //
-//   State     FollowPainter, FileStamp
+//   State     FollowPainter (FileStamp and stampOf are the platform's)
 //   Compare   takeTriangleBytes, scanTriangleFile
-//   Follow    followPainter, reopenFollowedModel, stampOf
+//   Follow    followPainter, reopenFollowedModel
 //   Setting   readFollowPainterSetting, writeFollowPainterSetting
 #pragma once
 
@@ -15,17 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/file_read.h"
+
 struct ModelStore;
 struct ViewerState;
-
-// What stat says of a file: enough to tell that a failed file has not changed since.
-struct FileStamp {
-    bool exists = false;
-    uint64_t device = 0, inode = 0;
-    int64_t size = 0;
-    int64_t modifiedNs = 0;
-    bool operator==(const FileStamp&) const = default;
-};
 
 struct FollowPainter {
     bool enabled = true;      // the "Follow Painter" switch, kept per user
@@ -66,7 +59,6 @@ bool reopenFollowedModel(ViewerState& v);
 // Moves the model of `from` (counts, extents, arrays, names, flags) into `to` and the old one
 // into `from`.
 void takeModel(ModelStore& to, ModelStore& from);
-FileStamp stampOf(const std::string& path);
 
 // [SECTION] Setting
 // "FollowPainter" ("%ld", 1 on, 0 off) of the viewer's key; absent or unreadable keeps `on`.

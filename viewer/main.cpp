@@ -3,6 +3,7 @@
 // opens its windows on the suite's command line.
 #include "engine/model_messages.h"
 #include "platform/core/messages.h"
+#include "platform/core/options.h"
 #include "viewer/batch_info.h"
 #include "viewer/batch_print.h"
 #include "viewer/batch_render.h"
@@ -79,9 +80,7 @@ int main(int argc, char** argv)
         }
         if (strcmp(word, "--render") == 0) return runRenderBatch(argc - i - 1, argv + i + 1);
         if (strcmp(word, "--print") == 0) return runPrintBatch(argc - i - 1, argv + i + 1);
-        char text[320];
-        snprintf(text, sizeof text, "unknown option %.256s (try --help)", word);
-        return usageError(text);
+        return usageError(unknownOption({"", "(try --help)"}, word).c_str());
     }
     return startViewer(argc, argv);
 }

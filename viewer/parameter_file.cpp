@@ -4,10 +4,6 @@
 
 #include <tinyxml.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -21,6 +17,7 @@
 #include <span>
 
 #include "platform/core/decimal.h"
+#include "platform/core/temp_file.h"
 #include "platform/core/trace.h"
 #include "platform/core/xml_text.h"
 
@@ -386,36 +383,6 @@ void writeObjectValue(std::string& out, const ObjectAttr& a, const FurnitureObje
     }
 }
 
-// Writes `text` to a temporary file of its own beside `path` and renames it over `path`; the
-// file keeps the mode of the one it replaces (a new one gets the usual mode for new files).
-bool replaceFile(const std::string& path, const std::string& text)
-{
-    std::string temp = path + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    struct stat st;
-    mode_t mode;
-    if (stat(path.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = fchmod(fd, mode) == 0;
-    size_t done = 0;
-    while (ok && done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += size_t(n);
-    }
-    ok = close(fd) == 0 && ok;
-    if (ok && rename(temp.c_str(), path.c_str()) == 0) return true;
-    unlink(temp.c_str());
-    return false;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -556,7 +523,8 @@ bool writeParameterFile(const std::string& path, const ParameterFileTarget& t)
     traceLog(path.c_str());
     std::string date, time;
     fileDateTimeNow(date, time);
-    if (!replaceFile(path, parameterFileText(path, t, date, time))) return false;
+    // the file keeps the mode of the one it replaces (a new one gets the usual mode for new files)
+    if (!replaceFile(path, parameterFileText(path, t, date, time), {.keepMode = true})) return false;
     traceLog("> completed\n");
     return true;
 }

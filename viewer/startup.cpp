@@ -15,7 +15,6 @@
 #include <cstring>
 #include <iterator>
 
-const char* const kSuiteKey = "Software\\Orvel Software";
 const char* const kViewerKey = "Software\\Orvel Software\\Scenor";
 const char* const kInstallKey = "Software\\Orvel Software\\Install";
 const char* const kOldInstallKey = "Software\\Orvel\\Install";
@@ -28,27 +27,6 @@ const StringEntry kStartupStrings[] = {
     {2010, "Cannot get current job name"},
 };
 
-// Windows locale identifiers of the module languages; the rest falls to English.
-struct LanguageLcids {
-    int index;
-    unsigned lcids[20];
-};
-const LanguageLcids kLanguageLcids[] = {
-    {0, {0x1111}},                                            // Bahasa
-    {1, {0x0404, 0x1004}},                                    // Chinese (Traditional)
-    {2, {0x0804, 0x0C04}},                                    // Chinese (Simplified)
-    {4, {0x040C, 0x080C, 0x0C0C, 0x100C, 0x140C}},            // French
-    {5, {0x0407, 0x0807, 0x0C07, 0x1007, 0x1407}},            // German
-    {6, {0x0410, 0x0810}},                                    // Italian
-    {7, {0x0411}},                                            // Japanese
-    {8, {0x0412}},                                            // Korean
-    {9, {0x0416, 0x0816}},                                    // Portuguese
-    {10, {0x040A, 0x080A, 0x0C0A, 0x100A, 0x140A, 0x180A, 0x1C0A, 0x200A, 0x240A, 0x280A,
-          0x2C0A, 0x300A, 0x340A, 0x380A, 0x3C0A, 0x400A, 0x440A, 0x480A, 0x4C0A, 0x500A}},  // Spanish
-    {11, {0x041E}},                                           // Thai
-};
-constexpr int kEnglish = 3;
-
 bool isBlank(char c) { return isCommandBlank(c); }
 
 void traceText(const char* format, const std::string& a, const std::string& b = std::string())
@@ -57,14 +35,6 @@ void traceText(const char* format, const std::string& a, const std::string& b = 
 }
 
 }  // namespace
-
-int defaultLanguageIndex(unsigned lcid)
-{
-    for (const LanguageLcids& row : kLanguageLcids)
-        for (unsigned id : row.lcids)
-            if (id != 0 && id == lcid) return row.index;
-    return kEnglish;
-}
 
 // The viewer's names for the shared locale lookup, which its tests and callers use.
 unsigned lcidOfLocale(const char* locale) { return lcidOfLocaleName(locale); }
@@ -104,20 +74,20 @@ const char* parseOptions(const char* commandLine, StartOptions& options)
 
 void locateCurrentJob(JobLocation& job)
 {
-    std::string value, path, name, run, library;
-    if (readSetting(SettingsRoot::CurrentUser, kSuiteKey, "Current Job", kSettingShort, value) &&
-        splitCurrentJob(value, path, name, run)) {
-        job.currentJobPath = value;
-        job.jobPath = path;
-        job.jobName = name;
-        job.runName = run;
-        traceText("\ncurrent path <%s>", value);
-        traceText("\ncurrent job <%s> current run <%s>", name, run);
-        traceText("\ncurrent directory <%s>", path);
-        changeDirectory(path);
+    std::string library;
+    CurrentJob current;
+    if (readCurrentJob(kViewerJobRules, current)) {
+        job.currentJobPath = current.value;
+        job.jobPath = current.directory;
+        job.jobName = current.name;
+        job.runName = current.run;
+        traceText("\ncurrent path <%s>", current.value);
+        traceText("\ncurrent job <%s> current run <%s>", current.name, current.run);
+        traceText("\ncurrent directory <%s>", current.directory);
+        changeDirectory(current.directory);
         bool haveLibrary =
             readSetting(SettingsRoot::CurrentUser, kSuiteKey, "Current Library", kSettingShort, library);
-        job.libraryPath = haveLibrary ? library : path;
+        job.libraryPath = haveLibrary ? library : current.directory;
         return;
     }
     if (readSetting(SettingsRoot::CurrentUser, kSuiteKey, "Current Library", kSettingShort, library))
@@ -126,31 +96,28 @@ void locateCurrentJob(JobLocation& job)
     std::string home;
     if (!readInstallHome(home, kSettingShort) && !readEnvironment("ORVL$PROG", home))
         return;
-    if (home.size() < 4 || !isAbsolutePath(home)) return;
-
-    std::string line;
     std::string directory;
-    if (!readFirstLine(joinPath(home, "curjob"), kCurjobLine, line)) return;
-    if (!curjobDirectoryOfLine(line, directory)) return;
+    if (!readCurjobDirectory(home, kViewerJobRules, directory)) return;
     changeDirectory(directory);
     job.jobPath = directory;
 }
 
-int findJobFromControlFiles(JobLocation& job, std::string& name)
+bool findJobFromControlFiles(JobLocation& job, std::string& name)
 {
-    std::string path, jobName, run;
-    if (!job.currentJobPath.empty() && splitCurrentJob(job.currentJobPath, path, jobName, run)) {
-        job.jobPath = path;
-        job.jobName = jobName;
-        job.runName = run;
-        name = path + kPathSeparator + jobName + ".ut" + run;
-        changeDirectory(path);
-        return 1;
+    CurrentJob current;
+    if (!job.currentJobPath.empty() && splitCurrentJob(job.currentJobPath, kViewerJobRules, current)) {
+        job.jobPath = current.directory;
+        job.jobName = current.name;
+        job.runName = current.run;
+        name = currentJobTriangleFile(current, kViewerJobRules);
+        changeDirectory(current.directory);
+        return true;
     }
     name.clear();
-    std::string line;
-    if (!readFirstLine("oldjob.dat", kOldjobLine, line)) return 0;
-    return oldjobNameOfLine(line, name) ? 1 : 0;
+    OldJob old;
+    if (!readOldjob(kViewerJobRules, old)) return false;
+    name = old.fileName;
+    return true;
 }
 
 void deriveCompanionNames(JobLocation& job)
@@ -210,17 +177,4 @@ void settleStartFiles(const char* commandLine, JobLocation& job, StartChoice& ch
             choice.fileNamed = true;
         }
     }
-}
-
-std::string joinCommandLine(int argc, char** argv)
-{
-    std::string line;
-    for (int i = 0; i < argc; ++i) {
-        if (i > 0) line += ' ';
-        bool blank = strpbrk(argv[i], " \t") != nullptr;
-        if (blank) line += '"';
-        line += argv[i];
-        if (blank) line += '"';
-    }
-    return line;
 }

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/core/program_start.h"
+
 // Where the job's files lie and which model starts. Part of the viewer state; tests build one
 // in a line. Paths use "/"; an empty text means "not found yet".
 struct JobLocation {
@@ -31,13 +33,12 @@ struct StartOptions {
 };
 
 // Settings keys and the values the viewer reads at start.
-extern const char* const kSuiteKey;      // "Software\Orvel Software"
 extern const char* const kViewerKey;     // "Software\Orvel Software\Scenor"
 extern const char* const kInstallKey;    // "Software\Orvel Software\Install"
 extern const char* const kOldInstallKey; // "Software\Orvel\Install"
 
 // Language index of a locale identifier (Windows LCID); 3 (English) for any not listed.
-int defaultLanguageIndex(unsigned lcid);
+inline int defaultLanguageIndex(unsigned lcid) { return languageIndexOfLcid(lcid, LanguageNumbering::Viewer); }
 // LCID of a POSIX locale name such as "de_DE.UTF-8" (0x0407); 0x0409 for "C", "POSIX" or ""
 // and for languages we do not know.
 unsigned lcidOfLocale(const char* locale);
@@ -52,9 +53,9 @@ int startLanguageIndex();
 const char* parseOptions(const char* commandLine, StartOptions& options);
 // Fills the job location from "Current Job", else from the "curjob" file of the home directory.
 void locateCurrentJob(JobLocation& job);
-// Returns 1 with `name` from `currentJobPath` (changing to its directory) or from "oldjob.dat"
-// in the working directory, 0 with `name` empty when neither gives one.
-int findJobFromControlFiles(JobLocation& job, std::string& name);
+// True with `name` from `currentJobPath` (changing to its directory) or from "oldjob.dat" in
+// the working directory; false with `name` empty when neither gives one.
+bool findJobFromControlFiles(JobLocation& job, std::string& name);
 // viewFileName and bitMapFile from triangleFileName.
 void deriveCompanionNames(JobLocation& job);
 
@@ -67,5 +68,3 @@ struct StartChoice {
 // Runs the start-up steps that need no window, in their order, with their messages
 // (usage, "Cannot get current job name") and traces.
 void settleStartFiles(const char* commandLine, JobLocation& job, StartChoice& choice);
-// Joins program arguments into one command line, quoting a word that holds a blank.
-std::string joinCommandLine(int argc, char** argv);

@@ -206,8 +206,8 @@ void applyDisplayDefaults(ViewSettings& s, ModelStore& store)
 void applyViewDefaults(ViewSettings& s, ModelStore& store)
 {
     s.palette = PaletteChoice{};  // green only, pen-file palette off
-    s.ltpitch = -60;
-    s.ltbear = 135;
+    s.ltpitch = kStartLightPitch;
+    s.ltbear = kStartLightBearing;
     s.bTravel = 0;
     s.driveView = 0;
     s.camera.bear = 0;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "painter/command_ids.h"
 #include "painter/language.h"
 #include "painter/windows/painter_windows.h"
 #include "painter/windows/panels.h"
@@ -180,7 +181,7 @@ void paintMain(PainterState& p)
     if (p.firstPaint) {
         // the first paint only marks the docked panels; the plan comes through timer 600
         p.firstPaint = false;
-        e.palette.currentLayer = e.tools.slotLayer[e.tools.selectedSlot];
+        selectLayer(e.palette, e.tools, e.tools.slotLayer[e.tools.selectedSlot], 0);
         p.panelShown[PANEL_PALETTE_STRIP] = p.panelShown[PANEL_FLOAT_TOOL] = true;
         fillClient(p, layerColourRef(e.palette, BACKGROUND_INDEX));
     } else if (p.modelLoaded && e.model.nTriangles > 0) {
@@ -261,6 +262,15 @@ void onMoved(PainterState& p)
 
 // ---- Mouse -----------------------------------------------------------------------------------
 
+// What a pointer action of the engine asks of the window, in the order the window did it.
+void actOn(PainterState& p, const ActionResult& r)
+{
+    if (r.capture) captureMouse(p.mainWindow);
+    if (r.release) releaseMouse();
+    if (r.redraw) p.engine.view.repaintPending = true;
+    if (r.layerChanged) layerChanged(p);
+}
+
 void onMouseDown(PainterState& p, MouseButton b, int x, int y)
 {
     if (p.cleanupDone || !p.modelLoaded) return;
@@ -278,31 +288,8 @@ void onMouseDown(PainterState& p, MouseButton b, int x, int y)
         return;
     }
     if (p.zoomDragging || e.tools.dragging) return;
-    switch (e.tools.toolMode) {
-    case TOOL_PICK: {
-        int before = e.palette.currentLayer;
-        size_t entries = e.tools.layerHistory.size();
-        plotLeftDown(e, x, y);
-        if (e.palette.currentLayer != before || e.tools.layerHistory.size() > entries + 1) layerChanged(p);
-        break;
-    }
-    case TOOL_PAINT:
-    case TOOL_BRUSH:
-        captureMouse(p.mainWindow);
-        plotLeftDown(e, x, y);
-        break;
-    case TOOL_FLOOD:
-        plotLeftDown(e, x, y);
-        layerChanged(p);
-        break;
-    case TOOL_FREEZE:
-    case TOOL_HIDE:
-        plotLeftDown(e, x, y);
-        e.view.repaintPending = true;
-        layerChanged(p);
-        break;
-    default: break;
-    }
+    if (e.tools.toolMode < TOOL_PICK || e.tools.toolMode > TOOL_HIDE) return;
+    actOn(p, plotLeftDown(e, x, y));
 }
 
 void finishZoomDrag(PainterState& p, int x, int y)
@@ -322,11 +309,7 @@ void onMouseUp(PainterState& p, MouseButton b, int x, int y)
         finishZoomDrag(p, x, y);
         return;
     }
-    if (b == MouseButton::Left && p.engine.tools.dragging) {
-        releaseMouse();
-        plotLeftUp(p.engine, x, y);
-        layerChanged(p);
-    }
+    if (b == MouseButton::Left && p.engine.tools.dragging) actOn(p, plotLeftUp(p.engine, x, y));
 }
 
 void onMouseMove(PainterState& p, int x, int y, unsigned held)
@@ -344,7 +327,7 @@ void onMouseMove(PainterState& p, int x, int y, unsigned held)
             presentWindow(p.mainWindow);
         }
     } else if (p.engine.tools.dragging) {
-        plotMouseMove(p.engine, x, y, held & MouseLeftHeld);
+        actOn(p, plotMouseMove(p.engine, x, y, held & MouseLeftHeld));
     }
     if (p.pointerInfoShown) updatePointerInfo(p, x, y);
 }
@@ -417,7 +400,7 @@ void onCharacter(PainterState& p, char32_t c)
     case '/': case 'I': case 'i': zoomIn(v, m); break;
     case '-': popView(v, m); break;
     case '+': pal.frozen[L] = false; optionKey(p, false, true); break;
-    case '3': runPainterCommand(p, 699); break;
+    case '3': runPainterCommand(p, PC_AXIS3D); break;
     case 'A': case 'a': o.allPoints = !o.allPoints; optionKey(p, true, true); break;
     case 'B': case 'b': o.blobs = !o.blobs; optionKey(p, true, false); break;
     case 'C': case 'c': o.triangleNumbers = !o.triangleNumbers; optionKey(p, true, true); break;
@@ -437,8 +420,8 @@ void onCharacter(PainterState& p, char32_t c)
         o.triangleNumbers = false;
         optionKey(p, true, false);
         break;
-    case 'M': case 'm': runPainterCommand(p, 205); break;
-    case 'P': case 'p': runPainterCommand(p, 223); break;
+    case 'M': case 'm': runPainterCommand(p, PC_POINTER_INFO); break;
+    case 'P': case 'p': runPainterCommand(p, PC_SMALL_PLAN); break;
     case 'T': case 't': o.triangleEdges = !o.triangleEdges; optionKey(p, true, true); break;
     default: break;
     }
@@ -520,15 +503,17 @@ void setToolCursor(PainterState& p)
     setWindowCursorImage(p.mainWindow, p.toolCursors[tool]);
 }
 
-void layerChanged(PainterState& p)
+void selectLayer(PainterState& p, int layer, unsigned parts, bool refresh)
 {
     PainterEngine& e = p.engine;
-    e.palette.currentLayer &= 255;
-    e.tools.slotLayer[e.tools.selectedSlot] = e.palette.currentLayer;
+    selectLayer(e.palette, e.tools, layer, parts);
+    if (!refresh) return;
     refreshLayerPanels(p);
     setToolCursor(p);
     requestRedraw(e.view);
 }
+
+void layerChanged(PainterState& p) { selectLayer(p, p.engine.palette.currentLayer, SELECT_SLOT, true); }
 
 void refreshPlan(PainterState& p, bool onlyWhenIdle)
 {
@@ -548,11 +533,7 @@ void endMouseStroke(PainterState& p)
         p.zoomDragging = false;
         releaseMouse();
     }
-    if (p.engine.tools.dragging) {
-        releaseMouse();
-        plotLeftUp(p.engine, p.lastMouseX, p.lastMouseY);
-        layerChanged(p);
-    }
+    if (p.engine.tools.dragging) actOn(p, plotLeftUp(p.engine, p.lastMouseX, p.lastMouseY));
 }
 
 std::string mainWindowTitle(const PainterState& p)

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The tool panel: the six tool buttons with the bar beside the active one, Oops, Undo,
 // Close, and the eight colour slots drawn below the buttons.
+#include "lang/tramb_controls.h"
+#include "painter/command_ids.h"
 #include "painter/windows/panels.h"
 #include "platform/gui/window.h"
 
 namespace {
-
-enum Control { PICK = 311, PAINT = 312, BRUSH = 313, FLOOD = 314, FREEZE = 324, HIDE = 323, OOPS = 321, UNDO = 322, CLOSE = 315 };
 
 // The tool buttons by tool mode, with the top of the bar drawn beside each.
 struct ToolButton {
@@ -14,7 +14,7 @@ struct ToolButton {
     int barTop;
 };
 constexpr ToolButton TOOL_BUTTONS[] = {
-    {PICK, 10}, {PAINT, 36}, {BRUSH, 62}, {FLOOD, 88}, {FREEZE, 114}, {HIDE, 140},
+    {FLOAT_PICK, 10}, {FLOAT_PAINT, 36}, {FLOAT_BRUSH, 62}, {FLOAT_FLOOD, 88}, {FLOAT_FREEZE, 114}, {FLOAT_HIDE, 140},
 };
 static_assert(std::size(TOOL_BUTTONS) == TOOL_HIDE + 1);
 constexpr int BAR_LEFT = 2, BAR_WIDTH = 6, BAR_HEIGHT = 22;
@@ -31,7 +31,7 @@ constexpr SlotBox SLOTS[] = {
 static_assert(std::size(SLOTS) == SLOT_COUNT);
 constexpr int MARKER_WIDTH = 6;
 constexpr int HIDDEN_SQUARE = 11;  // a hidden layer shows only this much of its slot
-constexpr int UNDO_COMMAND = 219;  // the main window's undo
+constexpr int UNDO_COMMAND = PC_UNDO;  // the main window's undo
 constexpr int BACKGROUND_LAYER_OF_PANEL = 7;
 
 int slotLayer(const PainterState& p, int slot)
@@ -54,7 +54,7 @@ void command(PainterState& p, int id)
         if (TOOL_BUTTONS[mode].id == id) return selectTool(p, mode);
     PainterTools& t = p.engine.tools;
     switch (id) {
-    case OOPS:
+    case FLOAT_OOPS:
         if (oops(t, p.engine.palette) == 1) {
             p.engine.view.repaintPending = true;
             p.engine.view.geometryDirty = true;
@@ -64,10 +64,10 @@ void command(PainterState& p, int id)
         layerChanged(p);
         focusMainWindow(p);
         break;
-    case UNDO:
+    case FLOAT_UNDO:
         if (p.mainWindow) sendCommand(p.mainWindow, UNDO_COMMAND);
         break;
-    case CLOSE:
+    case FLOAT_CLOSE:
         dropFreezeHideHistory(t);
         showPanel(p.panels[PANEL_FLOAT_TOOL], false);
         setPanelShown(p, PANEL_FLOAT_TOOL, false);
@@ -86,7 +86,7 @@ void mouseDown(PainterState& p, MouseButton button, int x, int y)
     bool frozen = palette.frozen[L], hidden = palette.hidden[L];
     if (button == MouseButton::Left) {
         t.selectedSlot = slot;
-        palette.currentLayer = L;
+        selectLayer(p, L, 0, false);
         palette.frozen[L] = palette.hidden[L] = false;
     } else {
         palette.frozen[L] = true;

@@ -37,8 +37,7 @@ void mouseDown(PainterState& p, MouseButton button, int x, int y)
     int L = paletteStripCellAt(x, y);
     LayerPalette& palette = p.engine.palette;
     if (button == MouseButton::Left) {
-        if (L >= 0) palette.currentLayer = L;
-        layerChanged(p);
+        selectLayer(p, L >= 0 ? L : palette.currentLayer, SELECT_SLOT, true);
     } else if (button == MouseButton::Right && L >= 0) {
         palette.frozen[L] = true;
         p.engine.view.repaintPending = true;

@@ -102,7 +102,7 @@ bool openPainterWindows(PainterState& p, int argc, char** argv, int& status)
     // 5, 6: the tool state and the options
     resetToolState(p);
     pushLayerHistory(p.engine.tools, p.engine.tools.selectedSlot, p.engine.palette.currentLayer);
-    p.commandLine = painter::joinCommandLine(argc - 1, argv + 1);
+    p.commandLine = joinCommandLine(argc - 1, argv + 1);
     const char* rest = painter::parseOptions(p.commandLine.c_str(), p);
     std::string fileArgument = rest;
 
@@ -133,7 +133,7 @@ bool openPainterWindows(PainterState& p, int argc, char** argv, int& status)
     // 15..18: the model and its files
     OpenOptions open;
     open.loadedTrace = "files loaded \n\n";
-    bool opened = painter::findTriangleFileName(p, fileArgument.c_str()) == 0 && openModel(p, p.triangleFileName, open);
+    bool opened = painter::findTriangleFileName(p, fileArgument.c_str()) && openModel(p, p.triangleFileName, open);
     if (!opened && p.openFailure == OpenFailure::Locked) traceDrop();
     traceCommit();
     if (!opened) {

@@ -4,7 +4,10 @@
 // never leaves a half-written file and two writers of one name never share a temporary.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // Creates a new file beside `name` under a name no other file has ("NAME.XXXXXX", made with
 // O_EXCL, mode 0666 less the umask as any new file) and opens it for writing: its descriptor
@@ -17,3 +20,48 @@ void removeLeftTemporaries(const std::string& name);
 // Whether `name` could be written by replacing it: its folder takes new files, or the file
 // itself is writable in place. Creates nothing.
 bool canReplaceFile(const std::string& name);
+
+// The step of a whole-file write that failed.
+enum class WriteStage { Done, Create, Write, Sync, Close, Rename };
+
+// What a whole-file write did: `stage` Done when the file is written, else the failed step and
+// its errno (also left in errno, so showFileError words it).
+struct WriteResult {
+    WriteStage stage = WriteStage::Done;
+    int error = 0;
+    explicit operator bool() const { return stage == WriteStage::Done; }
+};
+
+// How the writers differ. Beside: a temporary beside the file renamed over it. BesideElseInPlace:
+// the same, but where no temporary can be made beside the file or it cannot take the name, the
+// file is written over in place (a folder that takes no new files still has writable files).
+// InPlace: the named file itself is opened and written, so a link or a device it names is
+// written through; a cut-off regular file that this write made is removed again.
+enum class ReplaceWay { Beside, BesideElseInPlace, InPlace };
+
+struct ReplaceRules {
+    ReplaceWay way = ReplaceWay::Beside;
+    bool keepMode = false;  // the new file takes the permission bits of the one it replaces
+    bool sync = false;      // on the disk before it takes the name
+};
+
+// Writes `size` bytes at `data` as the whole content of `path` by `rules`.
+WriteResult replaceFile(const std::string& path, const void* data, size_t size, ReplaceRules rules = {});
+inline WriteResult replaceFile(const std::string& path, const std::string& bytes, ReplaceRules rules = {})
+{
+    return replaceFile(path, bytes.data(), bytes.size(), rules);
+}
+inline WriteResult replaceFile(const std::string& path, const std::vector<uint8_t>& bytes, ReplaceRules rules = {})
+{
+    return replaceFile(path, bytes.data(), bytes.size(), rules);
+}
+
+// Files replaced together: each is written in full beside its target first (stageFile, the
+// Beside way), and only when all are complete do they take their names (commitStagedFile).
+struct StagedFile {
+    std::string target, temp;  // temp empty: nothing staged
+};
+WriteResult stageFile(const std::string& path, const void* data, size_t size, ReplaceRules rules, StagedFile& staged);
+WriteResult commitStagedFile(StagedFile& staged);
+// Removes a staged temporary that will not be committed; safe when none is staged.
+void discardStagedFile(StagedFile& staged);

@@ -138,4 +138,55 @@ TEST(ControlFiles, CurjobLineIsAnAbsoluteDirectory)
     }
 }
 
+// The rules in which the programs differ, case by case for each: the shortest job name of
+// "Current Job", the file it names, and the "oldjob.dat" lines each takes.
+TEST(JobRules, EachProgramTakesItsOwnCases)
+{
+    struct Case {
+        const char* name;
+        const JobRules& rules;
+        std::string currentJob;
+        const char* triangleFile;  // nullptr: the value is refused
+        std::string oldjob;
+        const char* oldjobFile;    // nullptr: the line is refused
+        const char* oldjobName;
+    } cases[] = {
+        {"viewer, eight and run", kViewerJobRules, "/jobs/hill.ut1", "/jobs/hill.ut1", "hillside1\n", "hillside.ut1",
+         "hillside"},
+        {"painter, eight and run", kPainterJobRules, "/jobs/hill.ut1", "hill.ut1", "hillside1\n", "hillside.ut1",
+         "hillside"},
+        {"viewer, three-letter job", kViewerJobRules, "/jobs/abc.ut2", "/jobs/abc.ut2", "hill1\n", nullptr, ""},
+        {"painter, three-letter job", kPainterJobRules, "/jobs/abc.ut2", nullptr, "hill1\n", "hill.ut1", "hill"},
+        {"viewer, no line feed", kViewerJobRules, "/ab.ut1", nullptr, "hillside1", nullptr, ""},
+        {"painter, no line feed", kPainterJobRules, "/jobs/Hill.UT3", "Hill.ut3", "HILL2", "hill.ut2", "HILL"},
+        {"painter, too short", kPainterJobRules, "/a.ut1", nullptr, "hil\n", nullptr, ""},
+        {"painter, too long", kPainterJobRules, "/jobs/hill.ut12", nullptr, std::string(200, 'h') + "1\n",
+         nullptr, ""},
+        {"painter, longest", kPainterJobRules, "/jobs/hill.ut1", "hill.ut1", std::string(198, 'h') + "1\n",
+         nullptr, ""},
+    };
+    std::string longest = std::string(198, 'h');
+    cases[8].oldjobName = longest.c_str();
+    std::string longestFile = longest + ".ut1";
+    cases[8].oldjobFile = longestFile.c_str();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CurrentJob job;
+        bool taken = splitCurrentJob(c.currentJob, c.rules, job);
+        EXPECT_EQ(taken, c.triangleFile != nullptr);
+        if (taken) {
+            EXPECT_EQ(job.value, c.currentJob);
+            EXPECT_EQ(currentJobTriangleFile(job, c.rules), c.triangleFile);
+        }
+        OldJob old;
+        bool named = oldjobOfLine(c.oldjob, c.rules, old);
+        EXPECT_EQ(named, c.oldjobFile != nullptr);
+        if (named) {
+            EXPECT_EQ(old.fileName, c.oldjobFile);
+            EXPECT_EQ(old.name, c.oldjobName);
+            EXPECT_EQ(old.run, c.oldjob[old.name.size()]);
+        }
+    }
+}
+
 }  // namespace

@@ -139,7 +139,7 @@ TEST(PainterStartFiles, TheTriangleFileComesFromTheCommandLineOrTheControlFiles)
         PainterState p;
         resetPainterState(p);
         p.useRegistryJob = false;
-        EXPECT_EQ(painter::findTriangleFileName(p, c.argument), c.result);
+        EXPECT_EQ(painter::findTriangleFileName(p, c.argument), c.result == 0);
         EXPECT_EQ(p.triangleFileName, c.name);
         EXPECT_EQ(p.settings.referenceJob.job, c.job);
         EXPECT_EQ(p.settings.referenceJob.run, c.run);
@@ -155,7 +155,7 @@ TEST(PainterStartFiles, CurrentJobOfTheSettingsStoreMovesToItsFolder)
     ASSERT_TRUE(writeSetting(SettingsRoot::CurrentUser, "Software\\Orvel Software", "Current Job", (jobs + "/hill.ut1").c_str()));
     PainterState p;
     resetPainterState(p);
-    ASSERT_EQ(painter::findTriangleFileName(p, ""), 0);
+    ASSERT_TRUE(painter::findTriangleFileName(p, ""));
     EXPECT_EQ(workingDirectory(), std::filesystem::canonical(jobs).string());
     EXPECT_EQ(p.triangleFileName, "hill.ut1");
     EXPECT_EQ(p.jobName, "hill");
@@ -165,7 +165,7 @@ TEST(PainterStartFiles, CurrentJobOfTheSettingsStoreMovesToItsFolder)
     ASSERT_TRUE(writeSetting(SettingsRoot::CurrentUser, "Software\\Orvel Software", "Current Job", (jobs + "/abc.ut1").c_str()));
     PainterState q;
     resetPainterState(q);
-    EXPECT_EQ(painter::findTriangleFileName(q, ""), 1);
+    EXPECT_FALSE(painter::findTriangleFileName(q, ""));
 }
 
 TEST(PainterOpen, JobFieldsAreThoseOfTheModelOpened)

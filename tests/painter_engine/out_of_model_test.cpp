@@ -93,8 +93,8 @@ TEST(OutOfModel, AFileOfFFBytesHasNoDrainageEdges)
     writeRecords(triangles, bytes);
     PainterModel m;
     setMessageEcho(false);
-    ASSERT_EQ(loadModelFiles(m, triangles.c_str()), 0);
-    ASSERT_EQ(prepareModel(m), 0);
+    ASSERT_TRUE(loadModelFiles(m, triangles.c_str()));
+    ASSERT_TRUE(prepareModel(m));
     classifyDrainage(m);
     long ridges = -1, streams = -1;
     countDrainageEdges(m, ridges, streams);

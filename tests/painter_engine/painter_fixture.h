@@ -119,7 +119,7 @@ struct Loaded {
         setMessageEcho(false);
         if (quiet) clearRecordedMessages();
         triangleName = writeMesh(dir, mesh);
-        ok = loadModelFiles(e.model, triangleName.c_str()) == 0 && prepareModel(e.model) == 0;
+        ok = loadModelFiles(e.model, triangleName.c_str()) && prepareModel(e.model);
         selectColourScheme(e.palette);
         initViewFromModel(e.view, e.model);
         setBitmapSize(e.view, width, height);

@@ -33,13 +33,13 @@ TEST(PainterNames, TriangleFileNameCheckAndDerivedNames)
         SCOPED_TRACE(r.name);
         std::string base;
         char run = 0;
-        EXPECT_EQ(checkTriangleFileName(r.name, base, run), r.check);
+        EXPECT_EQ(checkTriangleFileName(r.name, base, run), r.check == 0);
         PainterModel m;
         EXPECT_EQ(deriveModelFileNames(r.name, m), r.loaderAccepts);
     }
     std::string base;
     char run;
-    ASSERT_EQ(checkTriangleFileName("/jobs/hill.ut1", base, run), 0);
+    ASSERT_TRUE(checkTriangleFileName("/jobs/hill.ut1", base, run));
     EXPECT_EQ(base, "/jobs/hill");
     EXPECT_EQ(run, '1');
 
@@ -59,18 +59,18 @@ TEST(PainterLoad, FailuresAndMissingOptionalFiles)
     PainterModel m;
 
     clearRecordedMessages();
-    EXPECT_EQ(loadModelFiles(m, "ab.u1"), 1);
+    EXPECT_FALSE(loadModelFiles(m, "ab.u1"));
     EXPECT_TRUE(hasMessage("\nDot not found in file name\nCannot open (triangle file) \"ab.u1\""));
 
     clearRecordedMessages();
     std::string missing = dir.file("none.ut1");
-    EXPECT_EQ(loadModelFiles(m, missing.c_str()), 1);
+    EXPECT_FALSE(loadModelFiles(m, missing.c_str()));
     EXPECT_TRUE(hasMessage("Cannot open (Points file) \"" + dir.file("none.up1") + "\""));
 
     // three records are only the reserved ones
     writeRecords(dir.file("few.up1"), std::vector<PointRecord>(3));
     clearRecordedMessages();
-    EXPECT_EQ(loadModelFiles(m, dir.file("few.ut1").c_str()), 1);
+    EXPECT_FALSE(loadModelFiles(m, dir.file("few.ut1").c_str()));
     EXPECT_TRUE(hasMessage("No points"));
 
     // four points and no triangle or breakline file: an empty model, silently
@@ -78,8 +78,8 @@ TEST(PainterLoad, FailuresAndMissingOptionalFiles)
     pts.push_back({10, 20, 30});
     writeRecords(dir.file("one.up1"), pts);
     clearRecordedMessages();
-    ASSERT_EQ(loadModelFiles(m, dir.file("one.ut1").c_str()), 0);
-    ASSERT_EQ(prepareModel(m), 0);
+    ASSERT_TRUE(loadModelFiles(m, dir.file("one.ut1").c_str()));
+    ASSERT_TRUE(prepareModel(m));
     EXPECT_TRUE(recordedMessages().empty());
     EXPECT_EQ(m.nTriangles, 0);
     EXPECT_EQ(m.nBreaklines, 0);
@@ -96,8 +96,8 @@ TEST(PainterLoad, TraceLinesOfLoadAndSave)
     std::string name = writeMesh(dir, mesh), log = dir.file("Corvanis.txt");
     traceOpen(log.c_str(), "Corvanis log file\n");
     PainterModel m;
-    ASSERT_EQ(loadModelFiles(m, name.c_str()), 0);
-    ASSERT_EQ(prepareModel(m), 0);
+    ASSERT_TRUE(loadModelFiles(m, name.c_str()));
+    ASSERT_TRUE(prepareModel(m));
     std::string uu = dir.file("job.uu1"), uo = dir.file("job.uo1");
     ASSERT_TRUE(saveModelFiles(m, uu.c_str(), uo.c_str()));
     traceClose("\nend \n");
@@ -118,7 +118,7 @@ TEST(PainterLoad, TrailingPartialRecordIgnoredAndBreaklinesRead)
         out << "junk";  // 4 bytes of a partial record
     }
     PainterModel m;
-    ASSERT_EQ(loadModelFiles(m, name.c_str()), 0);
+    ASSERT_TRUE(loadModelFiles(m, name.c_str()));
     EXPECT_EQ(m.nTriangles, int32_t(mesh.triangles.size()));
     EXPECT_EQ(m.nBreaklines, 1);
     EXPECT_EQ(m.nPoints, 12);
@@ -234,8 +234,8 @@ TEST(PainterRecovery, FreshTriangulationTakesLayersByCentroid)
     Mesh fresh = gridOf(6, 3, 5, nullptr, 0, 0);  // 0..25 x 0..10: partly outside the old model
     std::string name = writeMesh(dir, fresh);
     PainterModel m;
-    ASSERT_EQ(loadModelFiles(m, name.c_str()), 0);
-    ASSERT_EQ(prepareModel(m), 0);
+    ASSERT_TRUE(loadModelFiles(m, name.c_str()));
+    ASSERT_TRUE(prepareModel(m));
     for (int32_t t = 0; t < m.nTriangles; ++t) {
         const TriangleRecord& r = m.triangles[t];
         double cx = (m.points[r.vertex[0]].x + m.points[r.vertex[1]].x + m.points[r.vertex[2]].x) / 3;
@@ -261,8 +261,8 @@ TEST(PainterRecovery, NotRunWhenAnyLayerIsSet)
     fresh.triangles[5].layer = 1;
     std::string name = writeMesh(dir, fresh);
     PainterModel m;
-    ASSERT_EQ(loadModelFiles(m, name.c_str()), 0);
-    ASSERT_EQ(prepareModel(m), 0);
+    ASSERT_TRUE(loadModelFiles(m, name.c_str()));
+    ASSERT_TRUE(prepareModel(m));
     EXPECT_EQ(m.triangles[0].layer, 0);
     EXPECT_EQ(m.triangles[5].layer, 1);
     releaseModel(m);
@@ -387,7 +387,7 @@ TEST(PainterModelFile, KilledProcessLeavesPaintedLayersInFile)
     ASSERT_GE(child, 0);
     if (child == 0) {
         PainterEngine e;
-        if (loadModelFiles(e.model, name.c_str()) != 0 || prepareModel(e.model) != 0) _exit(3);
+        if (!loadModelFiles(e.model, name.c_str()) || !prepareModel(e.model)) _exit(3);
         e.palette.currentLayer = 77;
         for (int32_t t = 0; t < e.model.nTriangles; t += 2) setLayer(e, t);
         _exit(0);  // no save, no unmap, no flush

@@ -299,7 +299,7 @@ TEST(PainterPick, PlanAndTiltedView)
     ASSERT_TRUE(pickModelPoint(L.e, p.x, p.y, t, x, y, z));
     EXPECT_NEAR(x, 33, 0.5);
     EXPECT_NEAR(y, 47, 0.5);
-    EXPECT_EQ(pickLayer(L.e, p.x, p.y), 1);
+    EXPECT_TRUE(pickLayer(L.e, p.x, p.y));
     EXPECT_EQ(L.e.palette.currentLayer, L.layerOf(L.e.model.currentTriangle));
 
     L.e.view.bearing = 25;
@@ -382,6 +382,81 @@ TEST(PainterPick, PickToolRecordsHistoryAndSlot)
     EXPECT_EQ(L.e.tools.layerHistory[0].layer, 31);
     EXPECT_EQ(L.e.tools.layerHistory[1].layer, 66);
     EXPECT_FALSE(L.e.model.modified);
+}
+
+// What each tool's press, drag and release tell the window, so it need not ask the tool again.
+TEST(PainterActions, EachToolSaysWhatItChanged)
+{
+    struct Row {
+        int tool;
+        bool offModel;  // the press misses the model
+        bool layer, visibility, redraw, capture;
+    } rows[] = {
+        {TOOL_PICK, false, true, false, false, false},
+        {TOOL_PICK, true, false, false, false, false},  // nothing picked: nothing to follow
+        {TOOL_PAINT, false, false, false, false, true},
+        {TOOL_BRUSH, false, false, false, false, true},
+        {TOOL_FLOOD, false, true, false, false, false},
+        {TOOL_FREEZE, false, true, true, true, false},
+        {TOOL_HIDE, false, true, true, true, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "tool " << r.tool << (r.offModel ? " off the model" : ""));
+        Mesh mesh = strip();
+        mesh.triangles[0].layer = 66;
+        Loaded L(mesh);
+        ASSERT_TRUE(L.ok);
+        L.e.tools.toolMode = r.tool;
+        L.e.palette.currentLayer = 31;
+        IPoint c = r.offModel ? IPoint{-500, -500} : L.screenOfModel(7, 2);
+        ActionResult down = plotLeftDown(L.e, c.x, c.y);
+        EXPECT_EQ(down.layerChanged, r.layer);
+        EXPECT_EQ(down.visibilityChanged, r.visibility);
+        EXPECT_EQ(down.redraw, r.redraw);
+        EXPECT_EQ(down.capture, r.capture);
+        EXPECT_FALSE(down.release);
+        EXPECT_EQ(L.e.tools.dragging, r.capture);
+        ActionResult move = plotMouseMove(L.e, c.x + 20, c.y, true);
+        EXPECT_FALSE(move.layerChanged || move.capture || move.release);
+        ActionResult up = plotLeftUp(L.e, c.x + 20, c.y);
+        EXPECT_EQ(up.release, r.capture);  // only a stroke under way is let go
+        EXPECT_EQ(up.layerChanged, r.capture);
+        EXPECT_FALSE(L.e.tools.dragging);
+    }
+}
+
+// A selection makes the layer current, masked, with the history entry and the slot as asked.
+TEST(PainterLayers, SelectLayerDoesThePartsAsked)
+{
+    struct Row {
+        int layer;
+        unsigned parts;
+        int current;
+        size_t history;
+        int slot;
+        bool changed;
+    } rows[] = {
+        {40, 0, 40, 0, 31, true},
+        {40, SELECT_HISTORY, 40, 1, 31, true},
+        {40, SELECT_SLOT, 40, 0, 40, true},
+        {40, SELECT_HISTORY | SELECT_SLOT, 40, 1, 40, true},
+        {256 + 7, SELECT_SLOT, 7, 0, 7, true},
+        {8, SELECT_HISTORY, 8, 1, 31, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.layer << " parts " << r.parts);
+        LayerPalette p;
+        PainterTools tools;
+        tools.selectedSlot = 1;
+        p.currentLayer = 8;
+        EXPECT_EQ(selectLayer(p, tools, r.layer, r.parts), r.changed);
+        EXPECT_EQ(p.currentLayer, r.current);
+        EXPECT_EQ(tools.layerHistory.size(), r.history);
+        if (r.history) {
+            EXPECT_EQ(tools.layerHistory.back().layer, r.current);
+        }
+        EXPECT_EQ(tools.slotLayer[1], r.slot);
+    }
 }
 
 }  // namespace

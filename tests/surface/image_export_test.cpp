@@ -3,11 +3,9 @@
 // (tests/data/surface/make_golden.py), the width rounding and the messages.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +17,7 @@
 #include "engine/image_export.h"
 #include "platform/core/messages.h"
 #include "platform/core/picture_file.h"
+#include "tests/common/file_size_limit.h"
 
 namespace {
 
@@ -50,25 +49,6 @@ std::string tempPath(const char* name)
 {
     return std::string(::testing::TempDir()) + "surface_export_" + std::to_string(getpid()) + "_" + name;
 }
-
-// Files may grow to `bytes` only while this lives; a longer write fails with EFBIG.
-struct FileSizeLimit {
-    rlimit before{};
-    void (*oldHandler)(int) = nullptr;
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &before);
-        oldHandler = signal(SIGXFSZ, SIG_IGN);  // the write reports the failure instead
-        rlimit r = before;
-        r.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &before);
-        signal(SIGXFSZ, oldHandler);
-    }
-};
 
 uint32_t le32(const std::vector<uint8_t>& b, size_t at)
 {

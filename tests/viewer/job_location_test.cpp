@@ -134,12 +134,12 @@ TEST_F(JobLocationTest, ControlFilesPreferTheCurrentJobThenOldjob)
     work.write("oldjob.dat", "hillside1\n");
     JobLocation job;
     std::string name = "x";
-    EXPECT_EQ(findJobFromControlFiles(job, name), 1);
+    EXPECT_TRUE(findJobFromControlFiles(job, name));
     EXPECT_EQ(name, "hillside.ut1");
     EXPECT_EQ(job.jobName, "");  // the viewer takes only the name from oldjob.dat
 
     job.currentJobPath = jobs.file("hill/hill.UT1");
-    EXPECT_EQ(findJobFromControlFiles(job, name), 1);
+    EXPECT_TRUE(findJobFromControlFiles(job, name));
     EXPECT_EQ(name, jobs.file("hill/hill.ut1"));  // extension forced to ut and the run
     EXPECT_EQ(job.jobPath, jobs.file("hill"));
     EXPECT_EQ(job.jobName, "hill");
@@ -149,15 +149,15 @@ TEST_F(JobLocationTest, ControlFilesPreferTheCurrentJobThenOldjob)
     changeDirectory(work.path);
     job = JobLocation{};
     job.currentJobPath = "/ab.ut1";  // fails the checks: oldjob.dat answers
-    EXPECT_EQ(findJobFromControlFiles(job, name), 1);
+    EXPECT_TRUE(findJobFromControlFiles(job, name));
     EXPECT_EQ(name, "hillside.ut1");
 
     work.write("oldjob.dat", "hill1\n");
-    EXPECT_EQ(findJobFromControlFiles(job, name), 0);
+    EXPECT_FALSE(findJobFromControlFiles(job, name));
     EXPECT_EQ(name, "");
     std::filesystem::remove(work.file("oldjob.dat"));
     name = "x";
-    EXPECT_EQ(findJobFromControlFiles(job, name), 0);
+    EXPECT_FALSE(findJobFromControlFiles(job, name));
     EXPECT_EQ(name, "");
 }
 

@@ -2,6 +2,8 @@
 // The Move panel: each button is a step command of the main window, which keeps the focus.
 #include <iterator>
 
+#include "lang/move_controls.h"
+#include "viewer/command_ids.h"
 #include "viewer/viewer_state.h"
 #include "viewer/windows/panel_kinds.h"
 #include "viewer/windows/viewer_panels.h"
@@ -13,16 +15,16 @@ struct MoveButton {
     int command;
 };
 const MoveButton kMoveButtons[] = {
-    {501, 1007},  // Towards
-    {502, 1006},  // Away
-    {503, 1005},  // Forward
-    {504, 1004},  // Backward
-    {505, 1003},  // Higher
-    {506, 1002},  // Lower
-    {221, 1100},  // Left: the command shifts the driven path instead while driving
-    {222, 1101},  // Right
-    {188, 1080},  // Grounded
-    {189, 1081},  // E-quake
+    {MOVE_TOWARDS, VC_TOWARDS},
+    {MOVE_AWAY, VC_AWAY},
+    {MOVE_FORWARD, VC_FORWARD},
+    {MOVE_BACKWARD, VC_BACKWARD},
+    {MOVE_HIGHER, VC_HIGHER},
+    {MOVE_LOWER, VC_LOWER},
+    {MOVE_LEFT, VC_LEFT},  // the command shifts the driven path instead while driving
+    {MOVE_RIGHT, VC_RIGHT},
+    {MOVE_GROUNDED, VC_ON_GROUND},
+    {MOVE_EARTHQUAKE, VC_EARTHQUAKE},
 };
 
 void moveCommand(ViewerState& v, int id)

@@ -102,8 +102,8 @@ bool runStartSteps(ViewerState& v, const char* commandLine)
     v.persp.redrawSeconds = 0;
     v.store.reloadPending = false;
     v.furniture = FurnitureTable{};  // room for six objects, none in use
-    v.settings.ltbear = 135;
-    v.settings.ltpitch = -60;
+    v.settings.ltbear = kStartLightBearing;
+    v.settings.ltpitch = kStartLightPitch;
     v.settings.aboveGround = 5;
     v.settings.flightFile.clear();
     settleStartFiles(commandLine, v.job, v.start);
