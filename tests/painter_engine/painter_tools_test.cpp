@@ -459,4 +459,44 @@ TEST(PainterLayers, SelectLayerDoesThePartsAsked)
     }
 }
 
+// The character keys of the main plan: what each changes and what the window must follow.
+TEST(PainterActions, CharacterKeysSayWhatTheyChanged)
+{
+    struct Row {
+        char32_t key;
+        bool refresh, whenIdle, layer;
+        int command;
+        bool frozen, hidden;  // of the current layer afterwards
+    } rows[] = {
+        {'+', true, false, true, 0, false, false},
+        {'E', true, true, true, 0, true, false},
+        {'h', true, true, true, 0, true, true},
+        {'b', true, true, false, 0, false, false},
+        {'g', true, false, false, 0, false, false},
+        {'3', false, false, false, 699, false, false},
+        {'m', false, false, false, 205, false, false},
+        {'P', false, false, false, 223, false, false},
+        {'x', false, false, false, 0, false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(1, char(r.key)));
+        Loaded L(strip());
+        ASSERT_TRUE(L.ok);
+        L.e.palette.currentLayer = 9;
+        ActionResult a = plotCharacter(L.e, r.key);
+        EXPECT_EQ(a.refresh, r.refresh);
+        EXPECT_EQ(a.refreshWhenIdle, r.whenIdle);
+        EXPECT_EQ(a.layerChanged, r.layer);
+        EXPECT_EQ(a.command, r.command);
+        EXPECT_EQ(L.e.palette.frozen[9], r.frozen);
+        EXPECT_EQ(L.e.palette.hidden[9], r.hidden);
+    }
+    Loaded L(strip());
+    ASSERT_TRUE(L.ok);
+    bool before = L.e.view.options.catchment;
+    plotCharacter(L.e, 'G');
+    EXPECT_NE(L.e.view.options.catchment, before);
+    EXPECT_EQ(L.e.view.options.ridges, L.e.view.options.catchment);
+}
+
 }  // namespace
