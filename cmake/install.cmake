@@ -2,6 +2,7 @@
 # Install layout and the Debian package. Included last, so every program and module target exists.
 #
 #   bin/scenorw, bin/tramb                 launchers that start the real programs
+#   bin/terrain-convert                    the converter itself
 #   lib/terrain-suite/                     the programs and their language modules side by side
 #   share/terrain-suite/demo/              the demo model made at build time
 #   share/terrain-suite/library/           library defaults (scenor.uh, triangle.ol, corvanis.ot, plot1.pen)
@@ -40,6 +41,11 @@ if(ts_programs OR ts_modules)
     LIBRARY DESTINATION ${TS_PROGRAM_DIR})
 endif()
 
+# the converter needs no language module: it goes straight into bin
+if(TARGET terrain-convert)
+  install(TARGETS terrain-convert RUNTIME DESTINATION bin)
+endif()
+
 # launchers: tiny scripts, as a symlink could not start in the model's folder nor name the library
 set(PROGRAM_DIR ${TS_PROGRAM_DIR})
 set(SHARE_DIR ${TS_SHARE_DIR})
@@ -73,7 +79,7 @@ install(FILES ${TS_PACKAGING_DIR}/icons/scenorw.svg ${TS_PACKAGING_DIR}/icons/tr
 # manual pages, compressed as Debian keeps them (-n: no name or time inside, so builds repeat)
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(ts_pages)
-foreach(page scenorw.1 tramb.1)
+foreach(page scenorw.1 tramb.1 terrain-convert.1)
   set(out ${TS_PACKAGING_OUT}/man/${page}.gz)
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${TS_PACKAGING_OUT}/man

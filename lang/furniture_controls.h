@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Control ids of the viewer's "Furniture" panel template, the same in every viewer module.
+// Control ids of the viewer's "Furniture" panel template, the same in every viewer module: the
+// resource script names them too.
 #pragma once
 
 enum FurnitureControl {
@@ -24,8 +25,19 @@ enum FurnitureControl {
     FURN_PLACE_EAST = 720,    // place
     FURN_PLACE_NORTH = 721,
     FURN_PLACE_LEVEL = 722,
-    FURN_OPTION_FIRST = 730,  // check boxes, in this order: show, shade, edge, contour, grid,
-    FURN_OPTION_LAST = 742,   // breakline, fly, rotate, tilt, terrain, grade, repeat, flow
+    FURN_OPT_SHOW = 730,      // check boxes: the object's options
+    FURN_OPT_SHADE = 731,
+    FURN_OPT_EDGE = 732,
+    FURN_OPT_CONTOUR = 733,
+    FURN_OPT_GRID = 734,
+    FURN_OPT_BREAKLINE = 735,
+    FURN_OPT_FLY = 736,
+    FURN_OPT_ROTATE = 737,
+    FURN_OPT_TILT = 738,
+    FURN_OPT_TERRAIN = 739,
+    FURN_OPT_GRADE = 740,
+    FURN_OPT_REPEAT = 741,
+    FURN_OPT_FLOW = 742,
     FURN_APPLY = 750,
     FURN_ADD = 751,
     FURN_DELETE = 752,

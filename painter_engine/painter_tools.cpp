@@ -586,7 +586,6 @@ ActionResult plotCharacter(PainterEngine& e, char32_t c)
     case '/': case 'I': case 'i': zoomIn(v, m); break;
     case '-': popView(v, m); break;
     case '+': pal.frozen[L] = false; option(false, true); break;
-    case '3': r.command = 699; break;
     case 'A': case 'a': o.allPoints = !o.allPoints; option(true, true); break;
     case 'B': case 'b': o.blobs = !o.blobs; option(true, false); break;
     case 'C': case 'c': o.triangleNumbers = !o.triangleNumbers; option(true, true); break;
@@ -606,8 +605,6 @@ ActionResult plotCharacter(PainterEngine& e, char32_t c)
         o.triangleNumbers = false;
         option(true, false);
         break;
-    case 'M': case 'm': r.command = 205; break;
-    case 'P': case 'p': r.command = 223; break;
     case 'T': case 't': o.triangleEdges = !o.triangleEdges; option(true, true); break;
     default: break;
     }

@@ -9,6 +9,7 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick fonts-dejavu-core fonts-noto-cjk
   dpkg-dev file binutils desktop-file-utils libxml2-utils shared-mime-info xdg-utils
   libfile-mimeinfo-perl man-db groff-base poppler-utils
+  libgdal-dev gdal-bin libcgal-dev libexpat1-dev libtinygltf-dev nlohmann-json3-dev assimp-utils
 )
 
 missing=()

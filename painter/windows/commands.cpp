@@ -4,17 +4,19 @@
 #include <cstdio>
 #include <cstring>
 
-#include <sys/stat.h>
 
+#include "painter/command_ids.h"
 #include "painter/language.h"
 #include "painter/painter_settings.h"
 #include "painter/startup.h"
 #include "painter/windows/painter_windows.h"
+#include "painter/windows/panels.h"
 #include "platform/core/messages.h"
 #include "painter_engine/painter_model.h"
 #include "painter_engine/painter_plan.h"
 #include "painter_engine/painter_strings.h"
 #include "platform/core/env.h"
+#include "platform/core/file_read.h"
 #include "platform/core/strings.h"
 #include "platform/core/trace.h"
 #include "platform/gui/dialogs.h"
@@ -30,48 +32,71 @@ constexpr int STR_TRIANGLE_FILE_TITLE = 467;
 
 // ---- Tools, layers and the view --------------------------------------------------------------
 
-void toolCommand(PainterState& p, int id)
+template <int Tool>
+void chooseTool(PainterState& p, int)
 {
-    static const struct {
-        int command, tool;
-    } TOOLS[] = {{244, TOOL_PICK}, {242, TOOL_PAINT}, {243, TOOL_BRUSH}, {241, TOOL_FLOOD}, {245, TOOL_FREEZE}, {246, TOOL_HIDE}};
     if (p.engine.tools.dragging) return;  // a stroke keeps its tool to the release
-    for (const auto& t : TOOLS)
-        if (t.command == id) p.engine.tools.toolMode = t.tool;
-    if (id == 245 || id == 246) p.engine.view.repaintPending = true;
+    p.engine.tools.toolMode = Tool;
+    if (Tool == TOOL_FREEZE || Tool == TOOL_HIDE) p.engine.view.repaintPending = true;
     layerChanged(p);
 }
 
-// 216..218 and 224..226: flags of the current layer or of all layers.
-void freezeHideCommand(PainterState& p, int id)
+// The end of every change to the frozen and hidden flags.
+void layerFlagsChanged(PainterState& p, bool changed)
 {
-    LayerPalette& pal = p.engine.palette;
-    int L = pal.currentLayer & 255;
-    bool changed = true;
-    switch (id) {
-    case 216:
-        changed = pal.frozen[L];
-        pal.frozen[L] = false;
-        break;
-    case 217: std::fill(std::begin(pal.frozen), std::end(pal.frozen), true); break;
-    case 218: std::fill(std::begin(pal.frozen), std::end(pal.frozen), false); break;
-    case 224:
-        std::fill(std::begin(pal.hidden), std::end(pal.hidden), true);
-        std::fill(std::begin(pal.frozen), std::end(pal.frozen), true);
-        break;
-    case 225:
-        changed = pal.frozen[L] || pal.hidden[L];
-        pal.frozen[L] = pal.hidden[L] = false;
-        break;
-    case 226:
-        for (int k = 0; k < 256; ++k)
-            if (pal.hidden[k]) pal.frozen[k] = pal.hidden[k] = false;
-        break;
-    default: break;
-    }
     p.engine.view.repaintPending = true;
     if (changed) refreshPlan(p, true);
     layerChanged(p);
+}
+
+int currentLayer(const PainterState& p) { return p.engine.palette.currentLayer & 255; }
+
+void thawCommand(PainterState& p, int)
+{
+    LayerPalette& pal = p.engine.palette;
+    int L = currentLayer(p);
+    bool changed = pal.frozen[L];
+    pal.frozen[L] = false;
+    layerFlagsChanged(p, changed);
+}
+
+void freezeAllCommand(PainterState& p, int)
+{
+    LayerPalette& pal = p.engine.palette;
+    std::fill(std::begin(pal.frozen), std::end(pal.frozen), true);
+    layerFlagsChanged(p, true);
+}
+
+void thawAllCommand(PainterState& p, int)
+{
+    LayerPalette& pal = p.engine.palette;
+    std::fill(std::begin(pal.frozen), std::end(pal.frozen), false);
+    layerFlagsChanged(p, true);
+}
+
+void hideAllCommand(PainterState& p, int)
+{
+    LayerPalette& pal = p.engine.palette;
+    std::fill(std::begin(pal.hidden), std::end(pal.hidden), true);
+    std::fill(std::begin(pal.frozen), std::end(pal.frozen), true);
+    layerFlagsChanged(p, true);
+}
+
+void unhideCommand(PainterState& p, int)
+{
+    LayerPalette& pal = p.engine.palette;
+    int L = currentLayer(p);
+    bool changed = pal.frozen[L] || pal.hidden[L];
+    pal.frozen[L] = pal.hidden[L] = false;
+    layerFlagsChanged(p, changed);
+}
+
+void unhideAllCommand(PainterState& p, int)
+{
+    LayerPalette& pal = p.engine.palette;
+    for (int k = 0; k < 256; ++k)
+        if (pal.hidden[k]) pal.frozen[k] = pal.hidden[k] = false;
+    layerFlagsChanged(p, true);
 }
 
 void undoCommand(PainterState& p, int)
@@ -83,42 +108,62 @@ void undoCommand(PainterState& p, int)
     refreshPlan(p, true);
 }
 
-void zoomCommand(PainterState& p, int id)
+// The view operations save the view themselves: one history entry per command.
+template <void (*Operation)(PainterView&, PainterModel&)>
+void viewCommand(PainterState& p, int)
 {
-    PainterView& v = p.engine.view;
-    PainterModel& m = p.engine.model;
-    if (!p.modelLoaded) return;
-    // the view operations save the view themselves: one history entry per command
-    switch (id) {
-    case 201: zoomExtents(v, m); break;
-    case 202: zoomIn(v, m); break;
-    case 203: zoomOut(v, m); break;
-    case 204: popView(v, m); break;
-    default:
-        fitScale(v, m);
-        refreshPlan(p, true);
-        break;
-    }
+    if (p.modelLoaded) Operation(p.engine.view, p.engine.model);
 }
 
-void optionCommand(PainterState& p, int id)
+void fullView(PainterView& v, PainterModel& m) { zoomExtents(v, m); }
+
+void redrawCommand(PainterState& p, int)
 {
-    DisplayOptions& o = p.engine.view.options;
-    if (id == 222) o.allPoints = !o.allPoints;
-    if (id == 213) o.shading = !o.shading;
+    if (!p.modelLoaded) return;
+    fitScale(p.engine.view, p.engine.model);
     refreshPlan(p, true);
 }
 
-void stepLayer(PainterState& p, int id)
+template <bool DisplayOptions::*Option>
+void toggleOption(PainterState& p, int)
+{
+    DisplayOptions& o = p.engine.view.options;
+    o.*Option = !(o.*Option);
+    refreshPlan(p, true);
+}
+
+template <int Step>
+void stepLayer(PainterState& p, int)
 {
     PainterEngine& e = p.engine;
-    int L = e.palette.currentLayer + (id == 214 ? 1 : -1);
+    int L = e.palette.currentLayer + Step;
     selectLayer(p, L < 0 || L > 255 ? 0 : L, SELECT_HISTORY, false);
     refreshLayerPanels(p);
     if (!e.view.busy) refreshPlan(p, true);
 }
 
-void panelsCommand(PainterState& p, int id) { panelCommand(p, id); }
+template <PanelId Panel>
+void togglePanel(PainterState& p, int) { togglePanelCommand(p, Panel); }
+
+template <PanelId Panel>
+void toggleDepthPanel(PainterState& p, int) { showDepthPair(p, Panel); }
+
+void volumeTableCommand(PainterState& p, int)
+{
+    // opened: the slices come from the levels of the current layer's table
+    if (!p.panelShown[PANEL_VOLUME_TABLE]) {
+        if (p.regions.generate) generateSlices(p.regions, p.engine.palette.currentLayer & 255);
+        p.engine.model.areasChanged = p.engine.model.volumesChanged = true;
+    }
+    togglePanelCommand(p, PANEL_VOLUME_TABLE);
+}
+
+void resetDepthTable(PainterState& p, int) { resetDepthTableCommand(p); }
+void storeDepthTable(PainterState& p, int) { storeDepthTableCommand(p); }
+void refillDepthTable(PainterState& p, int) { refillDepthTableCommand(p); }
+void refillDepthControl(PainterState& p, int) { refillDepthControlCommand(p); }
+void ignoreCommand(PainterState&, int) {}
+
 void smallPlanCommand(PainterState& p, int) { toggleSmallPlan(p); refreshPlan(p, true); }
 void pointerInfoCommand(PainterState& p, int) { togglePointerInfo(p); }
 void writeTableCommand(PainterState& p, int) { writeVolumeTableText(p); }
@@ -232,9 +277,7 @@ bool sameJob(const PainterState& p, const std::string& path)
     size_t dot = name.rfind('.');
     if (dot == std::string::npos || name.substr(0, dot) != p.jobName || name.back() != p.runName) return false;
     std::string dir = directoryPart(path);
-    struct stat a, b;
-    return stat(dir.empty() ? "." : dir.c_str(), &a) == 0 && stat(p.jobPath.c_str(), &b) == 0 &&
-           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return sameFile(dir.empty() ? "." : dir, p.jobPath);
 }
 
 void openCommand(PainterState& p, int)
@@ -432,13 +475,10 @@ void sectionCommand(PainterState& p, int)
 
 // ---- Help and language -----------------------------------------------------------------------
 
-void helpCommand(PainterState&, int id)
+template <int StringId>
+void helpCommand(PainterState&, int)
 {
-    static const struct {
-        int command, string;
-    } HELP[] = {{420, 456}, {421, 458}, {422, 459}, {423, 460}, {424, 455}, {425, 454}, {426, 461}, {427, 427}, {499, 498}};
-    for (const auto& h : HELP)
-        if (h.command == id) showInfo("%s", moduleText(h.string).c_str());
+    showInfo("%s", moduleText(StringId).c_str());
 }
 
 void languageCommand(PainterState& p, int id)
@@ -448,33 +488,112 @@ void languageCommand(PainterState& p, int id)
     switchLanguage(p.language, index);
 }
 
-const PainterCommand COMMANDS[] = {
-    {181, openCommand},          {182, saveCommand},           {183, saveAsCommand},
-    {185, closeCommand},         {186, panelsCommand},         {187, abandonCommand},
-    {890, saveParametersCommand}, {891, loadParametersCommand},
-    {244, toolCommand},          {242, toolCommand},           {243, toolCommand},
-    {241, toolCommand},          {245, toolCommand},           {246, toolCommand},
-    {216, freezeHideCommand},    {217, freezeHideCommand},     {218, freezeHideCommand},
-    {225, freezeHideCommand},    {224, freezeHideCommand},     {226, freezeHideCommand},
-    {219, undoCommand},          {223, smallPlanCommand},      {227, panelsCommand},
-    {212, panelsCommand},        {205, pointerInfoCommand},    {699, panelsCommand},
-    {220, panelsCommand},        {201, zoomCommand},           {202, zoomCommand},
-    {203, zoomCommand},          {204, zoomCommand},           {206, zoomCommand},
-    {207, resetPositionsCommand}, {222, optionCommand},        {213, optionCommand},
-    {211, panelsCommand},        {228, panelsCommand},         {229, panelsCommand},
-    {230, panelsCommand},        {231, panelsCommand},         {232, panelsCommand},
-    {233, panelsCommand},        {234, panelsCommand},         {214, stepLayer},
-    {215, stepLayer},            {801, sectionCommand},        {802, panelsCommand},
-    {235, panelsCommand},        {236, panelsCommand},         {237, writeTableCommand},
-    {238, openTableCommand},
-    {3000, languageCommand},     {3001, languageCommand},      {3002, languageCommand},
-    {3003, languageCommand},     {3004, languageCommand},      {3005, languageCommand},
-    {3006, languageCommand},     {3007, languageCommand},      {3008, languageCommand},
-    {3009, languageCommand},     {3010, languageCommand},      {3011, languageCommand},
-    {420, helpCommand},          {421, helpCommand},           {422, helpCommand},
-    {423, helpCommand},          {424, helpCommand},           {425, helpCommand},
-    {426, helpCommand},          {427, helpCommand},           {499, helpCommand},
+// ---- Menu rules: the tick or the greying of an item from the state -----------------------
+
+template <int Tool>
+bool toolIs(const PainterState& p, int) { return p.engine.tools.toolMode == Tool; }
+
+template <PanelId Panel>
+bool panelShown(const PainterState& p, int) { return p.panelShown[Panel]; }
+
+bool smallPlanShown(const PainterState& p, int) { return p.smallPlanShown; }
+bool pointerInfoShown(const PainterState& p, int) { return p.pointerInfoShown; }
+bool tableWritten(const PainterState& p, int) { return p.tableWritten; }
+bool languageInForce(const PainterState& p, int id) { return painterLanguageOfCommand(id) == p.language.languageIndex; }
+
+constexpr PainterCommandRule TICK_LANGUAGE = {languageInForce};
+
+constexpr PainterCommand COMMANDS[] = {
+    // File
+    {PC_OPEN, openCommand},
+    {PC_SAVE, saveCommand},
+    {PC_SAVE_AS, saveAsCommand},
+    {PC_LOAD_PARAMETERS, loadParametersCommand},
+    {PC_SAVE_PARAMETERS_AS, saveParametersCommand},
+    {PC_ABANDON_CHANGES, abandonCommand},
+    {PC_CLOSE, closeCommand},
+    // Edit
+    {PC_PICK, chooseTool<TOOL_PICK>, {toolIs<TOOL_PICK>}},
+    {PC_PAINT, chooseTool<TOOL_PAINT>, {toolIs<TOOL_PAINT>}},
+    {PC_BRUSH, chooseTool<TOOL_BRUSH>, {toolIs<TOOL_BRUSH>}},
+    {PC_FLOOD, chooseTool<TOOL_FLOOD>, {toolIs<TOOL_FLOOD>}},
+    {PC_FREEZE, chooseTool<TOOL_FREEZE>, {toolIs<TOOL_FREEZE>}},
+    {PC_THAW, thawCommand},
+    {PC_FREEZE_ALL, freezeAllCommand},
+    {PC_THAW_ALL, thawAllCommand},
+    {PC_HIDE, chooseTool<TOOL_HIDE>, {toolIs<TOOL_HIDE>}},
+    {PC_UNHIDE, unhideCommand},
+    {PC_HIDE_ALL, hideAllCommand},
+    {PC_UNHIDE_ALL, unhideAllCommand},
+    {PC_UNDO, undoCommand},
+    // View
+    {PC_SMALL_PLAN, smallPlanCommand, {smallPlanShown}},
+    {PC_AXIS3D, togglePanel<PANEL_AXIS3D>, {panelShown<PANEL_AXIS3D>}},
+    {PC_POINTER_INFO, pointerInfoCommand, {pointerInfoShown}},
+    {PC_TOOLS, togglePanel<PANEL_FLOAT_TOOL>, {panelShown<PANEL_FLOAT_TOOL>}},
+    {PC_COLOUR_SCHEME, togglePanel<PANEL_LEGEND>, {panelShown<PANEL_LEGEND>}},
+    {PC_PALETTE_STRIP, togglePanel<PANEL_PALETTE_STRIP>, {panelShown<PANEL_PALETTE_STRIP>}},
+    {PC_VIEWING_OPTIONS, togglePanel<PANEL_VIEWING>, {panelShown<PANEL_VIEWING>}},
+    {PC_FULL_VIEW, viewCommand<fullView>},
+    {PC_ZOOM_IN, viewCommand<zoomIn>},
+    {PC_ZOOM_OUT, viewCommand<zoomOut>},
+    {PC_PREVIOUS_VIEW, viewCommand<popView>},
+    {PC_REDRAW, redrawCommand},
+    {PC_ALL_POINTS, toggleOption<&DisplayOptions::allPoints>},
+    {PC_SHADING, toggleOption<&DisplayOptions::shading>},
+    {PC_RESET_PANEL_POSITIONS, resetPositionsCommand},
+    // Layers
+    {PC_LAYER_COLOURS, togglePanel<PANEL_SELECT_COLOUR>, {panelShown<PANEL_SELECT_COLOUR>}},
+    {PC_LAYER_NAMES, togglePanel<PANEL_LAYER_NAMES>, {panelShown<PANEL_LAYER_NAMES>}},
+    {PC_DEPTH_TABLE, toggleDepthPanel<PANEL_DEPTH_TABLE>, {panelShown<PANEL_DEPTH_TABLE>}},
+    {PC_DEPTH_CONTROL, toggleDepthPanel<PANEL_DEPTH_CTL>, {panelShown<PANEL_DEPTH_CTL>}},
+    {PC_NEXT_LAYER, stepLayer<1>},
+    {PC_PREVIOUS_LAYER, stepLayer<-1>},
+    {PC_SECTION, sectionCommand},
+    {PC_DEPTH_TABLE_RESET, resetDepthTable},
+    {PC_DEPTH_TABLE_STORE, storeDepthTable},
+    {PC_DEPTH_TABLE_REFILL, refillDepthTable},
+    {PC_DEPTH_CONTROL_REFILL, refillDepthControl},
+    {PC_SECTION_DONE, ignoreCommand},
+    // Tables
+    {PC_AREA_TABLE, togglePanel<PANEL_AREA_TABLE>, {panelShown<PANEL_AREA_TABLE>}},
+    {PC_VOLUME_TABLE, volumeTableCommand, {panelShown<PANEL_VOLUME_TABLE>}},
+    {PC_WRITE_VOLUME_TABLE, writeTableCommand},
+    {PC_OPEN_WRITTEN_TABLE, openTableCommand, {tableWritten, tableWritten}},
+    // Language: the command's language index comes from the language table
+    {PC_LANGUAGE_BAHASA, languageCommand, TICK_LANGUAGE},
+    {PC_LANGUAGE_CHINESE_TRADITIONAL, languageCommand, TICK_LANGUAGE},
+    {PC_LANGUAGE_CHINESE_SIMPLIFIED, languageCommand, TICK_LANGUAGE},
+    {PC_LANGUAGE_ENGLISH, languageCommand, TICK_LANGUAGE},
+    {PC_LANGUAGE_FRENCH, languageCommand, TICK_LANGUAGE},
+    {PC_LANGUAGE_GERMAN, languageCommand, TICK_LANGUAGE},
+    {PC_LANGUAGE_ITALIAN, languageCommand, TICK_LANGUAGE},
+    {PC_LANGUAGE_JAPANESE, languageCommand, TICK_LANGUAGE},
+    {PC_LANGUAGE_KOREAN, languageCommand, TICK_LANGUAGE},
+    {PC_LANGUAGE_PORTUGUESE, languageCommand, TICK_LANGUAGE},
+    {PC_LANGUAGE_SPANISH, languageCommand, TICK_LANGUAGE},
+    {PC_LANGUAGE_THAI, languageCommand, TICK_LANGUAGE},
+    // About: each shows its string
+    {PC_FILING_HELP, helpCommand<454>},
+    {PC_LAYERING_HELP, helpCommand<455>},
+    {PC_PICK_HELP, helpCommand<456>},
+    {PC_PAINT_HELP, helpCommand<458>},
+    {PC_BRUSH_HELP, helpCommand<459>},
+    {PC_FLOOD_HELP, helpCommand<460>},
+    {PC_KEYS_HELP, helpCommand<461>},
+    {PC_WHERE_LAYERS_ARE_STORED, helpCommand<498>},
+    {PC_ABOUT, helpCommand<427>},
 };
+
+constexpr bool idsOnce(const PainterCommand* rows, int n)
+{
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+            if (rows[i].id == rows[j].id) return false;
+    return true;
+}
+static_assert(std::size(COMMANDS) == kPainterCommandCount, "a row for each id of painter/command_ids.h");
+static_assert(idsOnce(COMMANDS, int(std::size(COMMANDS))), "one row per id");
 
 }  // namespace
 
@@ -511,39 +630,13 @@ void resetToolState(PainterState& p)
 void tickMenuPopup(PainterState& p, int position)
 {
     TopWindow* w = p.mainWindow;
-    struct Tick {
-        int command;
-        bool on;
-    };
-    std::vector<Tick> ticks;
-    int tool = p.engine.tools.toolMode;
-    switch (position) {
-    case 1:
-        ticks = {{244, tool == TOOL_PICK}, {242, tool == TOOL_PAINT}, {243, tool == TOOL_BRUSH},
-                 {241, tool == TOOL_FLOOD}, {245, tool == TOOL_FREEZE}, {246, tool == TOOL_HIDE}};
-        break;
-    case 2:
-        ticks = {{223, p.smallPlanShown},
-                 {699, p.panelShown[PANEL_AXIS3D]},
-                 {205, p.pointerInfoShown},
-                 {220, p.panelShown[PANEL_FLOAT_TOOL]},
-                 {186, p.panelShown[PANEL_LEGEND]},
-                 {227, p.panelShown[PANEL_PALETTE_STRIP]},
-                 {212, p.panelShown[PANEL_VIEWING]}};
-        break;
-    case 3:
-        ticks = {{211, p.panelShown[PANEL_SELECT_COLOUR]}, {228, p.panelShown[PANEL_LAYER_NAMES]},
-                 {229, p.panelShown[PANEL_DEPTH_TABLE]}, {230, p.panelShown[PANEL_DEPTH_CTL]}};
-        break;
-    case 4:
-        ticks = {{235, p.panelShown[PANEL_AREA_TABLE]}, {236, p.panelShown[PANEL_VOLUME_TABLE]}, {238, p.tableWritten}};
-        enableMenuItem(w, 238, p.tableWritten);
-        break;
-    case 5:
-        for (const PainterLanguage& l : kPainterLanguages)
-            ticks.push_back({l.command, l.index == p.language.languageIndex});
-        break;
-    default: break;
+    const Menu* menu = findMenu(p.language.module.resources, "TRAMBSMENU");
+    if (!menu || position < 0 || position >= int(menu->items.size())) return;
+    const MenuItem& popup = menu->items[size_t(position)];
+    for (const PainterCommand& c : COMMANDS) {
+        if (!c.rule.checked && !c.rule.enabled) continue;
+        if (!findMenuItem(popup.items, c.id)) continue;
+        if (c.rule.enabled) enableMenuItem(w, c.id, c.rule.enabled(p, c.id));
+        if (c.rule.checked) checkMenuItem(w, c.id, c.rule.checked(p, c.id));
     }
-    for (const Tick& t : ticks) checkMenuItem(w, t.command, t.on);
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "painter/command_ids.h"
 #include "painter/language.h"
 #include "painter/windows/painter_windows.h"
 #include "painter/windows/panels.h"
@@ -379,8 +380,14 @@ void onCharacter(PainterState& p, char32_t c)
     }
     // the view and the options stay as they are until the stroke's release
     if (!p.modelLoaded || p.engine.tools.dragging || p.zoomDragging) return;
+    // the keys of menu commands; the engine takes the others
+    switch (c) {
+    case '3': runPainterCommand(p, PC_AXIS3D); return;
+    case 'M': case 'm': runPainterCommand(p, PC_POINTER_INFO); return;
+    case 'P': case 'p': runPainterCommand(p, PC_SMALL_PLAN); return;
+    default: break;
+    }
     ActionResult r = plotCharacter(p.engine, c);
-    if (r.command) runPainterCommand(p, r.command);
     if (r.refresh) {
         p.engine.view.repaintPending = true;
         refreshPlan(p, r.refreshWhenIdle);

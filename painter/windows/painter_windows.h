@@ -80,15 +80,23 @@ void setToolCursor(PainterState& p);
 
 // ---- Commands ------------------------------------------------------------------------------
 
+using PainterCommandTest = bool (*)(const PainterState& p, int id);
+// How a menu item shows the state: ticked when `checked` says so, greyed unless `enabled`
+// says so; an unset test leaves that side alone.
+struct PainterCommandRule {
+    PainterCommandTest checked = nullptr;
+    PainterCommandTest enabled = nullptr;
+};
 struct PainterCommand {
-    int id;
+    int id;  // painter/command_ids.h
     void (*run)(PainterState& p, int id);
+    PainterCommandRule rule = {};
 };
 // One row per command id of the main menu and the accelerators.
 const PainterCommand* painterCommands(int& count);
 // Runs the row of `id`; false when there is none.
 bool runPainterCommand(PainterState& p, int id);
-// The check marks of a popup of the main menu, by position.
+// The check marks and greying of a popup of the main menu, by position, from the table.
 void tickMenuPopup(PainterState& p, int position);
 // The tool state of a new model and the first run: slots, display options, layer 0, pick.
 void resetToolState(PainterState& p);
@@ -110,9 +118,14 @@ void refreshPanels(PainterState& p);
 void refreshLayerPanels(PainterState& p);
 // The area and volume tables, at once after every requestRedraw.
 void refreshTablePanels(PainterState& p);
-// Flips the panel of a show-or-hide command (186, 211, 212, 220, 227, 228, 229, 230, 235,
-// 236, 699) and the panel commands 231..234 and 802.
-void panelCommand(PainterState& p, int id);
+// Flips the panel of a show-or-hide command (the depth pair has showDepthPair).
+void togglePanelCommand(PainterState& p, PanelId panel);
+// What the depth panels send: the table's Refresh (kept hidden when it is), the page into the
+// working ranges, the page from them, the control panel read and filled again.
+void resetDepthTableCommand(PainterState& p);
+void storeDepthTableCommand(PainterState& p);
+void refillDepthTableCommand(PainterState& p);
+void refillDepthControlCommand(PainterState& p);
 // The shown panels' rectangles, into the settings store.
 void savePanelPositions(PainterState& p);
 // Hides every panel, clearing their flags but the palette strip's and FloatTool's (207).

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The tool panel: the six tool buttons with the bar beside the active one, Oops, Undo,
 // Close, and the eight colour slots drawn below the buttons.
+#include "painter/command_ids.h"
 #include "painter/windows/panels.h"
 #include "platform/gui/window.h"
 
@@ -31,7 +32,7 @@ constexpr SlotBox SLOTS[] = {
 static_assert(std::size(SLOTS) == SLOT_COUNT);
 constexpr int MARKER_WIDTH = 6;
 constexpr int HIDDEN_SQUARE = 11;  // a hidden layer shows only this much of its slot
-constexpr int UNDO_COMMAND = 219;  // the main window's undo
+constexpr int UNDO_COMMAND = PC_UNDO;  // the main window's undo
 constexpr int BACKGROUND_LAYER_OF_PANEL = 7;
 
 int slotLayer(const PainterState& p, int slot)

@@ -4,6 +4,7 @@
 // another in every triangle, renumbering, and the swatches of the page.
 #include <cstdio>
 
+#include "painter/command_ids.h"
 #include "painter/painter_settings.h"
 #include "painter/startup.h"
 #include "painter/windows/panels.h"
@@ -206,7 +207,7 @@ void command(PainterState& p, int id)
         readLayerPage(p);
         refreshLayerPage(p);
         if (p.panels[PANEL_FLOAT_TOOL]) sendCommandToPanel(p.panels[PANEL_FLOAT_TOOL], FLOAT_TOOL_UNDO);
-        else runPainterCommand(p, 219);
+        else runPainterCommand(p, PC_UNDO);
         updateAreaTable(p);
         break;
     case OKAY:

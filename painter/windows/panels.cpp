@@ -396,57 +396,41 @@ void refreshTablePanels(PainterState& p)
     if (volumes && p.panelShown[PANEL_VOLUME_TABLE] && p.panels[PANEL_VOLUME_TABLE]) refreshVolumeTable(p);
 }
 
-void panelCommand(PainterState& p, int id)
+void togglePanelCommand(PainterState& p, PanelId panel)
 {
-    struct PanelCommandRow {
-        int command;
-        PanelId panel;
-    };
-    static constexpr PanelCommandRow PANEL_COMMANDS[] = {
-        {186, PANEL_LEGEND},        {211, PANEL_SELECT_COLOUR}, {212, PANEL_VIEWING},     {220, PANEL_FLOAT_TOOL},
-        {227, PANEL_PALETTE_STRIP}, {228, PANEL_LAYER_NAMES},   {229, PANEL_DEPTH_TABLE}, {230, PANEL_DEPTH_CTL},
-        {235, PANEL_AREA_TABLE},    {236, PANEL_VOLUME_TABLE},  {699, PANEL_AXIS3D},
-    };
-    switch (id) {
-    case 229: showDepthPair(p, PANEL_DEPTH_TABLE); return;
-    case 230: showDepthPair(p, PANEL_DEPTH_CTL); return;
-    case 231:
-        p.settings.parametersChanged = true;
-        if (p.panels[PANEL_DEPTH_TABLE]) sendCommandToPanel(p.panels[PANEL_DEPTH_TABLE], 1300);
-        if (!p.panelShown[PANEL_DEPTH_TABLE]) showPanel(p.panels[PANEL_DEPTH_TABLE], false);
-        return;
-    case 232:
-        readRangePage(p);
-        if (storeWorkingRanges(p.ranges)) p.settings.parametersChanged = true;
-        p.settings.layerNamesChanged = true;
-        return;
-    case 233:
-        refreshRangePage(p);
-        if (p.panels[PANEL_DEPTH_TABLE]) invalidatePanel(p.panels[PANEL_DEPTH_TABLE]);
-        return;
-    case 234:
-        readDepthCtl(p);
-        refreshDepthCtl(p);
-        if (p.panels[PANEL_DEPTH_CTL]) updatePanelNow(p.panels[PANEL_DEPTH_CTL]);
-        return;
-    case 236:
-        if (!p.panelShown[PANEL_VOLUME_TABLE]) {
-            if (p.regions.generate) generateSlices(p.regions, p.engine.palette.currentLayer & 255);
-            p.engine.model.areasChanged = p.engine.model.volumesChanged = true;
-        }
-        break;
-    default: break;
-    }
-    for (const PanelCommandRow& r : PANEL_COMMANDS) {
-        if (r.command != id) continue;
-        bool show = !p.panelShown[r.panel];
-        if (show && r.panel == PANEL_AREA_TABLE) p.engine.model.areasChanged = true;
-        if (show && r.panel == PANEL_VOLUME_TABLE) traceLog(" set panel volume start\n");
-        if (!show && r.panel == PANEL_FLOAT_TOOL) dropFreezeHideHistory(p.engine.tools);
-        setPanelShown(p, r.panel, show);
-        showOne(p, r.panel);
-        return;
-    }
+    bool show = !p.panelShown[panel];
+    if (show && panel == PANEL_AREA_TABLE) p.engine.model.areasChanged = true;
+    if (show && panel == PANEL_VOLUME_TABLE) traceLog(" set panel volume start\n");
+    if (!show && panel == PANEL_FLOAT_TOOL) dropFreezeHideHistory(p.engine.tools);
+    setPanelShown(p, panel, show);
+    showOne(p, panel);
+}
+
+void resetDepthTableCommand(PainterState& p)
+{
+    p.settings.parametersChanged = true;
+    if (p.panels[PANEL_DEPTH_TABLE]) sendCommandToPanel(p.panels[PANEL_DEPTH_TABLE], 1300);
+    if (!p.panelShown[PANEL_DEPTH_TABLE]) showPanel(p.panels[PANEL_DEPTH_TABLE], false);
+}
+
+void storeDepthTableCommand(PainterState& p)
+{
+    readRangePage(p);
+    if (storeWorkingRanges(p.ranges)) p.settings.parametersChanged = true;
+    p.settings.layerNamesChanged = true;
+}
+
+void refillDepthTableCommand(PainterState& p)
+{
+    refreshRangePage(p);
+    if (p.panels[PANEL_DEPTH_TABLE]) invalidatePanel(p.panels[PANEL_DEPTH_TABLE]);
+}
+
+void refillDepthControlCommand(PainterState& p)
+{
+    readDepthCtl(p);
+    refreshDepthCtl(p);
+    if (p.panels[PANEL_DEPTH_CTL]) updatePanelNow(p.panels[PANEL_DEPTH_CTL]);
 }
 
 void resetPanelPositions(PainterState& p)

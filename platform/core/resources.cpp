@@ -3,7 +3,8 @@
 //
 //   Tokens       line-based: words, numbers, "strings" with \n \t \" \\ escapes; # comments;
 //                a line ending in a backslash continues on the next line
-//   Statements   MENU, DIALOG, STRINGS, ACCELERATORS, TRANSLATE blocks, each closed by END
+//   Statements   DEFINE lines naming ids; MENU, DIALOG, STRINGS, ACCELERATORS, TRANSLATE
+//                blocks, each closed by END
 //   TRANSLATE    English text -> translated text, applied to the resources already read
 //   Lookups      case-insensitive names
 #include "platform/core/resources.h"
@@ -73,6 +74,7 @@ struct Parser {
     size_t at = 0;  // current line
     ResourceError err;
     bool failed = false;
+    std::map<std::string, long, std::less<>> defines;  // DEFINE name value: ids by name
 
     bool fail(int line, std::string expected, std::string found)
     {
@@ -170,6 +172,15 @@ bool tokenize(std::string_view text, Parser& p)
     return true;
 }
 
+// A DEFINE name: a letter or _, then letters, digits and _ (a C++ name, so the code uses it too).
+bool isIdName(const std::string& w)
+{
+    if (w.empty() || std::isdigit((unsigned char)w[0])) return false;
+    for (char ch : w)
+        if (!std::isalnum((unsigned char)ch) && ch != '_') return false;
+    return true;
+}
+
 // ---- statement cursor ---------------------------------------------------------------------
 
 struct Cursor {
@@ -192,6 +203,18 @@ struct Cursor {
     {
         if (done()) return fail(expected);
         out = line.tokens[at++].text;
+        return true;
+    }
+    // A command or control id: a number or a name given by DEFINE before.
+    bool id(long& out, const char* expected, long lo, long hi)
+    {
+        if (done() || line.tokens[at].kind != Token::Word) return number(out, expected, lo, hi);
+        const std::string& name = line.tokens[at].text;
+        auto it = p.defines.find(name);
+        if (it == p.defines.end()) return p.fail(line.number, expected, "'" + name + "' (not defined)");
+        if (it->second < lo || it->second > hi) return fail(expected);
+        out = it->second;
+        ++at;
         return true;
     }
     bool number(long& out, const char* expected, long lo = -1000000, long hi = 1000000)
@@ -267,7 +290,7 @@ bool parseMenuItems(Parser& p, std::vector<MenuItem>& items, int depth)
             if (!c.end("end of line after SEPARATOR")) return false;
         } else if (sameName(kw, "ITEM")) {
             long id = {};
-            if (!c.number(id, "a command id from 1 to 65535", 1, 65535)) return false;
+            if (!c.id(id, "a command id from 1 to 65535", 1, 65535)) return false;
             item.id = int(id);
             if (!c.string(item.text, "the item's label in quotes")) return false;
             if (c.peekString()) c.string(item.keyText, "");
@@ -369,7 +392,7 @@ bool parseDialog(Parser& p, Cursor& head, DialogTemplate& d)
         DialogControl ctl;
         ctl.kind = kind->kind;
         long id = {};
-        if (!c.number(id, "a control id from -1 to 65535", -1, 65535)) return false;
+        if (!c.id(id, "a control id from -1 to 65535", -1, 65535)) return false;
         ctl.id = int(id);
         if (!c.string(ctl.text, "the control's text in quotes (\"\" for none)")) return false;
         if (!readRect(c, ctl.rect, 0)) return false;
@@ -445,7 +468,7 @@ bool parseAccelerators(Parser& p, AcceleratorTable& t)
             return c.fail("a character in quotes, VK and a key name, or END");
         }
         long cmd = {};
-        if (!c.number(cmd, "a command id from 1 to 65535", 1, 65535)) return false;
+        if (!c.id(cmd, "a command id from 1 to 65535", 1, 65535)) return false;
         a.command = int(cmd);
         if (!readFlags(c, accelFlags, a.modifiers, accelFlagsExpected)) return false;
         t.entries.push_back(std::move(a));
@@ -527,8 +550,18 @@ bool parseResourceScript(std::string_view text, std::string_view fileName, Modul
             const Line& l = p.lines[p.at++];
             Cursor c{p, l};
             std::string kw;
-            if (!c.word(kw, "MENU, DIALOG, STRINGS, ACCELERATORS or TRANSLATE")) break;
-            if (sameName(kw, "MENU")) {
+            if (!c.word(kw, "DEFINE, MENU, DIALOG, STRINGS, ACCELERATORS or TRANSLATE")) break;
+            if (sameName(kw, "DEFINE")) {
+                std::string name;
+                long value = 0;
+                if (!c.word(name, "the id's name")) break;
+                if (!isIdName(name)) { --c.at; c.fail("a name of letters, digits and _"); break; }
+                if (!c.number(value, "the id's number") || !c.end("end of line after the number")) break;
+                auto [it, added] = p.defines.emplace(name, value);
+                // the same name twice must mean the same id, or one of the uses is wrong
+                if (!added && it->second != value)
+                    { c.at = 1; c.fail(("a name not defined before as " + std::to_string(it->second)).c_str()); break; }
+            } else if (sameName(kw, "MENU")) {
                 Menu menu;
                 if (!c.name(menu.name, "the menu's name") || !c.end("end of line after the name"))
                     break;
@@ -559,7 +592,7 @@ bool parseResourceScript(std::string_view text, std::string_view fileName, Modul
                 for (size_t i = first; i < translations.size(); ++i) translationLines.push_back(l.number);
             } else {
                 --c.at;
-                c.fail("MENU, DIALOG, STRINGS, ACCELERATORS or TRANSLATE");
+                c.fail("DEFINE, MENU, DIALOG, STRINGS, ACCELERATORS or TRANSLATE");
             }
         }
     }

@@ -145,7 +145,15 @@ struct BadScript {
 
 const BadScript kBadScripts[] = {
     {"unknown statement", "MENUS M\nEND\n", 1,
-     "bad.rc:1: expected MENU, DIALOG, STRINGS, ACCELERATORS or TRANSLATE, found 'MENUS'"},
+     "bad.rc:1: expected DEFINE, MENU, DIALOG, STRINGS, ACCELERATORS or TRANSLATE, found 'MENUS'"},
+    {"name not defined", "DEFINE CMD_OPEN 5\nMENU M\n  ITEM CMD_OPNE \"a\"\nEND\n", 3,
+     "bad.rc:3: expected a command id from 1 to 65535, found 'CMD_OPNE' (not defined)"},
+    {"defined name out of range", "DEFINE CMD_NONE 0\nACCELERATORS K\n  \"a\" CMD_NONE\nEND\n", 3,
+     "bad.rc:3: expected a command id from 1 to 65535, found 'CMD_NONE'"},
+    {"name defined twice", "DEFINE CMD_A 5\nDEFINE CMD_A 5\nDEFINE CMD_A 6\n", 3,
+     "bad.rc:3: expected a name not defined before as 5, found 'CMD_A'"},
+    {"name with a dash", "DEFINE CMD-A 5\n", 1, "bad.rc:1: expected a name of letters, digits and _, found 'CMD-A'"},
+    {"define without number", "DEFINE CMD_A\n", 1, "bad.rc:1: expected the id's number, found end of line"},
     {"menu without end", "MENU M\n  ITEM 1 \"a\"\n", 2, "bad.rc:2: expected END of the menu, found end of script"},
     {"item id zero", "MENU M\n  ITEM 0 \"a\"\nEND\n", 2,
      "bad.rc:2: expected a command id from 1 to 65535, found number 0"},
@@ -211,6 +219,27 @@ TEST(ResourceParser, BadScriptsSayWhereAndWhat)
     }
 }
 
+// Names given by DEFINE stand for ids in menus, dialogs and accelerator tables alike.
+TEST(ResourceParser, DefinedNamesStandForTheirIds)
+{
+    const char* script = "DEFINE CMD_OPEN 1152\nDEFINE IDC_NAME 701\n"
+                         "MENU M\n  POPUP \"File\"\n    ITEM CMD_OPEN \"Open\"\n  END\nEND\n"
+                         "DIALOG D 0 0 10 10\n  EDIT IDC_NAME \"\" 0 0 1 1\nEND\n"
+                         "ACCELERATORS K\n  \"o\" CMD_OPEN\n  VK F2 CMD_OPEN CTRL\nEND\n";
+    Module m;
+    ResourceError e;
+    ASSERT_TRUE(parseResourceScript(script, "named.rc", m, e)) << e.message();
+    ASSERT_NE(findMenu(m, "M"), nullptr);
+    EXPECT_NE(findMenuItem(*findMenu(m, "M"), 1152), nullptr);
+    ASSERT_NE(findDialog(m, "D"), nullptr);
+    EXPECT_NE(findControl(*findDialog(m, "D"), 701), nullptr);
+    const AcceleratorTable* k = findAccelerators(m, "K");
+    ASSERT_NE(k, nullptr);
+    ASSERT_EQ(k->entries.size(), 2u);
+    EXPECT_EQ(k->entries[0].command, 1152);
+    EXPECT_EQ(k->entries[1].command, 1152);
+}
+
 TEST(ResourceParser, EmptyScriptIsAnEmptyModule)
 {
     Module m;
@@ -239,7 +268,9 @@ std::string readFile(const std::string& path)
 // Cut and damaged copies of a real script: every failure names a line inside the script.
 TEST(ResourceParser, DamagedScriptsFailCleanly)
 {
-    const std::string script = readFile(std::string(TS_DATA_DIR) + "/../../lang/tramb_eng/tramb.rc");
+    // the names the build defines for the script come first, as in the module
+    const std::string script = readFile(std::string(TS_BINARY_DIR) + "/lang/tramb_ids.rc") +
+                               readFile(std::string(TS_DATA_DIR) + "/../../lang/tramb_eng/tramb.rc");
     ASSERT_GT(script.size(), 1000u);
     int lines = 1;
     for (char c : script) lines += c == '\n';

@@ -465,18 +465,15 @@ TEST(PainterActions, CharacterKeysSayWhatTheyChanged)
     struct Row {
         char32_t key;
         bool refresh, whenIdle, layer;
-        int command;
         bool frozen, hidden;  // of the current layer afterwards
     } rows[] = {
-        {'+', true, false, true, 0, false, false},
-        {'E', true, true, true, 0, true, false},
-        {'h', true, true, true, 0, true, true},
-        {'b', true, true, false, 0, false, false},
-        {'g', true, false, false, 0, false, false},
-        {'3', false, false, false, 699, false, false},
-        {'m', false, false, false, 205, false, false},
-        {'P', false, false, false, 223, false, false},
-        {'x', false, false, false, 0, false, false},
+        {'+', true, false, true, false, false},
+        {'E', true, true, true, true, false},
+        {'h', true, true, true, true, true},
+        {'b', true, true, false, false, false},
+        {'g', true, false, false, false, false},
+        {'3', false, false, false, false, false},  // a menu command: the window's
+        {'x', false, false, false, false, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(1, char(r.key)));
@@ -487,7 +484,6 @@ TEST(PainterActions, CharacterKeysSayWhatTheyChanged)
         EXPECT_EQ(a.refresh, r.refresh);
         EXPECT_EQ(a.refreshWhenIdle, r.whenIdle);
         EXPECT_EQ(a.layerChanged, r.layer);
-        EXPECT_EQ(a.command, r.command);
         EXPECT_EQ(L.e.palette.frozen[9], r.frozen);
         EXPECT_EQ(L.e.palette.hidden[9], r.hidden);
     }

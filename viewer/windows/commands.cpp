@@ -14,6 +14,8 @@
 #include "platform/core/trace.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/window.h"
+#include "viewer/command_ids.h"
+#include "viewer/language.h"
 #include "viewer/view_file.h"
 #include "viewer/viewer_state.h"
 #include "viewer/windows/follow_window.h"
@@ -193,7 +195,7 @@ void exitCommand(ViewerState& v, int)
 
 void saveParameters(ViewerState& v, int id)
 {
-    bool library = id == 1042;
+    bool library = id == VC_SAVE_FURNITURE_LIBRARY;
     std::string chosen;
     if (chooseToWrite(v, library ? libraryFile(v) : jobFile(v, "uh"), kUhFilter, library ? 2040 : 2039, chosen)) {
         ParameterFileTarget t = parameterTarget(v);
@@ -204,7 +206,7 @@ void saveParameters(ViewerState& v, int id)
 
 void getParameters(ViewerState& v, int id)
 {
-    bool library = id == 1046;
+    bool library = id == VC_GET_FURNITURE_LIBRARY;
     std::string chosen;
     if (chooseToRead(v, library ? libraryFile(v) : jobFile(v, "uh"), kUhFilter, 2007, chosen)) {
         applyViewDefaults(v.settings, v.store);
@@ -313,13 +315,13 @@ bool* featureSwitch(ViewerState& v, int id)
 {
     DisplaySwitches& s = v.settings.show;
     switch (id) {
-    case 1082: return &s.brk;
-    case 1083: return &s.edge;
-    case 1084: return &s.grid;
-    case 1085: return &s.cont;
-    case 1086: return &s.ridge;
-    case 1087: return &s.stream;
-    case 1088: return &s.flow;
+    case VC_BREAKLINES: return &s.brk;
+    case VC_EDGES: return &s.edge;
+    case VC_GRID: return &s.grid;
+    case VC_CONTOURS: return &s.cont;
+    case VC_RIDGES: return &s.ridge;
+    case VC_STREAMS: return &s.stream;
+    case VC_FLOW: return &s.flow;
     }
     return nullptr;
 }
@@ -329,7 +331,7 @@ void toggleFeature(ViewerState& v, int id)
     bool* flag = featureSwitch(v, id);
     if (!flag) return;
     *flag = !*flag;
-    if (id == 1082 && v.planWindow && windowVisible(v.planWindow)) redrawPlanWindow(v);
+    if (id == VC_BREAKLINES && v.planWindow && windowVisible(v.planWindow)) redrawPlanWindow(v);
     markViewChanged(v);
     requestRedraw(v);
     refreshPanel(v, ViewerPanel::Layers);
@@ -387,96 +389,164 @@ void helpBox(int stringId)
 void helpCommand(ViewerState&, int) { helpBox(2029); }
 void aboutCommand(ViewerState&, int) { helpBox(2027); }
 
+// ---- Menu rules: the tick or the greying of an item from the state -----------------------
+
+bool legendShown(const ViewerState& v, int) { return v.panels.legendShown; }
+bool planShown(const ViewerState& v, int) { return v.panels.planShown; }
+bool parametersShown(const ViewerState& v, int) { return v.panels.parametersShown; }
+bool furnitureShown(const ViewerState& v, int) { return v.panels.furnitureShown; }
+bool layersShown(const ViewerState& v, int) { return v.panels.layersShown; }
+bool lightShown(const ViewerState& v, int) { return v.panels.lightShown; }
+bool trailShown(const ViewerState& v, int) { return v.plan.showTrail; }
+bool furnitureDisplayed(const ViewerState& v, int) { return v.settings.show.Furniture; }
+bool defaultViewOnLoad(const ViewerState& v, int) { return v.settings.defaultViewOnLoad; }
+bool readoutAtEye(const ViewerState& v, int) { return v.readoutAtEye; }
+bool followingPainter(const ViewerState& v, int) { return v.follow.enabled; }
+bool followingTerrain(const ViewerState& v, int) { return v.motion.followTerrain; }
+bool moveShown(const ViewerState& v, int) { return v.panels.moveShown; }
+bool spinning(const ViewerState& v, int) { return v.motion.spinning; }
+bool circling(const ViewerState& v, int) { return v.motion.circling && !v.motion.spinning; }
+bool pathPlayed(const ViewerState& v, int) { return v.motion.playedFrame > 0; }
+bool drivingShown(const ViewerState& v, int) { return v.panels.drivingShown; }
+bool flightRecorded(const ViewerState& v, int) { return !v.flightRecords.empty(); }
+bool repeating(const ViewerState& v, int) { return v.motion.repeatFlight; }
+bool resumable(const ViewerState& v, int) { return v.motion.resumeFrame > 0; }
+bool flightFileNamed(const ViewerState& v, int) { return !v.settings.flightFile.empty(); }
+bool playing(const ViewerState& v, int) { return v.motion.flightPlaying || v.motion.driving; }
+bool languageInForce(const ViewerState& v, int id) { return viewerLanguageOfCommand(id) == v.language.languageIndex; }
+
 }  // namespace
 
-const CommandRow kCommandTable[] = {
+constexpr CommandRow kCommandTable[] = {
     // File
-    {1152, openModel},
-    {1112, getView},
-    {1111, saveView},
-    {1110, legendCommand},
-    {1041, printCommand},
-    {1043, getParameters},
-    {1044, saveParameters},
-    {1046, getParameters},
-    {1042, saveParameters},
-    {1040, exitCommand},
+    {VC_OPEN, openModel},
+    {VC_GET_VIEW, getView},
+    {VC_SAVE_VIEW, saveView},
+    {VC_LEGEND, legendCommand, {legendShown}},
+    {VC_PRINT, printCommand},
+    {VC_GET_FURNITURE, getParameters},
+    {VC_SAVE_FURNITURE, saveParameters},
+    {VC_GET_FURNITURE_LIBRARY, getParameters},
+    {VC_SAVE_FURNITURE_LIBRARY, saveParameters},
+    {VC_EXIT, exitCommand},
     // View
-    {1023, showPlan},
-    {1022, showParametersPanel},
-    {1021, showLayersPanel},
-    {1020, showLightPanel},
-    {1047, furniturePanel},
-    {1160, toggleTrail},
-    {1045, toggleFurnitureDisplay},
-    {1161, resetExtent},
-    {1024, defaultExtent},
-    {1025, defaultOnLoad},
-    {1082, toggleFeature},
-    {1083, toggleFeature},
-    {1084, toggleFeature},
-    {1085, toggleFeature},
-    {1086, toggleFeature},
-    {1087, toggleFeature},
-    {1088, toggleFeature},
-    {1089, displayDefaults},
-    {1162, rebuildFurniture},
-    {1180, toggleReadout},
-    {1181, toggleFollowPainter},
+    {VC_PLAN, showPlan, {planShown}},
+    {VC_PARAMETERS, showParametersPanel, {parametersShown}},
+    {VC_LAYERS, showLayersPanel, {layersShown}},
+    {VC_LIGHT_SOURCE, showLightPanel, {lightShown}},
+    {VC_FURNITURE, furniturePanel, {furnitureShown}},
+    {VC_SHOW_TRAIL, toggleTrail, {trailShown}},
+    {VC_SHOW_FURNITURE, toggleFurnitureDisplay, {furnitureDisplayed}},
+    {VC_RESET_EXTENT, resetExtent},
+    {VC_DEFAULT_EXTENT, defaultExtent},
+    {VC_DEFAULT_ON_LOAD, defaultOnLoad, {defaultViewOnLoad}},
+    {VC_BREAKLINES, toggleFeature},
+    {VC_EDGES, toggleFeature},
+    {VC_GRID, toggleFeature},
+    {VC_CONTOURS, toggleFeature},
+    {VC_RIDGES, toggleFeature},
+    {VC_STREAMS, toggleFeature},
+    {VC_FLOW, toggleFeature},
+    {VC_DISPLAY_DEFAULTS, displayDefaults},
+    {VC_REBUILD_FURNITURE, rebuildFurniture},
+    {VC_READOUT_AT_EYE, toggleReadout, {readoutAtEye}},
+    {VC_FOLLOW_PAINTER, toggleFollowPainter, {followingPainter}},
     // Move
-    {1001, showMovePanel},
-    {1007, moveTowards},
-    {1006, moveAway},
-    {1005, moveForward},
-    {1004, moveBackward},
-    {1003, moveHigher},
-    {1002, moveLower},
-    {1100, moveLeft},
-    {1101, moveRight},
-    {1080, putOnGround},
-    {1153, toggleFollowTerrain},
-    {1081, earthquake},
+    {VC_MOVE, showMovePanel, {moveShown}},
+    {VC_TOWARDS, moveTowards},
+    {VC_AWAY, moveAway},
+    {VC_FORWARD, moveForward},
+    {VC_BACKWARD, moveBackward},
+    {VC_HIGHER, moveHigher},
+    {VC_LOWER, moveLower},
+    {VC_LEFT, moveLeft},
+    {VC_RIGHT, moveRight},
+    {VC_ON_GROUND, putOnGround},
+    {VC_FOLLOW_TERRAIN, toggleFollowTerrain, {followingTerrain}},
+    {VC_EARTHQUAKE, earthquake},
     // Fly
-    {1132, showDrivingPanel},
-    {1137, startSpin},
-    {1131, startRotate},
-    {1151, flyPath},
-    {1134, newFlight},
-    {1133, recordFlight},
-    {1136, undoFlight},
-    {1135, saveFlight},
-    {1157, beginFlight},
-    {1156, continueFlight},
-    {1150, repeatFlight},
-    {1154, stopFlight},
-    {1130, flyFurniture},
+    {VC_DRIVING, showDrivingPanel, {drivingShown}},
+    {VC_SPIN, startSpin, {spinning}},
+    {VC_ROTATE, startRotate, {circling}},
+    {VC_FLY_PATH, flyPath, {pathPlayed}},
+    {VC_NEW_FLIGHT, newFlight},
+    {VC_RECORD_FLIGHT, recordFlight, {flightRecorded}},
+    {VC_UNDO_FLIGHT, undoFlight, {nullptr, flightRecorded}},
+    {VC_SAVE_FLIGHT, saveFlight},
+    {VC_BEGIN_FLIGHT, beginFlight, {nullptr, flightFileNamed}},
+    {VC_CONTINUE_FLIGHT, continueFlight, {nullptr, resumable}},
+    {VC_REPEAT_FLIGHT, repeatFlight, {repeating}},
+    {VC_STOP_FLIGHT, stopFlight, {nullptr, playing}},
+    {VC_FLY_FURNITURE, flyFurniture},
     // Language
-    {3000, languageCommand},
-    {3001, languageCommand},
-    {3002, languageCommand},
-    {3003, languageCommand},
-    {3004, languageCommand},
-    {3005, languageCommand},
-    {3006, languageCommand},
-    {3007, languageCommand},
-    {3008, languageCommand},
-    {3009, languageCommand},
-    {3010, languageCommand},
-    {3011, languageCommand},
+    {VC_LANGUAGE_ENGLISH, languageCommand, {languageInForce}},
+    {VC_LANGUAGE_BAHASA, languageCommand, {languageInForce}},
+    {VC_LANGUAGE_CHINESE_SIMPLIFIED, languageCommand, {languageInForce}},
+    {VC_LANGUAGE_CHINESE_TRADITIONAL, languageCommand, {languageInForce}},
+    {VC_LANGUAGE_FRENCH, languageCommand, {languageInForce}},
+    {VC_LANGUAGE_GERMAN, languageCommand, {languageInForce}},
+    {VC_LANGUAGE_ITALIAN, languageCommand, {languageInForce}},
+    {VC_LANGUAGE_JAPANESE, languageCommand, {languageInForce}},
+    {VC_LANGUAGE_KOREAN, languageCommand, {languageInForce}},
+    {VC_LANGUAGE_PORTUGUESE, languageCommand, {languageInForce}},
+    {VC_LANGUAGE_SPANISH, languageCommand, {languageInForce}},
+    {VC_LANGUAGE_THAI, languageCommand, {languageInForce}},
     // About
-    {1171, helpCommand},
-    {1170, aboutCommand},
+    {VC_HELP, helpCommand},
+    {VC_ABOUT, aboutCommand},
+    // items with a state and no action
+    {VC_STOP_FLIGHT_BAR, nullptr, {nullptr, playing}},
 };
-const int kCommandCount = int(std::size(kCommandTable));
+const int kCommandRowCount = int(std::size(kCommandTable));
+const int kCommandCount = kViewerCommandCount;
+
+namespace {
+
+constexpr bool idsOnce(const CommandRow* rows, int n)
+{
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+            if (rows[i].id == rows[j].id) return false;
+    return true;
+}
+
+constexpr int handled(const CommandRow* rows, int n)
+{
+    int count = 0;
+    for (int i = 0; i < n; ++i) count += rows[i].handler != nullptr;
+    return count;
+}
+
+constexpr bool handlersFirst(const CommandRow* rows, int n)
+{
+    for (int i = 1; i < n; ++i)
+        if (rows[i].handler && !rows[i - 1].handler) return false;
+    return true;
+}
+
+// every id of the program once; the commands with a handler first
+static_assert(std::size(kCommandTable) == kViewerCommandCount + 1, "a row for each id of viewer/command_ids.h");
+static_assert(handled(kCommandTable, int(std::size(kCommandTable))) == kViewerCommandCount);
+static_assert(handlersFirst(kCommandTable, int(std::size(kCommandTable))), "rows without a handler come last");
+static_assert(idsOnce(kCommandTable, int(std::size(kCommandTable))), "one row per id");
+
+}  // namespace
 
 bool runCommand(ViewerState& v, int id)
 {
     for (const CommandRow& row : kCommandTable) {
-        if (row.id != id) continue;
+        if (row.id != id || !row.handler) continue;
         row.handler(v, id);
         return true;
     }
     return false;
+}
+
+const CommandRow* findCommand(int id)
+{
+    for (const CommandRow& row : kCommandTable)
+        if (row.id == id) return &row;
+    return nullptr;
 }
 
 bool writeJobParameterFile(ViewerState& v)

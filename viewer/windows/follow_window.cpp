@@ -2,6 +2,7 @@
 #include "viewer/windows/follow_window.h"
 
 #include "platform/gui/loop.h"
+#include "viewer/command_ids.h"
 #include "viewer/follow_painter.h"
 #include "viewer/viewer_state.h"
 #include "viewer/windows/main_window.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr int kFollowTimer = 1181;      // the main window's timer, named after its menu item
+constexpr int kFollowTimer = VC_FOLLOW_PAINTER;  // the main window's timer, named after its menu item
 constexpr int kFollowIntervalMs = 1000;  // "about once a second"
 
 void startTimer(ViewerState& v)

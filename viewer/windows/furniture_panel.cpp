@@ -17,6 +17,7 @@
 #include "platform/gui/panels.h"
 #include "viewer/parameter_file.h"
 #include "viewer/viewer_state.h"
+#include "lang/furniture_controls.h"
 #include "viewer/windows/main_loop.h"
 #include "viewer/windows/main_window.h"
 #include "viewer/windows/plan_window.h"
@@ -24,11 +25,6 @@
 
 namespace {
 
-enum FurnitureId {
-    OKAY = 1, CANCEL = 2, NAME = 701, TERRAIN = 702, FLIGHT = 703, COUNT = 704, FILES = 705, FLIGHT_TEXT = 706,
-    APPLY = 750, ADD = 751, DELETE = 752, CLEAR = 753, CENTRE = 754, PLUS = 755, MINUS = 756,
-    OPEN_TERRAIN = 758, OPEN_FLIGHT = 759, FLY_PLUS = 760, FLY_MINUS = 761,
-};
 constexpr int kOpenTitle = 2018;
 
 // The number fields and the record's value each shows.
@@ -37,13 +33,19 @@ struct NumberField {
     double* (*value)(FurnitureObject& o);
 };
 const NumberField kNumbers[] = {
-    {710, [](FurnitureObject& o) { return &o.east; }},        {711, [](FurnitureObject& o) { return &o.north; }},
-    {712, [](FurnitureObject& o) { return &o.level; }},       {713, [](FurnitureObject& o) { return &o.bear; }},
-    {714, [](FurnitureObject& o) { return &o.tilt; }},        {715, [](FurnitureObject& o) { return &o.height; }},
-    {716, [](FurnitureObject& o) { return &o.place.chain; }}, {717, [](FurnitureObject& o) { return &o.place.distance; }},
-    {718, [](FurnitureObject& o) { return &o.place.offset; }}, {719, [](FurnitureObject& o) { return &o.place.time; }},
-    {720, [](FurnitureObject& o) { return &o.place.east; }},  {721, [](FurnitureObject& o) { return &o.place.north; }},
-    {722, [](FurnitureObject& o) { return &o.place.level; }},
+    {FURN_EAST, [](FurnitureObject& o) { return &o.east; }},
+    {FURN_NORTH, [](FurnitureObject& o) { return &o.north; }},
+    {FURN_LEVEL, [](FurnitureObject& o) { return &o.level; }},
+    {FURN_BEAR, [](FurnitureObject& o) { return &o.bear; }},
+    {FURN_TILT, [](FurnitureObject& o) { return &o.tilt; }},
+    {FURN_HEIGHT, [](FurnitureObject& o) { return &o.height; }},
+    {FURN_CHAIN, [](FurnitureObject& o) { return &o.place.chain; }},
+    {FURN_DISTANCE, [](FurnitureObject& o) { return &o.place.distance; }},
+    {FURN_OFFSET, [](FurnitureObject& o) { return &o.place.offset; }},
+    {FURN_TIME, [](FurnitureObject& o) { return &o.place.time; }},
+    {FURN_PLACE_EAST, [](FurnitureObject& o) { return &o.place.east; }},
+    {FURN_PLACE_NORTH, [](FurnitureObject& o) { return &o.place.north; }},
+    {FURN_PLACE_LEVEL, [](FurnitureObject& o) { return &o.place.level; }},
 };
 
 // The option boxes in the panel's order.
@@ -52,11 +54,19 @@ struct OptionBox {
     bool FurnitureOptions::*option;
 };
 const OptionBox kOptions[] = {
-    {730, &FurnitureOptions::show},   {731, &FurnitureOptions::shade},  {732, &FurnitureOptions::edge},
-    {733, &FurnitureOptions::contour}, {734, &FurnitureOptions::grid},  {735, &FurnitureOptions::breakline},
-    {736, &FurnitureOptions::fly},    {737, &FurnitureOptions::rotate}, {738, &FurnitureOptions::tilt},
-    {739, &FurnitureOptions::terrain}, {740, &FurnitureOptions::grade}, {741, &FurnitureOptions::repeat},
-    {742, &FurnitureOptions::flow},
+    {FURN_OPT_SHOW, &FurnitureOptions::show},
+    {FURN_OPT_SHADE, &FurnitureOptions::shade},
+    {FURN_OPT_EDGE, &FurnitureOptions::edge},
+    {FURN_OPT_CONTOUR, &FurnitureOptions::contour},
+    {FURN_OPT_GRID, &FurnitureOptions::grid},
+    {FURN_OPT_BREAKLINE, &FurnitureOptions::breakline},
+    {FURN_OPT_FLY, &FurnitureOptions::fly},
+    {FURN_OPT_ROTATE, &FurnitureOptions::rotate},
+    {FURN_OPT_TILT, &FurnitureOptions::tilt},
+    {FURN_OPT_TERRAIN, &FurnitureOptions::terrain},
+    {FURN_OPT_GRADE, &FurnitureOptions::grade},
+    {FURN_OPT_REPEAT, &FurnitureOptions::repeat},
+    {FURN_OPT_FLOW, &FurnitureOptions::flow},
 };
 
 Panel* panel(ViewerState& v) { return viewerPanel(v, ViewerPanel::Furniture); }
@@ -184,37 +194,37 @@ void setFurniturePanel(ViewerState& v)
     const FurnitureTable& t = v.furniture;
     char text[300];
     snprintf(text, sizeof text, "Object %d of %d", v.currentFurniture + 1, t.count);
-    setControlText(p, COUNT, text);
+    setControlText(p, FURN_INDEX_TEXT, text);
     FurnitureObject* o = current(v);
     if (!o) {
-        setControlText(p, NAME, "No details");
-        setControlText(p, FILES, "Nothing loaded");
-        setControlText(p, FLIGHT_TEXT, "...");
-        setControlText(p, TERRAIN, "...");
-        setControlText(p, FLIGHT, "...");
+        setControlText(p, FURN_NAME, "No details");
+        setControlText(p, FURN_FILES_TEXT, "Nothing loaded");
+        setControlText(p, FURN_FLIGHT_TEXT, "...");
+        setControlText(p, FURN_TERRAIN_FILE, "...");
+        setControlText(p, FURN_FLIGHT_FILE, "...");
         for (const NumberField& f : kNumbers) setControlText(p, f.id, "...");
         for (const OptionBox& b : kOptions) checkControl(p, b.id, false);
     } else {
         traceLogf("\ninside furn set <%s", o->terrainfile.c_str());
-        setControlText(p, NAME, o->name);
-        setControlText(p, TERRAIN, o->terrainfile);
-        setControlText(p, FLIGHT, o->flightfile);
+        setControlText(p, FURN_NAME, o->name);
+        setControlText(p, FURN_TERRAIN_FILE, o->terrainfile);
+        setControlText(p, FURN_FLIGHT_FILE, o->flightfile);
         if (o->pointsLoaded && o->trianglesLoaded) snprintf(text, sizeof text, "Points %d Triangles %d", o->nObjPoints, o->nObjTriangles);
         else snprintf(text, sizeof text, "files not loaded");
-        setControlText(p, FILES, text);
+        setControlText(p, FURN_FILES_TEXT, text);
         if (o->flightLoaded && o->flightCount > 0)
             snprintf(text, sizeof text, "Flight time %d seconds at %d", o->flightCount, o->flightPosition);
         else snprintf(text, sizeof text, "No flight details");
-        setControlText(p, FLIGHT_TEXT, text);
+        setControlText(p, FURN_FLIGHT_TEXT, text);
         for (const NumberField& f : kNumbers) setControlText(p, f.id, numberText(*f.value(*o)));
         for (const OptionBox& b : kOptions) checkControl(p, b.id, o->options.*b.option);
     }
-    enableControl(p, PLUS, v.currentFurniture < t.count - 1);
-    enableControl(p, MINUS, v.currentFurniture > 0);
-    enableControl(p, ADD, t.count < FURNITURE_MAX_OBJECTS);
-    enableControl(p, DELETE, o != nullptr);
-    enableControl(p, FLY_PLUS, o && o->flightPosition < o->flightCount - 1);
-    enableControl(p, FLY_MINUS, o && o->flightPosition > 0);
+    enableControl(p, FURN_PLUS, v.currentFurniture < t.count - 1);
+    enableControl(p, FURN_MINUS, v.currentFurniture > 0);
+    enableControl(p, FURN_ADD, t.count < FURNITURE_MAX_OBJECTS);
+    enableControl(p, FURN_DELETE, o != nullptr);
+    enableControl(p, FURN_FLY_PLUS, o && o->flightPosition < o->flightCount - 1);
+    enableControl(p, FURN_FLY_MINUS, o && o->flightPosition > 0);
     traceLog("\nFurniture set parameters\n");
 }
 
@@ -224,7 +234,7 @@ void getFurniturePanel(ViewerState& v)
     Panel* p = panel(v);
     FurnitureObject* o = current(v);
     if (!p || !o) return;
-    o->name = cutText(controlText(p, NAME), FURNITURE_NAME_BYTES - 1);
+    o->name = cutText(controlText(p, FURN_NAME), FURNITURE_NAME_BYTES - 1);
     for (const NumberField& f : kNumbers) readNumber(controlText(p, f.id), *f.value(*o));
     for (const OptionBox& b : kOptions) o->options.*b.option = controlChecked(p, b.id);
     traceLog("\nFurniture Get nearly complete");
@@ -235,20 +245,20 @@ void furniturePanelCommand(ViewerState& v, int id)
 {
     FurnitureTable& t = v.furniture;
     switch (id) {
-    case APPLY:
+    case FURN_APPLY:
         v.store.baseColoursComputed = v.store.shadingComputed = v.store.statisticsComputed = false;
         getFurniturePanel(v);
         traceLog("\nReload as apply\n");
         rebuild(v);
         setFurniturePanel(v);
         break;
-    case ADD:
+    case FURN_ADD:
         getFurniturePanel(v);
         if (!addFurniture(t, v.currentFurniture)) break;
         setFurniturePanel(v);
         rebuild(v);
         break;
-    case DELETE:
+    case FURN_DELETE:
         if (deleteFurniture(t, v.currentFurniture, v.store, v.settings)) {
             recomputeColours(v);
             markViewChanged(v);
@@ -257,7 +267,7 @@ void furniturePanelCommand(ViewerState& v, int id)
         }
         setFurniturePanel(v);
         break;
-    case CLEAR:
+    case FURN_CLEAR:
         traceLog("\nclear\n");
         if (FurnitureObject* o = current(v)) {
             o->east = o->north = o->level = o->bear = o->tilt = o->height = 0;
@@ -266,14 +276,14 @@ void furniturePanelCommand(ViewerState& v, int id)
             rebuild(v);
         }
         break;
-    case CENTRE: centre(v); break;
-    case PLUS:
+    case FURN_CENTRE: centre(v); break;
+    case FURN_PLUS:
         traceLog("\nplus\n");
         getFurniturePanel(v);
         if (v.currentFurniture < t.count - 1) ++v.currentFurniture;
         setFurniturePanel(v);
         break;
-    case MINUS:
+    case FURN_MINUS:
         traceLog("\nminus\n");
         if (v.currentFurniture > 0) {
             getFurniturePanel(v);
@@ -281,23 +291,23 @@ void furniturePanelCommand(ViewerState& v, int id)
         }
         setFurniturePanel(v);
         break;
-    case OKAY:
+    case FURN_OK:
         traceLog("\nokay\n");
         getFurniturePanel(v);
         if (Panel* p = panel(v)) showPanel(p, false);
         v.panels.furnitureShown = false;
         rebuild(v);
         break;
-    case CANCEL:
+    case FURN_CANCEL:
         traceLog("\ncancel\n");
         v.store.statisticsComputed = false;
         if (Panel* p = panel(v)) showPanel(p, false);
         v.panels.furnitureShown = false;
         break;
-    case OPEN_TERRAIN: chooseObjectFile(v, false); break;
-    case OPEN_FLIGHT: chooseObjectFile(v, true); break;
-    case FLY_PLUS: flyStep(v, +1); break;
-    case FLY_MINUS: flyStep(v, -1); break;
+    case FURN_OPEN_TERRAIN: chooseObjectFile(v, false); break;
+    case FURN_OPEN_FLIGHT: chooseObjectFile(v, true); break;
+    case FURN_FLY_PLUS: flyStep(v, +1); break;
+    case FURN_FLY_MINUS: flyStep(v, -1); break;
     default: break;
     }
 }

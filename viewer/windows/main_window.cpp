@@ -13,6 +13,7 @@
 #include "platform/gui/dialogs.h"
 #include "platform/gui/loop.h"
 #include "platform/gui/menus.h"
+#include "viewer/command_ids.h"
 #include "viewer/view_file.h"
 #include "viewer/viewer_settings.h"
 #include "viewer/viewer_state.h"
@@ -361,48 +362,22 @@ void updateMenuState(ViewerState& v, int position)
 {
     TopWindow* w = v.mainWindow;
     if (!w) return;
-    const PanelFlags& f = v.panels;
-    const MotionFlags& m = v.motion;
-    bool playing = m.flightPlaying || m.driving;
-    switch (position) {
-    case 0: checkMenuItem(w, 1110, f.legendShown); break;
-    case 1:
-        checkMenuItem(w, 1023, f.planShown);
-        checkMenuItem(w, 1022, f.parametersShown);
-        checkMenuItem(w, 1047, f.furnitureShown);
-        checkMenuItem(w, 1021, f.layersShown);
-        checkMenuItem(w, 1020, f.lightShown);
-        checkMenuItem(w, 1160, v.plan.showTrail);
-        checkMenuItem(w, 1045, v.settings.show.Furniture);
-        checkMenuItem(w, 1025, v.settings.defaultViewOnLoad);
-        checkMenuItem(w, 1180, v.readoutAtEye);
-        checkMenuItem(w, 1181, v.follow.enabled);
-        break;
-    case 2:
-        checkMenuItem(w, 1153, m.followTerrain);
-        checkMenuItem(w, 1001, f.moveShown);
-        break;
-    case 3:
-        checkMenuItem(w, 1137, m.spinning);
-        checkMenuItem(w, 1131, m.circling && !m.spinning);
-        checkMenuItem(w, 1151, m.playedFrame > 0);
-        checkMenuItem(w, 1132, f.drivingShown);
-        checkMenuItem(w, 1133, !v.flightRecords.empty());
-        checkMenuItem(w, 1150, m.repeatFlight);
-        enableMenuItem(w, 1136, !v.flightRecords.empty());
-        enableMenuItem(w, 1156, m.resumeFrame > 0);
-        enableMenuItem(w, 1157, !v.settings.flightFile.empty());
-        enableMenuItem(w, 1154, playing);
-        break;
-    case 4: enableMenuItem(w, 1155, playing); break;
-    case 5:
-        for (int id = 3000; id <= 3011; ++id) checkMenuItem(w, id, viewerLanguageOfCommand(id) == v.language.languageIndex);
-        break;
-    default: break;
+    const Menu* menu = findMenu(v.language.module.resources, "SCENORMENU");
+    if (!menu || position < 0 || position >= int(menu->items.size())) return;
+    // the items of that bar entry: a popup's items, or the entry itself
+    const MenuItem& entry = menu->items[size_t(position)];
+    for (int i = 0; i < kCommandRowCount; ++i) {
+        const CommandRow& row = kCommandTable[i];
+        if (!row.rule.checked && !row.rule.enabled) continue;
+        if (entry.id != row.id && !findMenuItem(entry.items, row.id)) continue;
+        if (row.rule.checked) checkMenuItem(w, row.id, row.rule.checked(v, row.id));
+        if (row.rule.enabled) enableMenuItem(w, row.id, row.rule.enabled(v, row.id));
     }
 }
 
 void updateAllMenuStates(ViewerState& v)
 {
-    for (int position = 0; position <= 5; ++position) updateMenuState(v, position);
+    const Menu* menu = findMenu(v.language.module.resources, "SCENORMENU");
+    int positions = menu ? int(menu->items.size()) : 0;
+    for (int position = 0; position < positions; ++position) updateMenuState(v, position);
 }

@@ -2,6 +2,7 @@
 // The Move panel: each button is a step command of the main window, which keeps the focus.
 #include <iterator>
 
+#include "viewer/command_ids.h"
 #include "viewer/viewer_state.h"
 #include "viewer/windows/panel_kinds.h"
 #include "viewer/windows/viewer_panels.h"
@@ -13,16 +14,16 @@ struct MoveButton {
     int command;
 };
 const MoveButton kMoveButtons[] = {
-    {501, 1007},  // Towards
-    {502, 1006},  // Away
-    {503, 1005},  // Forward
-    {504, 1004},  // Backward
-    {505, 1003},  // Higher
-    {506, 1002},  // Lower
-    {221, 1100},  // Left: the command shifts the driven path instead while driving
-    {222, 1101},  // Right
-    {188, 1080},  // Grounded
-    {189, 1081},  // E-quake
+    {501, VC_TOWARDS},
+    {502, VC_AWAY},
+    {503, VC_FORWARD},
+    {504, VC_BACKWARD},
+    {505, VC_HIGHER},
+    {506, VC_LOWER},
+    {221, VC_LEFT},  // the command shifts the driven path instead while driving
+    {222, VC_RIGHT},
+    {188, VC_ON_GROUND},
+    {189, VC_EARTHQUAKE},
 };
 
 void moveCommand(ViewerState& v, int id)

@@ -7,6 +7,7 @@
 #include "viewer/windows/commands.h"
 #include "viewer/windows/legend_panel.h"
 #include "viewer/windows/main_loop.h"
+#include "viewer/command_ids.h"
 #include "viewer/windows/panel_kinds.h"
 #include "viewer/windows/viewer_panels.h"
 
@@ -66,10 +67,10 @@ void parametersCommand(ViewerState& v, int id)
         fillParametersPanel(v, true);
         hideViewerPanel(v, ViewerPanel::Parameters);
         break;
-    case kGetView: sendToMainWindow(v, 1112); break;
+    case kGetView: sendToMainWindow(v, VC_GET_VIEW); break;
     case kSaveView:
         writeJobParameterFile(v);
-        sendToMainWindow(v, 1111);
+        sendToMainWindow(v, VC_SAVE_VIEW);
         break;
     default: break;
     }
