@@ -1,13 +1,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Install layout and the Debian package. Included last, so every program and module target exists.
+# Install layout. Included last, so every program and module target exists.
 #
 #   bin/scenorw, bin/tramb                 launchers that start the real programs
-#   bin/terrain-convert                    the converter itself
+#   bin/terrain-convert                    the converter itself, which needs no module
 #   lib/terrain-suite/                     the programs and their language modules side by side
 #   share/terrain-suite/demo/              the demo model made at build time
 #   share/terrain-suite/library/           library defaults (scenor.uh, triangle.ol, corvanis.ot, plot1.pen)
-#   share/applications, share/mime, share/icons, share/man   desktop integration
+#   share/applications, share/mime, share/icons, share/metainfo, share/man   desktop integration
 #
+# The Debian package (debian/, dpkg-buildpackage) holds exactly what these rules install.
 # Every destination is relative, so nothing is written outside the prefix.
 
 set(TS_PACKAGE_NAME terrain-suite)
@@ -16,13 +17,13 @@ set(TS_SHARE_DIR share/${TS_PACKAGE_NAME})
 set(TS_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
 set(TS_PACKAGING_OUT ${CMAKE_BINARY_DIR}/packaging)
 
-# sanitizer and fuzz builds are for tests only: they get no package
+# sanitizer and fuzz builds are for tests only: they get no install rules
 if(TS_SANITIZE OR TS_FUZZ)
   set(TS_PACKAGE_DEFAULT OFF)
 else()
   set(TS_PACKAGE_DEFAULT ON)
 endif()
-option(TS_PACKAGE "Install rules and the Debian package (cpack -G DEB)" ${TS_PACKAGE_DEFAULT})
+option(TS_PACKAGE "Install rules (the Debian package is made from them)" ${TS_PACKAGE_DEFAULT})
 if(NOT TS_PACKAGE)
   return()
 endif()
@@ -68,23 +69,50 @@ install(FILES
   ${TS_PACKAGING_DIR}/library/plot1.pen
   DESTINATION ${TS_SHARE_DIR}/library)
 
-# desktop entries, file types with the viewer as the default for triangle files, icons
-install(FILES ${TS_PACKAGING_DIR}/scenorw.desktop ${TS_PACKAGING_DIR}/tramb.desktop
-  ${TS_PACKAGING_DIR}/mimeapps.list
-  DESTINATION share/applications)
+# Desktop entries and file types. The viewer is the default for triangle files without owning a
+# shared file: its entry sorts before the painter's in the desktop cache, which is the order
+# desktops fall back to, and it carries the higher InitialPreference for those that read it.
+file(GLOB ts_desktop_entries CONFIGURE_DEPENDS ${TS_PACKAGING_DIR}/*.desktop)
+install(FILES ${ts_desktop_entries} DESTINATION share/applications)
 install(FILES ${TS_PACKAGING_DIR}/terrain-suite.xml DESTINATION share/mime/packages)
-install(FILES ${TS_PACKAGING_DIR}/icons/scenorw.svg ${TS_PACKAGING_DIR}/icons/tramb.svg
-  DESTINATION share/icons/hicolor/scalable/apps)
+
+# software-centre metadata, one component per program
+file(GLOB ts_metainfo CONFIGURE_DEPENDS ${TS_PACKAGING_DIR}/*.metainfo.xml)
+install(FILES ${ts_metainfo} DESTINATION share/metainfo)
+
+# icons: the SVG, and PNG renderings for menus and panels that do not scale SVG
+file(GLOB ts_icons CONFIGURE_DEPENDS ${TS_PACKAGING_DIR}/icons/*.svg)
+install(FILES ${ts_icons} DESTINATION share/icons/hicolor/scalable/apps)
+find_program(RSVG_CONVERT_PROGRAM rsvg-convert REQUIRED)
+set(ts_pngs)
+foreach(svg ${ts_icons})
+  get_filename_component(icon ${svg} NAME_WE)
+  foreach(size 16 24 32 48 64 128 256)
+    set(dir ${TS_PACKAGING_OUT}/icons/${size}x${size})
+    set(png ${dir}/${icon}.png)
+    add_custom_command(OUTPUT ${png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+      COMMAND ${RSVG_CONVERT_PROGRAM} --width=${size} --height=${size} --format=png
+              --output=${png} ${svg}
+      DEPENDS ${svg}
+      COMMENT "Rendering the ${size} pixel icon ${icon}.png")
+    list(APPEND ts_pngs ${png})
+    install(FILES ${png} DESTINATION share/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+endforeach()
+add_custom_target(icons ALL DEPENDS ${ts_pngs})
 
 # manual pages, compressed as Debian keeps them (-n: no name or time inside, so builds repeat)
 find_program(GZIP_PROGRAM gzip REQUIRED)
+file(GLOB ts_man_sources CONFIGURE_DEPENDS ${TS_PACKAGING_DIR}/man/*.1)
 set(ts_pages)
-foreach(page scenorw.1 tramb.1 terrain-convert.1)
+foreach(source ${ts_man_sources})
+  get_filename_component(page ${source} NAME)
   set(out ${TS_PACKAGING_OUT}/man/${page}.gz)
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${TS_PACKAGING_OUT}/man
-    COMMAND ${GZIP_PROGRAM} -9n -c ${TS_PACKAGING_DIR}/man/${page} > ${out}
-    DEPENDS ${TS_PACKAGING_DIR}/man/${page}
+    COMMAND ${GZIP_PROGRAM} -9n -c ${source} > ${out}
+    DEPENDS ${source}
     COMMENT "Compressing manual page ${page}")
   list(APPEND ts_pages ${out})
 endforeach()
@@ -93,36 +121,17 @@ install(FILES ${ts_pages} DESTINATION share/man/man1)
 
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION share/doc/${TS_PACKAGE_NAME})
 
-# Debian package: cpack -G DEB in the build folder
-set(CPACK_PACKAGE_NAME ${TS_PACKAGE_NAME})
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Terrain suite team")
-set(CPACK_PACKAGE_CONTACT "Terrain suite team <root@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "perspective viewer and triangle painter for terrain models")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Two desktop programs for surveyors and civil engineers who work with
-triangulated terrain models. scenorw shows a model in perspective from an
-eye point, colours it by height, aspect or layer, drapes feature lines over
-it and flies over it; tramb shows the same model in plan and paints its
-triangles into layers, classes them by depth, level, slope or aspect and
-measures areas and volumes.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION science)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# the language modules are the programs' private libraries
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS usr/${TS_PROGRAM_DIR})
-# what the libraries' links do not show: Qt's platform plugins for a window
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-# the painter opens tables through xdg-open; the language modules' texts need these fonts
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-dejavu-core, fonts-noto-cjk")
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
-# CPack would run ldconfig for any library under usr/lib; ours are private, so these do nothing
-configure_file(${TS_PACKAGING_DIR}/debian-postinst ${TS_PACKAGING_OUT}/debian/postinst COPYONLY)
-configure_file(${TS_PACKAGING_DIR}/debian-postrm ${TS_PACKAGING_OUT}/debian/postrm COPYONLY)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${TS_PACKAGING_OUT}/debian/postinst ${TS_PACKAGING_OUT}/debian/postrm)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_GENERATOR DEB)
-set(CPACK_SOURCE_GENERATOR "")
-include(CPack)
+# Screenshots for the software centre, drawn by the programs' own batch pictures of the demo
+# model: publish them at the addresses the metainfo files give.
+if(TARGET scenorw AND TARGET tramb AND TARGET demo_model)
+  set(shots ${TS_PACKAGING_OUT}/screenshots)
+  add_custom_command(OUTPUT ${shots}/scenorw-demo.png ${shots}/tramb-demo.png
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${shots}
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:scenorw>
+            --render ${CMAKE_BINARY_DIR}/demo/demo.ut1 --out ${shots}/scenorw-demo.png --size 1024x768
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:tramb>
+            --plan ${CMAKE_BINARY_DIR}/demo/demo.ut1 --out ${shots}/tramb-demo.png --size 1024x768
+    DEPENDS scenorw tramb demo_model ${ts_modules}
+    COMMENT "Drawing the software-centre screenshots")
+  add_custom_target(screenshots DEPENDS ${shots}/scenorw-demo.png ${shots}/tramb-demo.png)
+endif()

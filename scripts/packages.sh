@@ -10,6 +10,7 @@ PACKAGES=(
   dpkg-dev file binutils desktop-file-utils libxml2-utils shared-mime-info xdg-utils
   libfile-mimeinfo-perl man-db groff-base poppler-utils
   libgdal-dev gdal-bin libcgal-dev libexpat1-dev libtinygltf-dev nlohmann-json3-dev assimp-utils
+  build-essential debhelper lintian appstream devscripts librsvg2-bin
 )
 
 missing=()
