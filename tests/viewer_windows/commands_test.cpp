@@ -45,6 +45,12 @@ TEST_F(ViewerWindows, EveryMenuCommandHasOneRowInTheTable)
     EXPECT_FALSE(runCommand(*v, 1155));
 }
 
+// The rows with a handler come first, the rows that only show a state last.
+TEST(ViewerCommandTable, HandlersComeFirst)
+{
+    for (int i = 0; i < kCommandRowCount; ++i) EXPECT_EQ(kCommandTable[i].handler != nullptr, i < kCommandCount) << i;
+}
+
 // A tick or greying rule whose item is in no bar entry would never show: each rule's item is in
 // the menu, and opening its entry sets the item as the rule says.
 TEST_F(ViewerWindows, EveryMenuRuleHasItsItemInTheMenu)
@@ -164,6 +170,26 @@ TEST_F(ViewerWindows, OpenGetParametersAndLanguageStartFromTheViewDefaults)
         EXPECT_TRUE(v->flightRecords.empty());
         EXPECT_EQ(v->motion.playedFrame, 0);
     }
+}
+
+// after a drop the Parameters panel kept the old model's eye, and its Apply sent the eye there
+TEST_F(ViewerWindows, ADroppedModelRefillsTheParametersPanel)
+{
+    makeModel();
+    makeModel("far.ut1", 12, 9);
+    ASSERT_TRUE(start("hill.ut1"));
+    command(1022);
+    Panel* parameters = viewerPanel(*v, ViewerPanel::Parameters);
+    ASSERT_NE(parameters, nullptr);
+    v->settings.camera.eyeX += 5000;  // moved far from where the next model's view puts it
+    fillParametersPanel(*v, true);
+    dropFiles(*v, {work.file("far.ut1")});
+    ASSERT_EQ(v->job.triangleFileName, work.file("far.ut1"));
+    const double eyeX = v->settings.camera.eyeX, eyeY = v->settings.camera.eyeY;
+    ASSERT_TRUE(clickControl(parameters, 101));  // Apply
+    settle();
+    EXPECT_NEAR(v->settings.camera.eyeX, eyeX, 0.01);
+    EXPECT_NEAR(v->settings.camera.eyeY, eyeY, 0.01);
 }
 
 // the parameter file that could not be written was lost without a word
