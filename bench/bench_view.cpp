@@ -4,7 +4,13 @@
 // The argument is the number of threads (0: as many as the engine takes on this machine).
 // BM_FarPlane500 redraws the same low eye with a far plane of 500 m over the 1000 x 1000 and the
 // 2000 x 2000-point model (argument: the side), whose cost should follow the ground in view.
+// BM_Peer* time the full redraw and, in the same run, the same picture drawn by OpenGL on the
+// software rasteriser with as many threads (arguments 1, 2, 8): ours, theirs and the ratio.
+// TS_BENCH_VIEW_MODEL names another model to view instead of the generated one.
 #include "bench/bench_models.h"
+#ifdef TS_GL_PEER
+#include "bench/gl_peer.h"
+#endif
 #include "engine/palette.h"
 #include "engine/parallel.h"
 #include "engine/perspective.h"
@@ -17,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -72,7 +79,10 @@ Scene* loadScene(const std::string& path)
 
 Scene& scene()
 {
-    static Scene* sc = loadScene(benchModel("ut1"));
+    static Scene* sc = [] {
+        const char* other = std::getenv("TS_BENCH_VIEW_MODEL");
+        return loadScene(other && *other ? std::string(other) : benchModel("ut1"));
+    }();
     return *sc;
 }
 
@@ -107,6 +117,25 @@ Camera cameraFor(Scene& s, bool low)
     c.eyeZ = level + 3;  // GroundLevelAt adds 2
     c.bear = 45;
     c.pitch = -5;
+    return c;
+}
+
+// The eye 5 m over the ground 500 m in from the south-west corner, looking north-east and
+// slightly down, seeing 500 m.
+Camera farPlaneCamera(Scene& s)
+{
+    ViewSettings v = s.settings;
+    ResetView(v, s.store);
+    Camera c = v.camera;
+    c.eyeX = s.store.minimum[0] + 500;
+    c.eyeY = s.store.minimum[1] + 500;
+    double level = s.store.maximum[2];
+    int32_t last = 0;
+    GroundLevelAt(s.store, c.eyeX, c.eyeY, level, last);
+    c.eyeZ = level + 3;  // GroundLevelAt adds 2
+    c.bear = 45;
+    c.pitch = -5;
+    c.farPlane = 500;
     return c;
 }
 
@@ -179,17 +208,8 @@ void farPlane500(benchmark::State& state)
     SetEngineThreads(0);
     Scene& s = mirroredScene(int(state.range(0)));
     if (!s.ok) return state.SkipWithError("model not loaded");
-    Camera& c = s.settings.camera;
     ResetView(s.settings, s.store);
-    c.eyeX = s.store.minimum[0] + 500;
-    c.eyeY = s.store.minimum[1] + 500;
-    double level = s.store.maximum[2];
-    int32_t last = 0;
-    GroundLevelAt(s.store, c.eyeX, c.eyeY, level, last);
-    c.eyeZ = level + 3;  // GroundLevelAt adds 2
-    c.bear = 45;
-    c.pitch = -5;
-    c.farPlane = 500;
+    s.settings.camera = farPlaneCamera(s);
     double makeViewMs = 0, drawAllMs = 0;
     for (auto _ : state) {
         RedrawPerspective(s.ps, s.store, s.settings, s.view, s.pal, true);
@@ -200,6 +220,36 @@ void farPlane500(benchmark::State& state)
     setCounters(state, s);
     state.counters["makeView"] = makeViewMs / double(state.iterations());
     state.counters["drawAll"] = drawAllMs / double(state.iterations());
+}
+
+// The full redraw, then the same picture drawn by OpenGL with as many rasteriser threads.
+enum class PeerView { Default, Low, FarPlane };
+void peer(benchmark::State& state, PeerView which)
+{
+    const int threads = int(state.range(0));
+    SetEngineThreads(threads);
+    Scene& s = scene();
+    if (!s.ok) return state.SkipWithError("model not loaded");
+    s.settings.camera = which == PeerView::FarPlane ? farPlaneCamera(s) : cameraFor(s, which == PeerView::Low);
+    double ms = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        RedrawPerspective(s.ps, s.store, s.settings, s.view, s.pal, true);
+        benchmark::ClobberMemory();
+        ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
+    setCounters(state, s);
+    ms /= double(state.iterations());
+    state.counters["ours_ms"] = ms;
+#ifdef TS_GL_PEER
+    const GlPeerResult gl = RunGlPeer(s.store, s.pal, s.view, s.ps.perspBitmap, threads, 5);
+    if (!gl.error.empty()) return state.SkipWithError(gl.error.c_str());
+    state.counters["gl_ms"] = gl.msPerFrame;
+    state.counters["ratio"] = gl.msPerFrame > 0 ? ms / gl.msPerFrame : 0;
+    state.counters["samePixels"] = gl.samePixels;  // a check that both drew the same view
+#else
+    state.SkipWithError("built without the off-screen GL library");
+#endif
 }
 
 // the floor: one pass over the bytes of points and view triangles
@@ -223,6 +273,9 @@ void BM_FullRedrawDefault(benchmark::State& s) { fullRedraw(s, false); }
 void BM_FullRedrawLow(benchmark::State& s) { fullRedraw(s, true); }
 void BM_MemcpyViewBytes(benchmark::State& s) { memcpyScene(s); }
 void BM_FarPlane500(benchmark::State& s) { farPlane500(s); }
+void BM_PeerDefault(benchmark::State& s) { peer(s, PeerView::Default); }
+void BM_PeerLow(benchmark::State& s) { peer(s, PeerView::Low); }
+void BM_PeerFarPlane(benchmark::State& s) { peer(s, PeerView::FarPlane); }
 
 }  // namespace
 
@@ -234,3 +287,6 @@ BENCHMARK(BM_FullRedrawDefault)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillis
 BENCHMARK(BM_FullRedrawLow)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MemcpyViewBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FarPlane500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeerDefault)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeerLow)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeerFarPlane)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();

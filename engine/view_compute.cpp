@@ -52,6 +52,7 @@ inline uint32_t descendingKey(double d)
 }
 
 using SortItem = DepthSortItem;
+using SortList = decltype(ViewState::sortItems);
 
 // Views of fewer triangles than this a part are computed on one thread.
 constexpr int32_t kTrianglesPerThread = 65536;
@@ -62,7 +63,7 @@ int partsFor(int64_t n) { return int(std::clamp<int64_t>(n / kTrianglesPerThread
 // LSD radix sort by key, 11 bits a pass, the parts of the list counted and moved on their own
 // threads. Stable, so equal keys keep their order whatever the number of parts; a pass where
 // every key has the same digit is skipped.
-void radixSort(std::vector<SortItem>& a, std::vector<SortItem>& tmp, std::vector<uint32_t>& counts, size_t n)
+void radixSort(SortList& a, SortList& tmp, std::vector<uint32_t>& counts, size_t n)
 {
     constexpr int kBits = 11, kBuckets = 1 << kBits;
     const int parts = partsFor(int64_t(n));
@@ -310,7 +311,6 @@ inline void testTriangle(ViewTriangle& t, int32_t i, const int32_t c[3], const T
     Vec3 nrm = Cross(p0 - p1, p0 - p2);
     if (!(Dot(nrm, p0) > 0)) return;
     const double depth = a.z + b.z + d.z;
-    t.depth = depth;
     t.clip = (a.clipCode | b.clipCode | d.clipCode) ? 1 : 0;
     out[n++] = {depth, i, 0};
     range.lo = std::min(range.lo, depth);
@@ -477,9 +477,7 @@ size_t visibleInBlock(ViewTriangle* vt, const int32_t* tri, int32_t count, const
         nonFinite |= seen & !std::isfinite(depth);
     }
     for (size_t k = 0; k < n; ++k) {
-        ViewTriangle& t = vt[out[k].ref];
-        t.depth = out[k].depth;
-        t.clip = uint8_t(out[k].key);
+        vt[out[k].ref].clip = uint8_t(out[k].key);
     }
     range.lo = lo;
     range.hi = hi;
@@ -542,7 +540,7 @@ void MakeView(ModelStore& store, const Camera& cam, ViewState& v)
     const int32_t pointsUsed = storePointsUsed(store);
     const TPoint* tp = storeTPoints(store);
     ViewTriangle* vt = storeViewTriangles(store);
-    std::vector<SortItem>& items = v.sortItems;
+    SortList& items = v.sortItems;
     if (items.size() < size_t(nView)) {
         items.resize(nView);
         v.sortScratch.resize(nView);

@@ -33,7 +33,8 @@ void NormaliseCamera(Camera& cam);
 // Exact comparison of every camera value.
 bool SameCamera(const Camera& a, const Camera& b);
 
-// Transforms points, tests visibility, fills store.triMap in drawing order and sets v.nVisible.
+// Transforms points, tests visibility, fills store.triMap in drawing order and sets v.nVisible;
+// v.sortItems then holds the same triangles in the same order with their depths.
 // Does nothing when the store has no view triangles or no points. Its work lists in v grow only
 // when the store has grown, so a view change allocates nothing. Large stores are computed in
 // parts on several threads; the result is the same for any number of them.

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "engine/view_settings.h"
@@ -63,6 +66,29 @@ constexpr double kDegToRad = kPi / 180;
 constexpr double kRadToDeg = 57.29577951308232;
 constexpr double kFarDefault = 1000000;  // far limit when farPlane is 0 or less
 
+// An allocator whose resize leaves new trivial elements unwritten, so the pages of a large work
+// list that a view never reaches are never made resident.
+template <typename T>
+struct UnwrittenAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UnwrittenAllocator<U>;
+    };
+    UnwrittenAllocator() = default;
+    template <typename U>
+    UnwrittenAllocator(const UnwrittenAllocator<U>&) noexcept
+    {
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args)
+    {
+        if constexpr (sizeof...(Args) == 0)
+            ::new (static_cast<void*>(p)) U;
+        else
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 // Depth-sort work item of the view computation
 struct DepthSortItem {
     double depth;
@@ -83,7 +109,8 @@ struct ViewState {
                                                        // positions; 0: not kept
     Camera lastDrawn;                            // camera of the last computed view
     bool lastDrawnValid = false;                 // false until the first view is drawn
-    std::vector<DepthSortItem> sortItems, sortScratch;  // grow with the store, never per view
+    // grow with the store, never per view; written only as far as a view's triangles reach
+    std::vector<DepthSortItem, UnwrittenAllocator<DepthSortItem>> sortItems, sortScratch;
     std::vector<uint32_t> sortCounts;
     std::vector<int32_t> keptBlocks;    // the store's view blocks that the last view did not pass over
     std::vector<uint32_t> blockStart;   // where each kept block's items begin

@@ -70,7 +70,6 @@ struct TransformedPoint {
 struct ViewTriangle {
     int32_t pointBase;             // added to the source's vertex indexes to address points/tPoints
     int32_t corner[3];             // pointBase + the source's vertexes, set when the triangle is seen
-    double depth;                  // sort key: sum of the view-space z of the corners
     const TriangleRecord* source;  // in mTriangles or in a furniture object's triangles
     uint8_t colour;                // palette index; 0 when the triangle has no usable normal
     uint8_t clip;                  // 1: clip against the view volume before drawing
@@ -80,6 +79,9 @@ struct ViewTriangle {
     uint8_t isFurniture;
     uint16_t furnitureIndex;
 };
+// Its depth (the sort key, the sum of the view-space z of its corners) is kept with the view's
+// sort items, not here: a large model holds tens of millions of these.
+static_assert(sizeof(ViewTriangle) == 32 || sizeof(void*) != 8);
 
 // Spatial blocks of the model's view triangles, so that a view passes over whole blocks that lie
 // outside it. Made with the view triangles of a load; furniture is never in a block.

@@ -37,28 +37,32 @@ int64_t cellOf(double v, double lo, double width, int64_t n)
     return f >= 0 ? (f < double(n) ? int64_t(f) : n - 1) : 0;
 }
 
+// The plan centre of a triangle whose corners modelCorners set.
+inline void centreOf(const ModelStore& s, const ViewTriangle& t, double& x, double& y)
+{
+    const PointRecord &a = s.points[size_t(t.corner[0])], &b = s.points[size_t(t.corner[1])],
+                      &c = s.points[size_t(t.corner[2])];
+    x = (a.x + b.x + c.x) / 3, y = (a.y + b.y + c.y) / 3;
+}
+
 void buildBlocks(ModelStore& s, int32_t count, int64_t perBlock, ViewBlocks& vb)
 {
     ViewTriangle* vt = s.vTriangles.data();
-    // centres in plan; a triangle without usable corners is loose
-    std::vector<double> cx(static_cast<size_t>(count)), cy(static_cast<size_t>(count));
-    std::vector<uint8_t> inBlock(size_t(count), 0);
+    // the extent of the centres in plan; a triangle without usable corners is loose (cell -1).
+    // The centres are found again for the cells rather than kept: on a large model they would
+    // be the largest array of the load.
+    std::vector<int32_t> cell(size_t(count), 0);
     double lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
     int64_t nBlocked = 0;
     for (int32_t i = 0; i < count; ++i) {
         const PointRecord* c[3];
-        if (!modelCorners(s, vt[i], c)) {
-            vb.loose.push_back(i);
-            continue;
-        }
-        double x = (c[0]->x + c[1]->x + c[2]->x) / 3, y = (c[0]->y + c[1]->y + c[2]->y) / 3;
+        double x = NAN, y = NAN;
+        if (modelCorners(s, vt[i], c)) centreOf(s, vt[i], x, y);
         if (!std::isfinite(x) || !std::isfinite(y)) {
             vb.loose.push_back(i);
+            cell[size_t(i)] = -1;
             continue;
         }
-        cx[size_t(i)] = x;
-        cy[size_t(i)] = y;
-        inBlock[size_t(i)] = 1;
         lo[0] = std::min(lo[0], x), hi[0] = std::max(hi[0], x);
         lo[1] = std::min(lo[1], y), hi[1] = std::max(hi[1], y);
         ++nBlocked;
@@ -86,11 +90,12 @@ void buildBlocks(ModelStore& s, int32_t count, int64_t perBlock, ViewBlocks& vb)
     const double cw = w * (1 + 1e-9), ch = h * (1 + 1e-9);
 
     // counting sort of the triangles by cell, ascending within each
-    std::vector<int32_t> cell(size_t(count), -1);
     std::vector<int32_t> start(size_t(nx * ny) + 1, 0);
     for (int32_t i = 0; i < count; ++i) {
-        if (!inBlock[size_t(i)]) continue;
-        int64_t c = cellOf(cy[size_t(i)], lo[1], ch, ny) * nx + cellOf(cx[size_t(i)], lo[0], cw, nx);
+        if (cell[size_t(i)] < 0) continue;
+        double x, y;
+        centreOf(s, vt[i], x, y);
+        int64_t c = cellOf(y, lo[1], ch, ny) * nx + cellOf(x, lo[0], cw, nx);
         cell[size_t(i)] = int32_t(c);
         ++start[size_t(c) + 1];
     }
@@ -101,8 +106,6 @@ void buildBlocks(ModelStore& s, int32_t count, int64_t perBlock, ViewBlocks& vb)
         for (int32_t i = 0; i < count; ++i)
             if (cell[size_t(i)] >= 0) vb.triangles[size_t(place[size_t(cell[size_t(i)])]++)] = i;
     }
-    std::vector<double>().swap(cx);
-    std::vector<double>().swap(cy);
     std::vector<int32_t>().swap(cell);
 
     // each point is owned by the first block that uses it; later blocks list it as shared

@@ -49,14 +49,21 @@ double planDeterminant(const PointRecord& A, const PointRecord& B, const PointRe
     return (C.y - A.y) * (B.x - A.x) - (C.x - A.x) * (B.y - A.y);
 }
 
-// One file of the save, staged beside `target` and on the disk. False after its message: the
-// open message when nothing can be made beside it, the make message for a failed write.
-bool writeCopy(const std::string& target, StagedFile& staged, const void* data, size_t size, const char* openMessage,
-               const char* makeMessage)
+// One file of the save, staged beside `target` and on the disk, copied by the kernel from
+// `sourceFd` when that file holds the same bytes (-1: none). False after its message: the open
+// message when nothing can be made beside it, the make message for a failed write.
+bool writeCopy(const std::string& target, StagedFile& staged, const void* data, size_t size, int sourceFd,
+               const char* openMessage, const char* makeMessage)
 {
-    WriteResult r = stageFile(target, data, size, {.sync = true}, staged);
+    WriteResult r = stageFile(target, data, size, {.sync = true, .copyFrom = sourceFd}, staged);
     if (!r) showError(r.stage == WriteStage::Create ? openMessage : makeMessage, target.c_str());
     return bool(r);
+}
+
+// The descriptor of the mapped file whose leading `size` bytes are `data`, or -1.
+int mappedSource(const FileMap& map, const void* data, size_t size)
+{
+    return map.fd >= 0 && map.data && static_cast<const void*>(map.data) == data && map.size >= size ? map.fd : -1;
 }
 
 }  // namespace
@@ -406,11 +413,16 @@ bool saveModelFiles(PainterModel& m, const char* triangleName, const char* point
     // leave the mapping on the old file and every later edit would be lost.
     bool copyTriangles = !namesOpenFile(tname, m.triangleMap.fd), copyPoints = !namesOpenFile(pname, m.pointsMap.fd);
     trace3("\nsave <", tname, "> triangles \n");
-    if (copyTriangles && !writeCopy(tname, ttemp, m.triangles, size_t(m.nTriangles) * sizeof(TriangleRecord),
+    // the triangle file is mapped shared and flushed, so it holds what memory holds; the points
+    // too while they are the file's read-only mapping
+    const size_t triangleBytes = size_t(m.nTriangles) * sizeof(TriangleRecord);
+    const size_t pointBytes = size_t(m.nPoints) * sizeof(PointRecord);
+    if (copyTriangles && !writeCopy(tname, ttemp, m.triangles, triangleBytes,
+                                    mappedSource(m.triangleMap, m.triangles, triangleBytes),
                                     "Fails to open triangles <%s>", "Fails to make triangles <%s>"))
         return false;
     trace3("save <", pname, "> points \n");
-    if (copyPoints && !writeCopy(pname, ptemp, m.points, size_t(m.nPoints) * sizeof(PointRecord),
+    if (copyPoints && !writeCopy(pname, ptemp, m.points, pointBytes, mappedSource(m.pointsMap, m.points, pointBytes),
                                  "Fails to open points <%s>", "Fails to make points <%s>")) {
         discardStagedFile(ttemp);
         return false;

@@ -61,8 +61,6 @@ void addValue(RangeTable& t, double v, double d, int32_t& q)
     appendRow(t, v, v + d, q++, flag);
 }
 
-char text[160];
-
 }  // namespace
 
 // ---- Working set -------------------------------------------------------------------------------
@@ -220,6 +218,7 @@ int generateRanges(RangeTable& t, std::string* message)
     }
     int added = t.count[RANGE_EDIT] - before;
     if (message) {
+        char text[160];
         if (capped)
             snprintf(text, sizeof text, "Generation stopped after %d rows: use a larger increment than %.3f",
                      MAX_GENERATED_RANGES, d);
@@ -285,6 +284,7 @@ std::vector<std::string> checkRanges(const RangeTable& t)
     for (int i = 0; i + 1 < n; ++i) {
         double to = t.rows[size_t(i)].to[RANGE_EDIT], next = t.rows[size_t(i) + 1].from[RANGE_EDIT];
         if (to == next) continue;
+        char text[160];
         snprintf(text, sizeof text, "at Line %d \nfrom %.3f not the same as \nto %.3f", i, next, to);
         out.push_back(text);
     }
@@ -366,6 +366,7 @@ int replaceLayer(PainterModel& m, PainterTools& tools, int from, int to)
 
 std::string areaText(double area)
 {
+    char text[160];
     if (area <= 99) snprintf(text, sizeof text, "%.2f", area);
     else if (area <= 1000) snprintf(text, sizeof text, "%.1f", area);
     else snprintf(text, sizeof text, "%.0f", std::floor(area + 0.5));  // an int overflows from 2.1e9 m2
@@ -374,6 +375,7 @@ std::string areaText(double area)
 
 std::string areaTotalText(int firstLayer, double total)
 {
+    char text[160];
     if (total <= 99) snprintf(text, sizeof text, "(%d) Area= %.2f", firstLayer, total);
     else if (total <= 1000) snprintf(text, sizeof text, "(%d) Area= %.1f", firstLayer, total);
     else snprintf(text, sizeof text, " (%d) Area= %.0f", firstLayer, std::floor(total + 0.5));

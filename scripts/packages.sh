@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth xdotool imagemagick fonts-dejavu-core fonts-noto-cjk
   dpkg-dev file binutils desktop-file-utils libxml2-utils shared-mime-info xdg-utils
-  libfile-mimeinfo-perl man-db groff-base poppler-utils
+  libfile-mimeinfo-perl man-db groff-base poppler-utils libosmesa6-dev
   libgdal-dev gdal-bin libcgal-dev libexpat1-dev libtinygltf-dev nlohmann-json3-dev assimp-utils
   build-essential debhelper lintian appstream devscripts librsvg2-bin
 )

@@ -1,15 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The area table panel: the plan area of ten layers from the first row's, optionally only the
 // layers that have triangles, the model's total; stepping makes the first row's layer current.
+#include "lang/tramb_controls.h"
 #include "painter/windows/panels.h"
 #include "painter_engine/table_edits.h"
 
 namespace {
 
-enum Control {
-    FIRST_AREA = 1401, FIRST_LABEL = 1431, TOTAL = 1511, ONLY_ACTIVE = 1502, BACK_ONE = 1503, FORWARD_ONE = 1504,
-    FORWARD_TEN = 1507, BACK_TEN = 1508, TOP = 1509, BOTTOM = 1510, UPDATE = 1506, OK = 1505, SWATCH_COLUMN = 110,
-};
 constexpr int ROWS = 10;
 constexpr int SWATCH = 20;
 
@@ -45,7 +42,7 @@ void rowLayers(const PainterState& p, int layers[ROWS])
 void prelude(PainterState& p)
 {
     Panel* panel = p.panels[PANEL_AREA_TABLE];
-    if (p.areaTableFilled && panel) p.settings.panels.check = controlChecked(panel, ONLY_ACTIVE);
+    if (p.areaTableFilled && panel) p.settings.panels.check = controlChecked(panel, AREA_ONLY_ACTIVE);
     if (p.engine.model.areasChanged && p.modelLoaded && !p.engine.tools.dragging)
         computeLayerAreas(p.regions, p.engine.model);
 }
@@ -84,14 +81,14 @@ void command(PainterState& p, int id)
 {
     prelude(p);
     switch (id) {
-    case BACK_ONE: stepBack(p, 1); closing(p); break;
-    case FORWARD_ONE: stepForward(p, 1); closing(p); break;
-    case FORWARD_TEN: stepForward(p, 10); closing(p); break;
-    case BACK_TEN: stepBack(p, 10); closing(p); break;
-    case TOP: p.firstAreaLayer = firstListed(p); closing(p); break;
-    case BOTTOM: p.firstAreaLayer = backOverInactive(p, 255); closing(p); break;
-    case ONLY_ACTIVE: refreshAreaTable(p); break;
-    case UPDATE:
+    case AREA_BACK_ONE: stepBack(p, 1); closing(p); break;
+    case AREA_FORWARD_ONE: stepForward(p, 1); closing(p); break;
+    case AREA_FORWARD_TEN: stepForward(p, 10); closing(p); break;
+    case AREA_BACK_TEN: stepBack(p, 10); closing(p); break;
+    case AREA_TOP: p.firstAreaLayer = firstListed(p); closing(p); break;
+    case AREA_BOTTOM: p.firstAreaLayer = backOverInactive(p, 255); closing(p); break;
+    case AREA_ONLY_ACTIVE: refreshAreaTable(p); break;
+    case AREA_UPDATE:
         p.engine.model.areasChanged = true;
         prelude(p);
         p.firstAreaLayer = firstListed(p);
@@ -107,7 +104,7 @@ void command(PainterState& p, int id)
             while (p.firstAreaLayer > 0 && !active(p, p.firstAreaLayer)) --p.firstAreaLayer;
         refreshAreaTable(p);
         break;
-    case OK:
+    case AREA_OK:
         showPanel(p.panels[PANEL_AREA_TABLE], false);
         setPanelShown(p, PANEL_AREA_TABLE, false);
         p.copyPending = true;
@@ -121,9 +118,9 @@ void command(PainterState& p, int id)
 bool rowTop(Panel* panel, int i, int& left, int& top)
 {
     WindowRect label;
-    if (!controlRect(panel, FIRST_LABEL + i, label)) return false;
+    if (!controlRect(panel, AREA_FIRST_LABEL + i, label)) return false;
     WindowRect column;
-    left = controlRect(panel, SWATCH_COLUMN, column) ? column.left : 4;
+    left = controlRect(panel, AREA_SWATCH_COLUMN, column) ? column.left : 4;
     top = label.top + (label.height() - SWATCH) / 2;
     return true;
 }
@@ -179,15 +176,15 @@ void refreshAreaTable(PainterState& p)
     for (int i = 0; i < ROWS; ++i) {
         int k = layers[i];
         if (k <= 255) {
-            setControlText(panel, FIRST_LABEL + i, "(" + std::to_string(k) + ") " + labelLiteral(p.regions.layers[k].name));
-            setControlText(panel, FIRST_AREA + i, areaText(p.regions.layers[k].area));
+            setControlText(panel, AREA_FIRST_LABEL + i, "(" + std::to_string(k) + ") " + labelLiteral(p.regions.layers[k].name));
+            setControlText(panel, AREA_FIRST_AREA + i, areaText(p.regions.layers[k].area));
         } else {
-            setControlText(panel, FIRST_AREA + i, "  ");
-            setControlText(panel, FIRST_LABEL + i, " ");
+            setControlText(panel, AREA_FIRST_AREA + i, "  ");
+            setControlText(panel, AREA_FIRST_LABEL + i, " ");
         }
     }
-    setControlText(panel, TOTAL, areaTotalText(p.firstAreaLayer, p.regions.totalArea));
-    checkControl(panel, ONLY_ACTIVE, p.settings.panels.check);
+    setControlText(panel, AREA_TOTAL, areaTotalText(p.firstAreaLayer, p.regions.totalArea));
+    checkControl(panel, AREA_ONLY_ACTIVE, p.settings.panels.check);
     invalidatePanel(panel);
     p.areaTableFilled = true;
 }

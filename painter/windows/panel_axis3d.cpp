@@ -4,17 +4,13 @@
 // zoom history as drawn, so the previous-view command steps back through the turns.
 #include <cstdio>
 
+#include "lang/tramb_controls.h"
 #include "painter/painter_settings.h"
 #include "painter/windows/panels.h"
 #include "painter_engine/data_files.h"
 
 namespace {
 
-enum Control {
-    PIVOT_NORTH = 731, PIVOT_EAST = 732, PIVOT_LEVEL = 733, CENTRE_NORTH = 734, CENTRE_EAST = 735,
-    BEARING = 722, TILT = 721, AXIS = 742, BEARING_UP = 701, BEARING_DOWN = 702, TILT_UP = 704, TILT_DOWN = 705,
-    PLAN = 703, APPLY = 706, OKAY = 707, CANCEL = 708,
-};
 constexpr double STEP = 5;
 
 Panel* panelOf(PainterState& p) { return p.panels[PANEL_AXIS3D]; }
@@ -56,19 +52,19 @@ void command(PainterState& p, int id)
 {
     PainterView& v = p.engine.view;
     switch (id) {
-    case BEARING_UP: readAxis3d(p); v.bearing += STEP; turned(p); break;
-    case BEARING_DOWN: readAxis3d(p); v.bearing -= STEP; turned(p); break;
-    case TILT_UP: readAxis3d(p); v.tilt -= STEP; turned(p); break;
-    case TILT_DOWN: readAxis3d(p); v.tilt += STEP; turned(p); break;
-    case PLAN: v.bearing = v.tilt = 0; turned(p); break;
-    case APPLY:
+    case AXIS_BEARING_UP: readAxis3d(p); v.bearing += STEP; turned(p); break;
+    case AXIS_BEARING_DOWN: readAxis3d(p); v.bearing -= STEP; turned(p); break;
+    case AXIS_TILT_UP: readAxis3d(p); v.tilt -= STEP; turned(p); break;
+    case AXIS_TILT_DOWN: readAxis3d(p); v.tilt += STEP; turned(p); break;
+    case AXIS_PLAN: v.bearing = v.tilt = 0; turned(p); break;
+    case AXIS_APPLY:
         p.settings.parametersChanged = true;
         readAxis3d(p);
         turned(p);
         if (panelOf(p)) updatePanelNow(panelOf(p));
         rememberPlace(p);
         break;
-    case OKAY:
+    case AXIS_OKAY:
         p.settings.parametersChanged = true;
         readAxis3d(p);
         refreshAxis3d(p);
@@ -79,7 +75,7 @@ void command(PainterState& p, int id)
         refreshGeometryUnlessBusy(p);
         hide(p);
         break;
-    case CANCEL:
+    case AXIS_CANCEL:
         v.repaintPending = v.geometryDirty = true;
         pushDrawnView(v);
         setPanelShown(p, PANEL_AXIS3D, false);
@@ -97,15 +93,15 @@ void refreshAxis3d(PainterState& p)
     Panel* panel = panelOf(p);
     if (!panel) return;
     const PainterView& v = p.engine.view;
-    const std::pair<int, double> fields[] = {{PIVOT_NORTH, v.py}, {PIVOT_EAST, v.px}, {PIVOT_LEVEL, v.pz},
-                                             {CENTRE_NORTH, v.cy}, {CENTRE_EAST, v.cx}, {BEARING, v.bearing},
-                                             {TILT, v.tilt}};
+    const std::pair<int, double> fields[] = {{AXIS_PIVOT_NORTH, v.py}, {AXIS_PIVOT_EAST, v.px}, {AXIS_PIVOT_LEVEL, v.pz},
+                                             {AXIS_CENTRE_NORTH, v.cy}, {AXIS_CENTRE_EAST, v.cx}, {AXIS_BEARING, v.bearing},
+                                             {AXIS_TILT, v.tilt}};
     char text[64];
     for (const auto& f : fields) {
         snprintf(text, sizeof text, "%.3f", f.second);
         setControlText(panel, f.first, text);
     }
-    checkControl(panel, AXIS, v.options.axis);
+    checkControl(panel, AXIS_AXIS, v.options.axis);
 }
 
 void readAxis3d(PainterState& p)
@@ -113,9 +109,9 @@ void readAxis3d(PainterState& p)
     Panel* panel = panelOf(p);
     if (!panel) return;
     PainterView& v = p.engine.view;
-    v.tilt = readNumber(controlText(panel, TILT).c_str());
-    v.bearing = readNumber(controlText(panel, BEARING).c_str());
-    v.options.axis = controlChecked(panel, AXIS);
+    v.tilt = readNumber(controlText(panel, AXIS_TILT).c_str());
+    v.bearing = readNumber(controlText(panel, AXIS_BEARING).c_str());
+    v.options.axis = controlChecked(panel, AXIS_AXIS);
 }
 
 PanelEvents axis3dEvents(PainterState& p)

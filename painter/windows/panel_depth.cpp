@@ -4,6 +4,7 @@
 // classes; the table edits the working set of the mode's ranges ten rows at a time.
 #include <cstdio>
 
+#include "lang/tramb_controls.h"
 #include "painter/painter_settings.h"
 #include "painter/startup.h"
 #include "painter/windows/panels.h"
@@ -19,26 +20,15 @@
 namespace {
 
 // ---- Depth control ids
-enum CtlControl {
-    MODE_REFERENCE = 1121, MODE_DEPTH = 1122, MODE_LEVEL = 1123, MODE_SLOPE = 1124, MODE_ASPECT = 1125,
-    BROWSE = 1100, REFERENCE_JOB = 1106, REFERENCE_RUN = 1107, CURRENT_JOB = 1101, CURRENT_RUN = 1102,
-    JOB_PATH = 1131, LIBRARY_PATH = 1132, LEVEL_MIN = 1160, LEVEL_MAX = 1161, LEVEL_INC = 1162, SLOPE_MIN = 1163,
-    SLOPE_MAX = 1164, SLOPE_INC = 1165, ASPECT_INC = 1166, CTL_OK = 1140, CTL_APPLY = 1141, CTL_CANCEL = 1142,
-};
 // The radios in the order the mode is read from them, with their modes.
-constexpr std::pair<int, int> MODE_RADIOS[] = {{MODE_DEPTH, APPLY_DEPTH}, {MODE_LEVEL, APPLY_LEVEL},
-                                               {MODE_SLOPE, APPLY_SLOPE}, {MODE_ASPECT, APPLY_ASPECT},
-                                               {MODE_REFERENCE, APPLY_REFERENCE}};
+constexpr std::pair<int, int> MODE_RADIOS[] = {{DEPTHCTL_MODE_DEPTH, APPLY_DEPTH}, {DEPTHCTL_MODE_LEVEL, APPLY_LEVEL},
+                                               {DEPTHCTL_MODE_SLOPE, APPLY_SLOPE}, {DEPTHCTL_MODE_ASPECT, APPLY_ASPECT},
+                                               {DEPTHCTL_MODE_REFERENCE, APPLY_REFERENCE}};
 constexpr int REFERENCE_TITLE = 468;
 constexpr double ASPECT_DEFAULT = 5, ASPECT_SMALLEST = 0.01;
 
 // ---- Range table ids
 constexpr int FROM_IDS[RANGE_VISIBLE_ROWS] = {1200, 1201, 1202, 1203, 1204, 1206, 1205, 1207, 1208, 1209};
-enum TableControl {
-    TO = 1220, ON = 1260, LAYER_NAME = 1240, SWATCH_COLUMN = 111, POSITION = 1283, FOCUS_UP = 1290,
-    FOCUS_DOWN = 1291, FOCUS_PLUS = 1297, FOCUS_MINUS = 1298, DELETE = 1292, ADD = 1293, SORT = 1294,
-    GENERATE = 1310, CHECK = 1311, UNDO = 1301, TABLE_OK = 1295, REFRESH = 1300, TABLE_CANCEL = 1296, EMPTY = 1312,
-};
 constexpr int TITLE_STRING = 410;
 constexpr int SWATCH = 20;
 
@@ -142,13 +132,13 @@ void ctlCommand(PainterState& p, int id)
     for (const auto& r : MODE_RADIOS)
         if (r.first == id) return modeRadio(p, r.second);
     switch (id) {
-    case BROWSE:
+    case DEPTHCTL_BROWSE:
         browseReferenceJob(p);
         p.depthModeButtonsStale = true;
         p.engine.view.repaintPending = true;
         refreshGeometryUnlessBusy(p);
         break;
-    case CTL_OK:
+    case DEPTHCTL_CTL_OK:
         p.settings.parametersChanged = true;
         p.depthModeButtonsStale = true;
         readDepthCtl(p);
@@ -158,7 +148,7 @@ void ctlCommand(PainterState& p, int id)
         p.copyPending = true;
         refreshGeometryUnlessBusy(p);
         break;
-    case CTL_APPLY:
+    case DEPTHCTL_CTL_APPLY:
         p.settings.parametersChanged = true;
         p.depthModeButtonsStale = true;
         readDepthCtl(p);
@@ -172,7 +162,7 @@ void ctlCommand(PainterState& p, int id)
         refreshGeometryUnlessBusy(p);
         rememberPlace(p, PANEL_DEPTH_CTL, "DepthCtlPos");
         break;
-    case CTL_CANCEL:
+    case DEPTHCTL_CTL_CANCEL:
         hideCtl(p);
         if (shown(p, PANEL_DEPTH_TABLE)) hideTable(p);
         p.copyPending = true;
@@ -193,7 +183,7 @@ bool tableGeometry(Panel* panel, TableGeometry& g)
 {
     WindowRect column, first, second;
     if (!controlRect(panel, FROM_IDS[0], first) || !controlRect(panel, FROM_IDS[1], second)) return false;
-    if (controlRect(panel, SWATCH_COLUMN, column)) g.left = column.left, g.right = column.left + SWATCH;
+    if (controlRect(panel, DEPTHTABLE_SWATCH_COLUMN, column)) g.left = column.left, g.right = column.left + SWATCH;
     g.pitch = std::max(1, second.top - first.top);
     g.top = first.top + (first.height() - SWATCH) / 2;
     return true;
@@ -220,12 +210,12 @@ void rowCommand(PainterState& p, int id)
     if (t.applyMode != APPLY_REFERENCE) {
         readRangePage(p);
         switch (id) {
-        case FOCUS_UP: t.focusRow += 10; break;
-        case FOCUS_DOWN: t.focusRow -= 10; break;
-        case FOCUS_PLUS: t.focusRow += 1; break;
-        case FOCUS_MINUS: t.focusRow -= 1; break;
-        case DELETE: deleteRangeRow(t); break;
-        case ADD: insertRangeRow(t); break;
+        case DEPTHTABLE_FOCUS_UP: t.focusRow += 10; break;
+        case DEPTHTABLE_FOCUS_DOWN: t.focusRow -= 10; break;
+        case DEPTHTABLE_FOCUS_PLUS: t.focusRow += 1; break;
+        case DEPTHTABLE_FOCUS_MINUS: t.focusRow -= 1; break;
+        case DEPTHTABLE_DELETE: deleteRangeRow(t); break;
+        case DEPTHTABLE_ADD: insertRangeRow(t); break;
         default: break;
         }
         stepRangeFocus(t, 0);
@@ -252,43 +242,43 @@ void tableCommand(PainterState& p, int id)
 {
     RangeTable& t = p.ranges;
     switch (id) {
-    case FOCUS_UP: case FOCUS_DOWN: case FOCUS_PLUS: case FOCUS_MINUS: case DELETE: case ADD:
+    case DEPTHTABLE_FOCUS_UP: case DEPTHTABLE_FOCUS_DOWN: case DEPTHTABLE_FOCUS_PLUS: case DEPTHTABLE_FOCUS_MINUS: case DEPTHTABLE_DELETE: case DEPTHTABLE_ADD:
         rowCommand(p, id);
         break;
-    case SORT:
+    case DEPTHTABLE_SORT:
         if (t.count[RANGE_EDIT] > 1 && t.applyMode != APPLY_REFERENCE) {
             readRangePage(p);
             sortRanges(t);
         }
         closingSteps(p);
         break;
-    case GENERATE: generate(p); break;
-    case CHECK:
+    case DEPTHTABLE_GENERATE: generate(p); break;
+    case DEPTHTABLE_CHECK:
         for (const std::string& gap : checkRanges(t)) showInfo("%s", gap.c_str());
         break;
-    case UNDO:
+    case DEPTHTABLE_UNDO:
         if (undoRangeEdit(t)) {
             refreshRangePage(p);
             invalidatePanel(table(p));
         }
         break;
-    case EMPTY:
+    case DEPTHTABLE_EMPTY:
         t.count[RANGE_EDIT] = 0;
         closingSteps(p);
         break;
-    case TABLE_OK:
-    case REFRESH:
+    case DEPTHTABLE_TABLE_OK:
+    case DEPTHTABLE_REFRESH:
         p.settings.parametersChanged = true;
         readRangePage(p);
         store(p);
         refreshRangePage(p);
         rememberPlace(p, PANEL_DEPTH_TABLE, "DepthTablePos");
-        if (id == TABLE_OK) hideTable(p);
+        if (id == DEPTHTABLE_TABLE_OK) hideTable(p);
         else invalidatePanel(table(p));
         p.copyPending = true;
         refreshGeometryUnlessBusy(p);
         break;
-    case TABLE_CANCEL:
+    case DEPTHTABLE_TABLE_CANCEL:
         hideTable(p);
         if (shown(p, PANEL_DEPTH_CTL)) {
             readDepthCtl(p);
@@ -319,7 +309,7 @@ void tablePaint(PainterState& p, Surface& s)
                           solidPen(rgb(0, 0, 0)));
         if (i == t.focusRow) {
             WindowRect name;
-            int right = controlRect(panel, TO, name) ? name.right + 4 : g.left + 136;
+            int right = controlRect(panel, DEPTHTABLE_TO, name) ? name.right + 4 : g.left + 136;
             drawRectangle(s, 2, top - 2, right, top + SWATCH + 2, Brush{}, solidPen(rgb(0, 0, 0)));
             drawRectangle(s, 3, top - 3, right - 1, top + SWATCH + 3, Brush{}, solidPen(rgb(0, 0, 0)));
         }
@@ -423,17 +413,17 @@ void refreshDepthCtl(PainterState& p)
     if (!t.limitsComputed && p.modelLoaded) computeRangeLimits(t, p.engine.model);
     if (p.depthModeButtonsStale) setRadios(p);
     const JobRef &cur = p.settings.currentJob, &ref = p.settings.referenceJob;
-    setControlText(panel, CURRENT_JOB, cur.job);
-    setControlText(panel, CURRENT_RUN, cur.run ? std::string(1, cur.run) : "");
-    setControlText(panel, REFERENCE_JOB, ref.job);
-    setControlText(panel, REFERENCE_RUN, ref.run ? std::string(1, ref.run) : "");
-    setControlText(panel, JOB_PATH, p.jobPath);
-    setControlText(panel, LIBRARY_PATH, p.libraryPath);
+    setControlText(panel, DEPTHCTL_CURRENT_JOB, cur.job);
+    setControlText(panel, DEPTHCTL_CURRENT_RUN, cur.run ? std::string(1, cur.run) : "");
+    setControlText(panel, DEPTHCTL_REFERENCE_JOB, ref.job);
+    setControlText(panel, DEPTHCTL_REFERENCE_RUN, ref.run ? std::string(1, ref.run) : "");
+    setControlText(panel, DEPTHCTL_JOB_PATH, p.jobPath);
+    setControlText(panel, DEPTHCTL_LIBRARY_PATH, p.libraryPath);
     if (t.limitsComputed) {
-        const std::pair<int, double> fields[] = {{LEVEL_MIN, t.levelMinimum}, {LEVEL_MAX, t.levelMaximum},
-                                                 {LEVEL_INC, t.levelIncrement}, {SLOPE_MIN, t.slopeMinimum},
-                                                 {SLOPE_MAX, t.slopeMaximum}, {SLOPE_INC, t.slopeIncrement},
-                                                 {ASPECT_INC, t.aspectIncrement}};
+        const std::pair<int, double> fields[] = {{DEPTHCTL_LEVEL_MIN, t.levelMinimum}, {DEPTHCTL_LEVEL_MAX, t.levelMaximum},
+                                                 {DEPTHCTL_LEVEL_INC, t.levelIncrement}, {DEPTHCTL_SLOPE_MIN, t.slopeMinimum},
+                                                 {DEPTHCTL_SLOPE_MAX, t.slopeMaximum}, {DEPTHCTL_SLOPE_INC, t.slopeIncrement},
+                                                 {DEPTHCTL_ASPECT_INC, t.aspectIncrement}};
         char text[64];
         for (const auto& f : fields) {
             snprintf(text, sizeof text, "%.3f", f.second);
@@ -455,17 +445,17 @@ void readDepthCtl(PainterState& p)
             break;
         }
     JobRef& ref = p.settings.referenceJob;
-    ref.job = controlText(panel, REFERENCE_JOB, JOB_NAME_MAX);
-    std::string run = controlText(panel, REFERENCE_RUN);
+    ref.job = controlText(panel, DEPTHCTL_REFERENCE_JOB, JOB_NAME_MAX);
+    std::string run = controlText(panel, DEPTHCTL_REFERENCE_RUN);
     ref.run = run.empty() ? 0 : run[0];
     if (t.limitsComputed) {
-        t.levelMinimum = numberIn(panel, LEVEL_MIN);
-        t.levelMaximum = numberIn(panel, LEVEL_MAX);
-        t.levelIncrement = normaliseIncrement(numberIn(panel, LEVEL_INC), t.levelMaximum - t.levelMinimum);
-        t.slopeMinimum = numberIn(panel, SLOPE_MIN);
-        t.slopeMaximum = numberIn(panel, SLOPE_MAX);
-        t.slopeIncrement = normaliseIncrement(numberIn(panel, SLOPE_INC), t.slopeMaximum - t.slopeMinimum);
-        t.aspectIncrement = numberIn(panel, ASPECT_INC);
+        t.levelMinimum = numberIn(panel, DEPTHCTL_LEVEL_MIN);
+        t.levelMaximum = numberIn(panel, DEPTHCTL_LEVEL_MAX);
+        t.levelIncrement = normaliseIncrement(numberIn(panel, DEPTHCTL_LEVEL_INC), t.levelMaximum - t.levelMinimum);
+        t.slopeMinimum = numberIn(panel, DEPTHCTL_SLOPE_MIN);
+        t.slopeMaximum = numberIn(panel, DEPTHCTL_SLOPE_MAX);
+        t.slopeIncrement = normaliseIncrement(numberIn(panel, DEPTHCTL_SLOPE_INC), t.slopeMaximum - t.slopeMinimum);
+        t.aspectIncrement = numberIn(panel, DEPTHCTL_ASPECT_INC);
         if (!(t.aspectIncrement >= ASPECT_SMALLEST)) t.aspectIncrement = ASPECT_DEFAULT;
     }
     p.depthModeButtonsStale = false;
@@ -480,9 +470,9 @@ void readRangePage(PainterState& p)
         int i = t.firstRow + r;
         if (i < 0 || i >= t.count[RANGE_EDIT] || i >= rangeCapacity(t)) continue;
         RangeRow& row = t.rows[size_t(i)];
-        row.flag[RANGE_EDIT] = controlChecked(panel, ON + r) ? 1 : 0;
+        row.flag[RANGE_EDIT] = controlChecked(panel, DEPTHTABLE_ON + r) ? 1 : 0;
         row.from[RANGE_EDIT] = numberIn(panel, FROM_IDS[r]);
-        row.to[RANGE_EDIT] = numberIn(panel, TO + r);
+        row.to[RANGE_EDIT] = numberIn(panel, DEPTHTABLE_TO + r);
     }
 }
 
@@ -498,25 +488,25 @@ void refreshRangePage(PainterState& p)
     for (int r = 0; r < RANGE_VISIBLE_ROWS; ++r) {
         int i = t.firstRow + r;
         bool inside = i < n && i < rangeCapacity(t) && t.applyMode != APPLY_REFERENCE;
-        for (int id : {FROM_IDS[r], TO + r, ON + r}) enableControl(panel, id, inside);
+        for (int id : {FROM_IDS[r], DEPTHTABLE_TO + r, DEPTHTABLE_ON + r}) enableControl(panel, id, inside);
         if (inside) {
             RangeRow& row = t.rows[size_t(i)];
-            checkControl(panel, ON + r, row.flag[RANGE_EDIT] != 0);
+            checkControl(panel, DEPTHTABLE_ON + r, row.flag[RANGE_EDIT] != 0);
             snprintf(text, sizeof text, "%.3f", row.from[RANGE_EDIT]);
             setControlText(panel, FROM_IDS[r], text);
             snprintf(text, sizeof text, "%.3f", row.to[RANGE_EDIT]);
-            setControlText(panel, TO + r, text);
+            setControlText(panel, DEPTHTABLE_TO + r, text);
             row.colour[RANGE_EDIT] = std::clamp(row.colour[RANGE_EDIT], 0, 255);
-            setControlText(panel, LAYER_NAME + r, p.regions.layers[row.colour[RANGE_EDIT]].name);
+            setControlText(panel, DEPTHTABLE_LAYER_NAME + r, p.regions.layers[row.colour[RANGE_EDIT]].name);
         } else {
             setControlText(panel, FROM_IDS[r], " ");
-            setControlText(panel, TO + r, " ");
-            checkControl(panel, ON + r, false);
-            setControlText(panel, LAYER_NAME + r, " ");
+            setControlText(panel, DEPTHTABLE_TO + r, " ");
+            checkControl(panel, DEPTHTABLE_ON + r, false);
+            setControlText(panel, DEPTHTABLE_LAYER_NAME + r, " ");
         }
     }
     snprintf(text, sizeof text, "At %d: Size %d", t.focusRow + 1, n);
-    setControlText(panel, POSITION, text);
+    setControlText(panel, DEPTHTABLE_POSITION, text);
     int mode = std::clamp(t.applyMode, 0, int(APPLY_ASPECT));
     setPanelTitle(panel, moduleString(TITLE_STRING + mode));
     invalidatePanel(panel);

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The tool panel: the six tool buttons with the bar beside the active one, Oops, Undo,
 // Close, and the eight colour slots drawn below the buttons.
+#include "lang/tramb_controls.h"
 #include "painter/command_ids.h"
 #include "painter/windows/panels.h"
 #include "platform/gui/window.h"
 
 namespace {
-
-enum Control { PICK = 311, PAINT = 312, BRUSH = 313, FLOOD = 314, FREEZE = 324, HIDE = 323, OOPS = 321, UNDO = 322, CLOSE = 315 };
 
 // The tool buttons by tool mode, with the top of the bar drawn beside each.
 struct ToolButton {
@@ -15,7 +14,7 @@ struct ToolButton {
     int barTop;
 };
 constexpr ToolButton TOOL_BUTTONS[] = {
-    {PICK, 10}, {PAINT, 36}, {BRUSH, 62}, {FLOOD, 88}, {FREEZE, 114}, {HIDE, 140},
+    {FLOAT_PICK, 10}, {FLOAT_PAINT, 36}, {FLOAT_BRUSH, 62}, {FLOAT_FLOOD, 88}, {FLOAT_FREEZE, 114}, {FLOAT_HIDE, 140},
 };
 static_assert(std::size(TOOL_BUTTONS) == TOOL_HIDE + 1);
 constexpr int BAR_LEFT = 2, BAR_WIDTH = 6, BAR_HEIGHT = 22;
@@ -55,7 +54,7 @@ void command(PainterState& p, int id)
         if (TOOL_BUTTONS[mode].id == id) return selectTool(p, mode);
     PainterTools& t = p.engine.tools;
     switch (id) {
-    case OOPS:
+    case FLOAT_OOPS:
         if (oops(t, p.engine.palette) == 1) {
             p.engine.view.repaintPending = true;
             p.engine.view.geometryDirty = true;
@@ -65,10 +64,10 @@ void command(PainterState& p, int id)
         layerChanged(p);
         focusMainWindow(p);
         break;
-    case UNDO:
+    case FLOAT_UNDO:
         if (p.mainWindow) sendCommand(p.mainWindow, UNDO_COMMAND);
         break;
-    case CLOSE:
+    case FLOAT_CLOSE:
         dropFreezeHideHistory(t);
         showPanel(p.panels[PANEL_FLOAT_TOOL], false);
         setPanelShown(p, PANEL_FLOAT_TOOL, false);

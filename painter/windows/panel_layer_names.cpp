@@ -4,6 +4,7 @@
 // another in every triangle, renumbering, and the swatches of the page.
 #include <cstdio>
 
+#include "lang/tramb_controls.h"
 #include "painter/command_ids.h"
 #include "painter/painter_settings.h"
 #include "painter/startup.h"
@@ -20,14 +21,6 @@
 
 namespace {
 
-enum Control {
-    NUMBER = 841, NAME = 821, TEXTURE = 950, FROZEN = 901, HIDDEN = 921, STATUS = 831, SWATCH_FRAME = 113,
-    PAGE_UP = 863, PAGE_DOWN = 861, LINE_UP = 870, LINE_DOWN = 869,
-    MENU_PAGE_UP = 1000, MENU_PAGE_DOWN = 1001, MENU_LINE_UP = 1002, MENU_LINE_DOWN = 1003, MENU_TOP = 1004,
-    MENU_BOTTOM = 1005, READ_JOB = 880, READ_LIBRARY = 881, SAVE_JOB = 882, SAVE_LIBRARY = 883, NEW = 884,
-    REPLACE = 943, UNDO = 944, TARGET = 945, RENUMBER_FORWARD = 1010, RENUMBER_BACK = 1011, TWO_COLOURS = 1012,
-    OKAY = 864, CANCEL = 862, EXIT = 976,
-};
 constexpr int READ_TITLE = 463, SAVE_TITLE = 464;
 constexpr int FLOAT_TOOL_UNDO = 322;
 
@@ -71,12 +64,12 @@ void page(PainterState& p, int id)
     readLayerPage(p);
     int& first = p.firstNameLayer;
     switch (id) {
-    case PAGE_UP: case MENU_PAGE_UP: first -= LAYER_PAGE_ROWS; break;
-    case PAGE_DOWN: case MENU_PAGE_DOWN: first += LAYER_PAGE_ROWS; break;
-    case LINE_UP: case MENU_LINE_UP: first -= 1; break;
-    case LINE_DOWN: case MENU_LINE_DOWN: first += 1; break;
-    case MENU_TOP: first = 0; break;
-    case MENU_BOTTOM: first = LAST_FIRST_NAME_LAYER; break;
+    case NAMES_PAGE_UP: case NAMES_MENU_PAGE_UP: first -= LAYER_PAGE_ROWS; break;
+    case NAMES_PAGE_DOWN: case NAMES_MENU_PAGE_DOWN: first += LAYER_PAGE_ROWS; break;
+    case NAMES_LINE_UP: case NAMES_MENU_LINE_UP: first -= 1; break;
+    case NAMES_LINE_DOWN: case NAMES_MENU_LINE_DOWN: first += 1; break;
+    case NAMES_MENU_TOP: first = 0; break;
+    case NAMES_MENU_BOTTOM: first = LAST_FIRST_NAME_LAYER; break;
     default: break;
     }
     first = std::clamp(first, 0, LAST_FIRST_NAME_LAYER);
@@ -95,7 +88,7 @@ void layerFile(PainterState& p, int id)
     painter::locateCurrentJob(p);
     p.jobPath = keepPath, p.jobName = keepName, p.runName = keepRun;
     readLayerPage(p);
-    bool library = id == READ_LIBRARY || id == SAVE_LIBRARY, save = id == SAVE_JOB || id == SAVE_LIBRARY;
+    bool library = id == NAMES_READ_LIBRARY || id == NAMES_SAVE_LIBRARY, save = id == NAMES_SAVE_JOB || id == NAMES_SAVE_LIBRARY;
     std::string folder = library ? p.libraryPath : p.jobPath;
     if (!folder.empty()) changeDirectory(folder);
     FileDialogRequest r;
@@ -165,52 +158,52 @@ void command(PainterState& p, int id)
 {
     PainterEngine& e = p.engine;
     switch (id) {
-    case PAGE_UP: case PAGE_DOWN: case LINE_UP: case LINE_DOWN: case MENU_PAGE_UP: case MENU_PAGE_DOWN:
-    case MENU_LINE_UP: case MENU_LINE_DOWN: case MENU_TOP: case MENU_BOTTOM:
+    case NAMES_PAGE_UP: case NAMES_PAGE_DOWN: case NAMES_LINE_UP: case NAMES_LINE_DOWN: case NAMES_MENU_PAGE_UP: case NAMES_MENU_PAGE_DOWN:
+    case NAMES_MENU_LINE_UP: case NAMES_MENU_LINE_DOWN: case NAMES_MENU_TOP: case NAMES_MENU_BOTTOM:
         page(p, id);
         break;
-    case READ_JOB: case READ_LIBRARY: case SAVE_JOB: case SAVE_LIBRARY: layerFile(p, id); break;
-    case NEW: resetNames(p); break;
-    case REPLACE:
+    case NAMES_READ_JOB: case NAMES_READ_LIBRARY: case NAMES_SAVE_JOB: case NAMES_SAVE_LIBRARY: layerFile(p, id); break;
+    case NAMES_NEW: resetNames(p); break;
+    case NAMES_REPLACE:
         readLayerPage(p);
         refreshLayerPage(p);
         if (e.palette.currentLayer == p.targetLayer || !p.modelLoaded || e.tools.dragging) break;
         replaceLayer(e.model, e.tools, e.palette.currentLayer & 255, p.targetLayer & 255);
         afterLayerEdit(p);
         break;
-    case RENUMBER_FORWARD:
-    case RENUMBER_BACK:
+    case NAMES_RENUMBER_FORWARD:
+    case NAMES_RENUMBER_BACK:
         if (!p.modelLoaded || e.tools.dragging) break;
-        renumberLayers(e.model, e.tools, id == RENUMBER_FORWARD ? forwardRenumber : backRenumber);
+        renumberLayers(e.model, e.tools, id == NAMES_RENUMBER_FORWARD ? forwardRenumber : backRenumber);
         afterLayerEdit(p);
-        if (id == RENUMBER_BACK) {
+        if (id == NAMES_RENUMBER_BACK) {
             p.layerNamesStatus = "#";
             p.copyPending = true;
             refreshGeometryUnlessBusy(p);
         }
         refreshLayerPage(p);
         break;
-    case TWO_COLOURS:
-        if (hasControl(panelOf(p), SWATCH_FRAME)) p.twoColourSwatches = !p.twoColourSwatches;
+    case NAMES_TWO_COLOURS:
+        if (hasControl(panelOf(p), NAMES_SWATCH_FRAME)) p.twoColourSwatches = !p.twoColourSwatches;
         p.layerNamesStatus = "#";
         p.copyPending = true;
         refreshLayerPage(p);
         repaint(p);
         break;
-    case TARGET:
+    case NAMES_TARGET:
         readLayerPage(p);
         p.targetLayer = e.palette.currentLayer & 255;
         refreshLayerPage(p);
         repaint(p);
         break;
-    case UNDO:
+    case NAMES_UNDO:
         readLayerPage(p);
         refreshLayerPage(p);
         if (p.panels[PANEL_FLOAT_TOOL]) sendCommandToPanel(p.panels[PANEL_FLOAT_TOOL], FLOAT_TOOL_UNDO);
         else runPainterCommand(p, PC_UNDO);
         updateAreaTable(p);
         break;
-    case OKAY:
+    case NAMES_OKAY:
         readLayerPage(p);
         refreshLayerPage(p);
         if (panelOf(p)) {
@@ -224,13 +217,13 @@ void command(PainterState& p, int id)
         e.view.repaintPending = true;
         refreshGeometryUnlessBusy(p);
         break;
-    case CANCEL:
-    case EXIT:
+    case NAMES_CANCEL:
+    case NAMES_EXIT:
         showPanel(panelOf(p), false);
         setPanelShown(p, PANEL_LAYER_NAMES, false);
         p.layerNamesStatus.clear();
         p.copyPending = true;
-        if (id == EXIT) e.view.repaintPending = true;
+        if (id == NAMES_EXIT) e.view.repaintPending = true;
         refreshGeometryUnlessBusy(p);
         break;
     default:
@@ -244,13 +237,13 @@ void paint(PainterState& p, Surface& s)
 {
     Panel* panel = panelOf(p);
     WindowRect frame;
-    if (!panel || !controlRect(panel, SWATCH_FRAME, frame)) return;
+    if (!panel || !controlRect(panel, NAMES_SWATCH_FRAME, frame)) return;
     LayerPalette& pal = p.engine.palette;
     WindowRect firstName;
     // the rows' swatches beside their names, then the target and the current layer below
-    int top0 = controlRect(panel, NAME, firstName) ? firstName.top + (firstName.height() - SWATCH) / 2 : frame.top;
+    int top0 = controlRect(panel, NAMES_NAME, firstName) ? firstName.top + (firstName.height() - SWATCH) / 2 : frame.top;
     WindowRect second;
-    int pitch = controlRect(panel, NAME + 1, second) ? second.top - firstName.top : SWATCH_PITCH;
+    int pitch = controlRect(panel, NAMES_NAME + 1, second) ? second.top - firstName.top : SWATCH_PITCH;
     int left = frame.left + (frame.width() - SWATCH) / 2;
     for (int i = 0; i < SWATCHES; ++i) {
         int L = i < LAYER_PAGE_ROWS ? p.firstNameLayer + i : i == LAYER_PAGE_ROWS ? p.targetLayer : pal.currentLayer;
@@ -278,11 +271,11 @@ void readLayerPage(PainterState& p)
         int L = p.firstNameLayer + r;
         if (L < 0 || L > 255) continue;
         LayerRegion& g = p.regions.layers[L];
-        g.name = cutLayerName(controlText(panel, NAME + r));
-        std::string texture = controlText(panel, TEXTURE + r);
+        g.name = cutLayerName(controlText(panel, NAMES_NAME + r));
+        std::string texture = controlText(panel, NAMES_TEXTURE + r);
         if (!texture.empty()) g.texture = int32_t(readInteger(texture.c_str()));
-        pal.frozen[L] = controlChecked(panel, FROZEN + r);
-        pal.hidden[L] = controlChecked(panel, HIDDEN + r);
+        pal.frozen[L] = controlChecked(panel, NAMES_FROZEN + r);
+        pal.hidden[L] = controlChecked(panel, NAMES_HIDDEN + r);
     }
     p.settings.layerNamesChanged = true;
     p.settings.parametersChanged = true;
@@ -297,13 +290,13 @@ void refreshLayerPage(PainterState& p)
     for (int r = 0; r < LAYER_PAGE_ROWS; ++r) {
         int L = p.firstNameLayer + r;
         const LayerRegion& g = p.regions.layers[L];
-        setControlInt(panel, NUMBER + r, L);
-        setControlText(panel, NAME + r, g.name);
-        setControlInt(panel, TEXTURE + r, g.texture);
-        checkControl(panel, FROZEN + r, pal.frozen[L]);
-        checkControl(panel, HIDDEN + r, pal.hidden[L]);
+        setControlInt(panel, NAMES_NUMBER + r, L);
+        setControlText(panel, NAMES_NAME + r, g.name);
+        setControlInt(panel, NAMES_TEXTURE + r, g.texture);
+        checkControl(panel, NAMES_FROZEN + r, pal.frozen[L]);
+        checkControl(panel, NAMES_HIDDEN + r, pal.hidden[L]);
     }
-    setControlText(panel, STATUS, p.layerNamesStatus);
+    setControlText(panel, NAMES_STATUS, p.layerNamesStatus);
     invalidatePanel(panel);
 }
 

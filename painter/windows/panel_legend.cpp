@@ -1,21 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The colour scheme panel: the chart of the 256 layer colours and the scheme buttons (green,
-// red, blue, all hues, grey, a pen file); OK and Apply rebuild the colour table.
+// red, blue, all hues, grey, a pen file); SCHEME_OK and Apply rebuild the colour table.
 #include <algorithm>
 
+#include "lang/tramb_controls.h"
 #include "painter/windows/panels.h"
 #include "platform/core/strings.h"
 #include "platform/gui/dialogs.h"
 
 namespace {
 
-enum Control {
-    GREEN = 301, RED = 302, BLUE = 303, ALL = 304, GREY = 305, FILE_SCHEME = 306, PEN_NAME = 294,
-    OK = 291, APPLY = 292, CANCEL = 293,
-};
 constexpr int PEN_TITLE = 273;
 constexpr size_t PEN_NAME_MAX = 260;
-// The template's x of the first scheme button and y of OK, in dialog units: the chart's scale
+// The template's x of the first scheme button and y of SCHEME_OK, in dialog units: the chart's scale
 // follows them, so it fits the panel in both directions.
 constexpr double GREEN_LEFT_UNITS = 370, OK_TOP_UNITS = 264;
 // The chart's right and bottom edges in its own units.
@@ -24,12 +21,12 @@ constexpr double CHART_RIGHT = 340, CHART_BOTTOM = 310;
 void chooseScheme(ColourScheme& s, int id)
 {
     switch (id) {
-    case GREEN: s = ColourScheme{}; break;
-    case RED: s = ColourScheme{false, false, true, false, false, false}; break;
-    case BLUE: s = ColourScheme{false, false, false, true, false, false}; break;
-    case ALL: s = ColourScheme{false, true, false, false, false, false}; break;
-    case GREY: s.grey = true, s.file = false; break;
-    case FILE_SCHEME: s.grey = s.file = true; break;
+    case SCHEME_GREEN: s = ColourScheme{}; break;
+    case SCHEME_RED: s = ColourScheme{false, false, true, false, false, false}; break;
+    case SCHEME_BLUE: s = ColourScheme{false, false, false, true, false, false}; break;
+    case SCHEME_ALL: s = ColourScheme{false, true, false, false, false, false}; break;
+    case SCHEME_GREY: s.grey = true, s.file = false; break;
+    case SCHEME_FILE_SCHEME: s.grey = s.file = true; break;
     default: break;
     }
 }
@@ -58,7 +55,7 @@ void apply(PainterState& p, bool close)
 {
     Panel* panel = p.panels[PANEL_LEGEND];
     LayerPalette& pal = p.engine.palette;
-    std::string typed = controlText(panel, PEN_NAME, PEN_NAME_MAX);
+    std::string typed = controlText(panel, SCHEME_PEN_NAME, PEN_NAME_MAX);
     if (!typed.empty()) pal.penFileName = typed;
     if (pal.scheme.file) askPenFile(p);
     selectColourScheme(pal);
@@ -77,13 +74,13 @@ void apply(PainterState& p, bool close)
 void command(PainterState& p, int id)
 {
     switch (id) {
-    case GREEN: case RED: case BLUE: case ALL: case GREY: case FILE_SCHEME:
+    case SCHEME_GREEN: case SCHEME_RED: case SCHEME_BLUE: case SCHEME_ALL: case SCHEME_GREY: case SCHEME_FILE_SCHEME:
         chooseScheme(p.engine.palette.scheme, id);
         refreshSchemeButtons(p);
         break;
-    case OK: apply(p, true); break;
-    case APPLY: apply(p, false); break;
-    case CANCEL:
+    case SCHEME_OK: apply(p, true); break;
+    case SCHEME_APPLY: apply(p, false); break;
+    case SCHEME_CANCEL:
         showPanel(p.panels[PANEL_LEGEND], false);
         setPanelShown(p, PANEL_LEGEND, false);
         layerChanged(p);
@@ -97,9 +94,9 @@ void paint(PainterState& p, Surface& s)
 {
     Panel* panel = p.panels[PANEL_LEGEND];
     WindowRect green, ok;
-    if (!panel || !controlRect(panel, GREEN, green)) return;
+    if (!panel || !controlRect(panel, SCHEME_GREEN, green)) return;
     double scale = green.left / GREEN_LEFT_UNITS;
-    if (controlRect(panel, OK, ok)) scale = std::min(scale, ok.top / OK_TOP_UNITS);
+    if (controlRect(panel, SCHEME_OK, ok)) scale = std::min(scale, ok.top / OK_TOP_UNITS);
     // never past the panel's own client area
     scale = std::min({scale, s.width / (CHART_RIGHT + 4), s.height / (CHART_BOTTOM + 4)});
     showBusyCursor();
@@ -126,9 +123,9 @@ void refreshSchemeButtons(PainterState& p)
     if (!panel) return;
     const ColourScheme& s = p.engine.palette.scheme;
     // the buttons show the scheme the table is built from, in its priority order
-    int on = s.grey ? (s.file ? FILE_SCHEME : GREY) : s.allHues ? ALL : s.red ? RED : s.blue ? BLUE : GREEN;
-    for (int id = GREEN; id <= FILE_SCHEME; ++id) checkControl(panel, id, id == on);
-    setControlText(panel, PEN_NAME, p.engine.palette.penFileName);
+    int on = s.grey ? (s.file ? SCHEME_FILE_SCHEME : SCHEME_GREY) : s.allHues ? SCHEME_ALL : s.red ? SCHEME_RED : s.blue ? SCHEME_BLUE : SCHEME_GREEN;
+    for (int id = SCHEME_GREEN; id <= SCHEME_FILE_SCHEME; ++id) checkControl(panel, id, id == on);
+    setControlText(panel, SCHEME_PEN_NAME, p.engine.palette.penFileName);
 }
 
 PanelEvents legendEvents(PainterState& p)

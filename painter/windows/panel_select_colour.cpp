@@ -3,6 +3,7 @@
 // the layer cells drawn and clicked in its left part.
 #include <cstdio>
 
+#include "lang/tramb_controls.h"
 #include "painter/windows/panels.h"
 #include "painter_engine/layer_panel.h"
 #include "painter_engine/table_edits.h"
@@ -10,12 +11,6 @@
 #include "platform/core/strings.h"
 
 namespace {
-
-enum Control {
-    LAYER_EDIT = 130, NAME_EDIT = 146, TOOL_NAME = 129, ACTIVE_COUNTS = 141, FROZEN_COUNTS = 144,
-    OK = 120, APPLY = 121, CANCEL = 122, PICK = 123, PAINT = 124, BRUSH = 125, FLOOD = 126,
-    NEXT_LAYER = 127, PREVIOUS_LAYER = 128, HELP = 132,
-};
 
 // The name strings of the tools, by tool mode.
 constexpr int TOOL_NAME_STRING[] = {446, 445, 443, 444, 462, 470};
@@ -48,30 +43,30 @@ void command(PainterState& p, int id)
 {
     PainterView& v = p.engine.view;
     switch (id) {
-    case OK:
+    case SELECT_OK:
         readSelectColour(p);
         refreshViewing(p);
         hide(p);
         v.repaintPending = true;
         break;
-    case APPLY:
+    case SELECT_APPLY:
         p.settings.parametersChanged = true;
         readSelectColour(p);
         layerChanged(p);
         p.copyPending = true;
         requestRedraw(v);
         break;
-    case CANCEL: hide(p); break;
-    case PICK:
-    case PAINT:
-    case BRUSH:
-    case FLOOD:
-        p.engine.tools.toolMode = TOOL_PICK + (id - PICK);
+    case SELECT_CANCEL: hide(p); break;
+    case SELECT_PICK:
+    case SELECT_PAINT:
+    case SELECT_BRUSH:
+    case SELECT_FLOOD:
+        p.engine.tools.toolMode = TOOL_PICK + (id - SELECT_PICK);
         layerChanged(p);
         break;
-    case NEXT_LAYER: stepLayer(p, +1); break;
-    case PREVIOUS_LAYER: stepLayer(p, -1); break;
-    case HELP: showInfo("%s", moduleText(HELP_STRING).c_str()); break;
+    case SELECT_NEXT_LAYER: stepLayer(p, +1); break;
+    case SELECT_PREVIOUS_LAYER: stepLayer(p, -1); break;
+    case SELECT_HELP: showInfo("%s", moduleText(HELP_STRING).c_str()); break;
     default: break;
     }
 }
@@ -114,14 +109,14 @@ void refreshSelectColour(PainterState& p)
     int frozen = 0, hidden = 0;
     for (int i = 0; i < 256; ++i) frozen += palette.frozen[i], hidden += palette.hidden[i];
     char text[64];
-    setControlInt(panel, LAYER_EDIT, L);
-    setControlText(panel, NAME_EDIT, p.regions.layers[L].name);
+    setControlInt(panel, SELECT_LAYER_EDIT, L);
+    setControlText(panel, SELECT_NAME_EDIT, p.regions.layers[L].name);
     int tool = p.engine.tools.toolMode;
-    setControlText(panel, TOOL_NAME, tool >= 0 && tool <= TOOL_HIDE ? moduleString(TOOL_NAME_STRING[tool]) : "");
+    setControlText(panel, SELECT_TOOL_NAME, tool >= 0 && tool <= TOOL_HIDE ? moduleString(TOOL_NAME_STRING[tool]) : "");
     snprintf(text, sizeof text, "%d : %d", 256 - frozen, 256 - hidden);
-    setControlText(panel, ACTIVE_COUNTS, text);
+    setControlText(panel, SELECT_ACTIVE_COUNTS, text);
     snprintf(text, sizeof text, "%d : %d", frozen, hidden);
-    setControlText(panel, FROZEN_COUNTS, text);
+    setControlText(panel, SELECT_FROZEN_COUNTS, text);
     invalidatePanel(panel);
 }
 
@@ -130,10 +125,10 @@ void readSelectColour(PainterState& p)
     Panel* panel = p.panels[PANEL_SELECT_COLOUR];
     if (!panel) return;
     bool ok = false;
-    long typed = controlInt(panel, LAYER_EDIT, &ok);
+    long typed = controlInt(panel, SELECT_LAYER_EDIT, &ok);
     int L = ok ? layerInRange(typed) : 0;
     selectLayer(p, L, 0, false);
-    std::string name = cutLayerName(controlText(panel, NAME_EDIT));
+    std::string name = cutLayerName(controlText(panel, SELECT_NAME_EDIT));
     LayerRegion& region = p.regions.layers[L];
     if (!name.empty() && name != region.name) {
         region.name = name;

@@ -1,15 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The display options panel: the current layer and one control per display option of the
-// plan and the overview, read back by OK and Apply.
+// plan and the overview, read back by VIEWING_OK and Apply.
+#include "lang/tramb_controls.h"
 #include "painter/windows/panels.h"
 #include "platform/core/trace.h"
 
 namespace {
-
-enum Control {
-    LAYER_EDIT = 156, TRIANGLE_NUMBERS = 151, LAYER_NUMBERS = 155, NO_NUMBERS = 162,
-    OK = 100, APPLY = 101, CANCEL = 102,
-};
 
 struct OptionControl {
     int id;
@@ -53,20 +49,20 @@ void afterReading(PainterState& p)
 void command(PainterState& p, int id)
 {
     switch (id) {
-    case OK:
+    case VIEWING_OK:
         readViewing(p);
         refreshSelectColour(p);
         hide(p);
         afterReading(p);
         break;
-    case APPLY:
+    case VIEWING_APPLY:
         p.settings.parametersChanged = true;
         readViewing(p);
         refreshViewing(p);
         refreshSelectColour(p);
         afterReading(p);
         break;
-    case CANCEL: hide(p); break;
+    case VIEWING_CANCEL: hide(p); break;
     default: break;
     }
 }
@@ -75,7 +71,7 @@ void paintSwatch(PainterState& p, Surface& s)
 {
     if (!p.panelShown[PANEL_VIEWING]) return;
     WindowRect r;
-    if (!controlRect(p.panels[PANEL_VIEWING], LAYER_EDIT, r)) return;
+    if (!controlRect(p.panels[PANEL_VIEWING], VIEWING_LAYER_EDIT, r)) return;
     LayerPalette& palette = p.engine.palette;
     int left = r.right + SWATCH_GAP, top = r.top + (r.height() - SWATCH_SIZE) / 2;
     drawRectangle(s, left, top, left + SWATCH_SIZE, top + SWATCH_SIZE,
@@ -90,11 +86,11 @@ void refreshViewing(PainterState& p)
     DisplayOptions& o = p.engine.view.options;
     if (o.layerNumbers) o.triangleNumbers = false;
     if (!panel) return;
-    setControlInt(panel, LAYER_EDIT, layerInRange(p.engine.palette.currentLayer));
+    setControlInt(panel, VIEWING_LAYER_EDIT, layerInRange(p.engine.palette.currentLayer));
     for (const OptionControl& c : CHECKS) checkControl(panel, c.id, o.*c.option);
-    checkControl(panel, TRIANGLE_NUMBERS, o.triangleNumbers);
-    checkControl(panel, LAYER_NUMBERS, o.layerNumbers);
-    checkControl(panel, NO_NUMBERS, !o.triangleNumbers && !o.layerNumbers);
+    checkControl(panel, VIEWING_TRIANGLE_NUMBERS, o.triangleNumbers);
+    checkControl(panel, VIEWING_LAYER_NUMBERS, o.layerNumbers);
+    checkControl(panel, VIEWING_NO_NUMBERS, !o.triangleNumbers && !o.layerNumbers);
     invalidatePanel(panel);
 }
 
@@ -106,17 +102,17 @@ void readViewing(PainterState& p)
     for (const OptionControl& c : CHECKS)
         if (hasControl(panel, c.id)) o.*c.option = controlChecked(panel, c.id);
     o.catchment = o.ridges || o.streams;
-    if (hasControl(panel, TRIANGLE_NUMBERS)) o.triangleNumbers = controlChecked(panel, TRIANGLE_NUMBERS);
-    if (hasControl(panel, LAYER_NUMBERS)) o.layerNumbers = controlChecked(panel, LAYER_NUMBERS);
-    if (controlChecked(panel, NO_NUMBERS)) {
+    if (hasControl(panel, VIEWING_TRIANGLE_NUMBERS)) o.triangleNumbers = controlChecked(panel, VIEWING_TRIANGLE_NUMBERS);
+    if (hasControl(panel, VIEWING_LAYER_NUMBERS)) o.layerNumbers = controlChecked(panel, VIEWING_LAYER_NUMBERS);
+    if (controlChecked(panel, VIEWING_NO_NUMBERS)) {
         o.triangleNumbers = o.layerNumbers = false;
         traceLog("\nno numbers check\n");
     }
     traceLog(o.triangleNumbers ? "show tids" : "noshow TIDS");
     traceLog(o.layerNumbers ? "showlay found" : "no showlay");
-    if (hasControl(panel, LAYER_EDIT)) {
+    if (hasControl(panel, VIEWING_LAYER_EDIT)) {
         bool ok = false;
-        long typed = controlInt(panel, LAYER_EDIT, &ok);
+        long typed = controlInt(panel, VIEWING_LAYER_EDIT, &ok);
         selectLayer(p, ok ? layerInRange(typed) : 0, 0, false);
     }
     if (o.layerNumbers) o.triangleNumbers = false;

@@ -3,6 +3,7 @@
 // surfaces, the layer's levels and the volume settings; slice edits, recomputation, export.
 #include <cstdio>
 
+#include "lang/tramb_controls.h"
 #include "painter/exports.h"
 #include "painter/windows/panels.h"
 #include "painter/windows/pointer_info.h"
@@ -15,11 +16,7 @@
 namespace {
 
 enum Control {
-    FIRST_LEVEL = 1710, ROW_STEP = 10, EXTRA_HEIGHT = 1650, INCREMENT = 1651, HIGHEST = 1652, LOWEST = 1653,
-    POSITION = 1611, LAYER_TEXT = 1612, TIDY = 1613, GENERATE = 1614, SWATCH = 1654,
-    PAGE_UP = 1655, PAGE_DOWN = 1656, PLUS = 1657, MINUS = 1658, UPDATE = 1659, TOP = 1660, BOTTOM = 1661,
-    OK = 1662, DELETE = 1663, GENERATE_NOW = 1664, CLEAR = 1665, INSERT = 1666, SORT = 1667, OUTPUT = 1670,
-    NOTEPAD = 1671, MENU_TIDY = 1900, MENU_GENERATE = 1901,
+    ROW_STEP = 10,
 };
 constexpr int ROWS = 10;
 constexpr double SETTING_CHANGE = 0.0001;
@@ -83,51 +80,51 @@ void command(PainterState& p, int id)
     int L = currentLayer(p);
     LayerRegion& g = r.layers[L];
     switch (id) {
-    case PAGE_UP: case PAGE_DOWN: case PLUS: case MINUS: case TOP: case BOTTOM: {
+    case VOLUME_PAGE_UP: case VOLUME_PAGE_DOWN: case VOLUME_PLUS: case VOLUME_MINUS: case VOLUME_TOP: case VOLUME_BOTTOM: {
         readVolumeTable(p);
         const int steps[] = {10, -10, 1, -1, 0, 0};
         int& sel = g.selectedSlice;
-        if (id == TOP) sel = 0;
-        else if (id == BOTTOM) sel = g.sliceCount - 1;
-        else sel += steps[id - PAGE_UP < 4 ? id - PAGE_UP : 0];
+        if (id == VOLUME_TOP) sel = 0;
+        else if (id == VOLUME_BOTTOM) sel = g.sliceCount - 1;
+        else sel += steps[id - VOLUME_PAGE_UP < 4 ? id - VOLUME_PAGE_UP : 0];
         selectionClosing(p);
         break;
     }
-    case UPDATE:
+    case VOLUME_UPDATE:
         readVolumeTable(p);
         r.generateRequest = r.generate;
         m.areasChanged = m.volumesChanged = true;
         refreshVolumeTable(p);
         break;
-    case GENERATE_NOW:
+    case VOLUME_GENERATE_NOW:
         readVolumeTable(p);
         generateSlices(r, L);
         changed(p);
         break;
-    case CLEAR:
+    case VOLUME_CLEAR:
         readVolumeTable(p);
         clearSlices(g);
         refreshVolumeTable(p);
         break;
-    case DELETE:
+    case VOLUME_DELETE:
         traceLog("delete start \n");
         deleteSlice(g);
         m.volumesChanged = true;
         refreshVolumeTable(p);
         traceLog("delete end \n");
         break;
-    case INSERT: {
+    case VOLUME_INSERT: {
         bool typed = readVolumeTable(p);
         insertSlice(g, typed);
         changed(p);
         break;
     }
-    case SORT:
+    case VOLUME_SORT:
         readVolumeTable(p);
         sortSlices(g);
         changed(p);
         break;
-    case OUTPUT:
+    case VOLUME_OUTPUT:
         readVolumeTable(p);
         r.generateRequest = r.generate;
         m.volumesChanged = m.areasChanged = true;
@@ -136,16 +133,16 @@ void command(PainterState& p, int id)
         exportVolumeTable(p, p.mainWindow);
         refreshVolumeTable(p);
         break;
-    case NOTEPAD: openTableInEditor(p); break;
-    case MENU_TIDY:
+    case VOLUME_NOTEPAD: openTableInEditor(p); break;
+    case VOLUME_MENU_TIDY:
         r.tidy = !r.tidy;
-        checkControl(panel, TIDY, r.tidy);
+        checkControl(panel, VOLUME_TIDY, r.tidy);
         break;
-    case MENU_GENERATE:
+    case VOLUME_MENU_GENERATE:
         r.generate = !r.generate;
-        checkControl(panel, GENERATE, r.generate);
+        checkControl(panel, VOLUME_GENERATE, r.generate);
         break;
-    case OK:
+    case VOLUME_OK:
         readVolumeTable(p);
         showPanel(panel, false);
         setPanelShown(p, PANEL_VOLUME_TABLE, false);
@@ -163,9 +160,9 @@ void command(PainterState& p, int id)
 bool rowGeometry(Panel* panel, WindowRect& row, int& pitch)
 {
     WindowRect next;
-    if (!controlRect(panel, FIRST_LEVEL, row) || !controlRect(panel, FIRST_LEVEL + ROW_STEP, next)) return false;
+    if (!controlRect(panel, VOLUME_FIRST_LEVEL, row) || !controlRect(panel, VOLUME_FIRST_LEVEL + ROW_STEP, next)) return false;
     WindowRect last;
-    if (controlRect(panel, FIRST_LEVEL + 6, last)) row.right = last.right;
+    if (controlRect(panel, VOLUME_FIRST_LEVEL + 6, last)) row.right = last.right;
     row = {row.left - 2, row.top - 2, row.right + 2, row.bottom + 2};
     pitch = std::max(1, next.top - (row.top + 2));
     return true;
@@ -177,7 +174,7 @@ void paint(PainterState& p, Surface& s)
     if (!panel || !p.panelShown[PANEL_VOLUME_TABLE]) return;
     const LayerRegion& g = p.regions.layers[currentLayer(p)];
     WindowRect sw;
-    if (controlRect(panel, SWATCH, sw))
+    if (controlRect(panel, VOLUME_SWATCH, sw))
         drawRectangle(s, sw.left, sw.top, sw.right, sw.bottom, solidLayerBrush(p.engine.palette, currentLayer(p)),
                       solidPen(rgb(0, 0, 0)));
     releaseLayerBrushes(p.engine.palette);
@@ -225,7 +222,7 @@ void refreshVolumeTable(PainterState& p)
     char text[300];
     for (int row = 0; row < ROWS; ++row) {
         int k = g.firstShownSlice + row;
-        int id = FIRST_LEVEL + ROW_STEP * row;
+        int id = VOLUME_FIRST_LEVEL + ROW_STEP * row;
         if (k < g.sliceCount && size_t(k) < g.slices.size()) {
             const Slice& s = g.slices[size_t(k)];
             snprintf(text, sizeof text, "%.3f", s.level);
@@ -236,19 +233,19 @@ void refreshVolumeTable(PainterState& p)
         }
     }
     snprintf(text, sizeof text, "At %d of %d focus %d", g.firstShownSlice, g.sliceCount, g.selectedSlice);
-    setControlText(panel, POSITION, text);
+    setControlText(panel, VOLUME_POSITION, text);
     snprintf(text, sizeof text, "Colour %d layer <%s>", L, labelLiteral(g.name).c_str());
-    setControlText(panel, LAYER_TEXT, text);
+    setControlText(panel, VOLUME_LAYER_TEXT, text);
     const RegionTable& r = p.regions;
     const std::pair<int, double> fields[] = {
-        {INCREMENT, r.volumeIncrement}, {LOWEST, g.lowestLevel}, {HIGHEST, g.highestLevel}, {EXTRA_HEIGHT, r.extraHeight}};
+        {VOLUME_INCREMENT, r.volumeIncrement}, {VOLUME_LOWEST, g.lowestLevel}, {VOLUME_HIGHEST, g.highestLevel}, {VOLUME_EXTRA_HEIGHT, r.extraHeight}};
     for (const auto& f : fields) {
         snprintf(text, sizeof text, "%.3f", f.second);
         setControlText(panel, f.first, text);
     }
-    checkControl(panel, TIDY, r.tidy);
-    checkControl(panel, GENERATE, r.generate);
-    enableControl(panel, NOTEPAD, p.tableWritten);
+    checkControl(panel, VOLUME_TIDY, r.tidy);
+    checkControl(panel, VOLUME_GENERATE, r.generate);
+    enableControl(panel, VOLUME_NOTEPAD, p.tableWritten);
     invalidatePanel(panel);
     restoreCursor();
 }
@@ -259,11 +256,11 @@ bool readVolumeTable(PainterState& p)
     if (!panel) return false;
     RegionTable& r = p.regions;
     PainterModel& m = p.engine.model;
-    double inc = numberIn(panel, INCREMENT), extra = numberIn(panel, EXTRA_HEIGHT);
+    double inc = numberIn(panel, VOLUME_INCREMENT), extra = numberIn(panel, VOLUME_EXTRA_HEIGHT);
     if (std::fabs(inc - r.volumeIncrement) > SETTING_CHANGE) r.volumeIncrement = inc, m.volumesChanged = true;
     if (std::fabs(extra - r.extraHeight) > SETTING_CHANGE) r.extraHeight = extra, m.volumesChanged = true;
-    r.tidy = controlChecked(panel, TIDY);
-    r.generate = controlChecked(panel, GENERATE);
+    r.tidy = controlChecked(panel, VOLUME_TIDY);
+    r.generate = controlChecked(panel, VOLUME_GENERATE);
     LayerRegion& g = r.layers[currentLayer(p)];
     makeRoom(g);
     if (size_t(g.sliceCount) >= g.slices.size()) return false;
@@ -273,7 +270,7 @@ bool readVolumeTable(PainterState& p)
     for (int row = 0; row < ROWS; ++row) {
         int k = g.firstShownSlice + row;
         if (k > g.sliceCount) break;
-        std::string t = controlText(panel, FIRST_LEVEL + ROW_STEP * row);
+        std::string t = controlText(panel, VOLUME_FIRST_LEVEL + ROW_STEP * row);
         double shown = k < g.sliceCount ? g.slices[size_t(k)].level : 0;
         double read = readNumber(t.c_str());
         // a row counts only where its text was changed from what the table wrote there
@@ -301,8 +298,8 @@ PanelEvents volumeTableEvents(PainterState& p)
     ev.mouseDown = [&p](MouseButton, int x, int y) { mouseDown(p, x, y); };
     ev.menuOpening = [&p](int position) {
         if (position != TOOLS_POPUP) return;
-        checkPanelMenuItem(p.panels[PANEL_VOLUME_TABLE], MENU_GENERATE, p.regions.generate);
-        checkPanelMenuItem(p.panels[PANEL_VOLUME_TABLE], MENU_TIDY, p.regions.tidy);
+        checkPanelMenuItem(p.panels[PANEL_VOLUME_TABLE], VOLUME_MENU_GENERATE, p.regions.generate);
+        checkPanelMenuItem(p.panels[PANEL_VOLUME_TABLE], VOLUME_MENU_TIDY, p.regions.tidy);
     };
     return ev;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/core/file_map.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -62,4 +63,58 @@ void unmapFile(FileMap& map)
     }
     if (map.fd >= 0) close(map.fd);
     map = FileMap{};
+}
+
+namespace {
+// The rest of a copy through user space, from the offsets the kernel's copy reached.
+bool copyByReading(int from, int to, off_t inOff, off_t outOff, size_t left)
+{
+    char buf[1 << 16];
+    while (left > 0) {
+        const ssize_t n = pread(from, buf, std::min(left, sizeof buf), inOff);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) {
+            errno = EIO;  // the source ended early
+            return false;
+        }
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = pwrite(to, buf + done, size_t(n - done), outOff);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                if (w == 0) errno = EIO;
+                return false;
+            }
+            done += w;
+            outOff += w;
+        }
+        inOff += n;
+        left -= size_t(n);
+    }
+    return true;
+}
+}  // namespace
+
+bool copyFileBytes(int from, int to, size_t size)
+{
+    off_t inOff = 0, outOff = 0;
+    size_t left = size;
+    while (left > 0) {
+        const ssize_t n = copy_file_range(from, &inOff, to, &outOff, left, 0);
+        if (n > 0) {
+            left -= size_t(n);
+            continue;
+        }
+        if (n == 0) {
+            errno = EIO;  // the source ended early
+            return false;
+        }
+        if (errno == EINTR) continue;
+        // file systems, kernels and file kinds the kernel cannot copy between: copy by hand
+        if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == ETXTBSY ||
+            errno == EPERM)
+            return copyByReading(from, to, inOff, outOff, left);
+        return false;
+    }
+    return true;
 }

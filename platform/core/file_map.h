@@ -21,3 +21,8 @@ bool mapFileReadWrite(const char* path, FileMap& map);
 bool flushFileMap(FileMap& map);
 // Flushes a writable map, unmaps and closes. Safe on an empty FileMap.
 void unmapFile(FileMap& map);
+
+// Copies the first `size` bytes of file `from` to offset 0 of file `to`: inside the kernel where
+// the two files allow it, else through a read and write loop. False with errno set when it fails
+// (a source shorter than `size` included).
+bool copyFileBytes(int from, int to, size_t size);

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "platform/core/env.h"
+#include "platform/core/file_map.h"
 
 namespace {
 
@@ -66,12 +67,14 @@ bool writeAll(int fd, const void* data, size_t size)
     return true;
 }
 
-// Fills an open file and closes it; the failed stage otherwise (the descriptor is closed).
-WriteResult fillAndClose(int fd, const void* data, size_t size, bool sync)
+// Fills an open file and closes it; the failed stage otherwise (the descriptor is closed). A
+// copy from `copyFrom` leaves the file position at the start, so a failed one is written over.
+WriteResult fillAndClose(int fd, const void* data, size_t size, bool sync, int copyFrom = -1)
 {
     WriteStage stage = WriteStage::Done;
     int error = 0;
-    if (!writeAll(fd, data, size)) stage = WriteStage::Write, error = errno;
+    const bool copied = copyFrom >= 0 && size > 0 && copyFileBytes(copyFrom, fd, size);
+    if (!copied && !writeAll(fd, data, size)) stage = WriteStage::Write, error = errno;
     else if (sync && ::fsync(fd) != 0) stage = WriteStage::Sync, error = errno;
     if (::close(fd) != 0 && stage == WriteStage::Done) stage = WriteStage::Close, error = errno;
     return stage == WriteStage::Done ? WriteResult{} : failed(stage, error);
@@ -170,7 +173,7 @@ WriteResult stageFile(const std::string& path, const void* data, size_t size, Re
         discardStagedFile(staged);
         return failed(WriteStage::Create, error);
     }
-    WriteResult r = fillAndClose(fd, data, size, rules.sync);
+    WriteResult r = fillAndClose(fd, data, size, rules.sync, rules.copyFrom);
     if (!r) {
         discardStagedFile(staged);
         errno = r.error;

@@ -43,6 +43,9 @@ struct ReplaceRules {
     ReplaceWay way = ReplaceWay::Beside;
     bool keepMode = false;  // the new file takes the permission bits of the one it replaces
     bool sync = false;      // on the disk before it takes the name
+    // A file whose first `size` bytes are the data (-1: none): staged files copy it in the
+    // kernel, and write the data from memory where that fails.
+    int copyFrom = -1;
 };
 
 // Writes `size` bytes at `data` as the whole content of `path` by `rules`.

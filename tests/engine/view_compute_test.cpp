@@ -130,7 +130,9 @@ TEST_F(ViewFixture, DrawingOrderIsFarthestFirst)
     EXPECT_EQ(store.triMap[0], 1);
     EXPECT_EQ(store.triMap[1], 2);
     EXPECT_EQ(store.triMap[2], 0);
-    EXPECT_GT(store.vTriangles[1].depth, store.vTriangles[2].depth);
+    // the depths in drawing order, kept with the sort items
+    EXPECT_GT(view.sortItems[0].depth, view.sortItems[1].depth);
+    EXPECT_GT(view.sortItems[1].depth, view.sortItems[2].depth);
 }
 
 TEST_F(ViewFixture, EmptyStoreLeavesTheLastView)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -180,6 +181,37 @@ TEST(ReplaceFile, StagedFilesTakeTheirNamesOnlyWhenCommitted)
     WriteResult again = commitStagedFile(p);
     EXPECT_FALSE(again);
     EXPECT_EQ(dir.read("hill.up1"), "old points");
+}
+
+// A staged file copied from a file holding its bytes, and the memory written instead where the
+// copy cannot be made: a source shorter than the data, or one open only for writing.
+TEST(ReplaceFile, StagedFilesCopyTheirSourceOrWriteFromMemory)
+{
+    TempDir dir;
+    const std::string bytes = "triangles of the model, as memory holds them";
+    dir.write("same", bytes);
+    dir.write("short", "tri");
+    struct Case {
+        const char* what;
+        const char* source;
+        int flags;
+    };
+    const Case cases[] = {
+        {"the mapped file", "same", O_RDONLY},
+        {"a source too short", "short", O_RDONLY},
+        {"a source that cannot be read", "same", O_WRONLY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int from = open(dir.file(c.source).c_str(), c.flags | O_CLOEXEC);
+        ASSERT_GE(from, 0);
+        StagedFile staged;
+        ASSERT_TRUE(stageFile(dir.file("hill.ut1"), bytes.data(), bytes.size(), {.sync = true, .copyFrom = from},
+                              staged));
+        close(from);
+        ASSERT_TRUE(commitStagedFile(staged));
+        EXPECT_EQ(dir.read("hill.ut1"), bytes);
+    }
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -93,3 +96,47 @@ TEST(FileMap, ReadOnlyAndReadWriteMaps)
 }
 
 }  // namespace
+
+// The kernel's copy between two files of one file system, the fallback from a memory file (a
+// file system the kernel may not copy from), and a source shorter than asked for.
+TEST(FileMap, CopiesFileBytesInTheKernelOrByReading)
+{
+    TempDir dir;
+    std::string bytes(300000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7 + i / 251);
+    dir.write("source", bytes);
+    struct Case {
+        const char* what;
+        bool fromMemoryFile;
+        size_t size;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"same file system", false, bytes.size(), true},
+        {"leading part only", false, 1000, true},
+        {"from a memory file", true, bytes.size(), true},
+        {"source too short", false, bytes.size() + 10, false},
+        {"memory source too short", true, bytes.size() + 10, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int from = -1;
+        if (c.fromMemoryFile) {
+            from = memfd_create("source", MFD_CLOEXEC);
+            ASSERT_GE(from, 0);
+            ASSERT_EQ(write(from, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+        } else {
+            from = open(dir.file("source").c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(from, 0);
+        }
+        const std::string target = dir.file("copy");
+        int to = open(target.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(to, 0);
+        EXPECT_EQ(copyFileBytes(from, to, c.size), c.ok);
+        close(from);
+        close(to);
+        if (c.ok) {
+            EXPECT_TRUE(dir.read("copy") == bytes.substr(0, c.size));
+        }
+    }
+}

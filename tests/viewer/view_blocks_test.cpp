@@ -74,7 +74,7 @@ Outcome viewOf(ModelStore& store, const ViewSettings& s, const Palette& pal, con
     for (int i = 0; i < v.nVisible; ++i) {
         const ViewTriangle& t = store.vTriangles[size_t(store.triMap[i])];
         r.order.push_back(store.triMap[i]);
-        r.depth.push_back(t.depth);
+        r.depth.push_back(v.sortItems[size_t(i)].depth);
         r.clip.push_back(t.clip);
     }
     Surface picture;

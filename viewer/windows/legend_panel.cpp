@@ -7,6 +7,7 @@
 #include "engine/legend.h"
 #include "engine/pen_file.h"
 #include "engine/store_access.h"
+#include "lang/scenorw_controls.h"
 #include "platform/core/messages.h"
 #include "platform/core/strings.h"
 #include "platform/core/trace.h"
@@ -22,10 +23,6 @@
 
 namespace {
 
-enum LegendId {
-    TITLE = 401, DENSITY = 223, PRINT = 290, OK = 291, CANCEL = 292, APPLY = 394,
-    GREEN = 388, RED = 389, BLUE = 390, ALL = 391, GREY = 392, PEN_FILE = 393,
-};
 constexpr size_t kTitleChars = 511;
 constexpr int kPenTitle = 2020;  // "Plot pen file"
 
@@ -37,12 +34,12 @@ void choosePalette(ViewerState& v, int id)
 {
     PaletteChoice& c = v.settings.palette;
     c = PaletteChoice{};
-    c.green = id == GREEN;
-    c.red = id == RED;
-    c.blue = id == BLUE;
-    c.all = id == ALL;
-    c.grey = id == GREY || id == PEN_FILE;  // the pen-file palette is a grey one
-    c.penFile = id == PEN_FILE;
+    c.green = id == LEGEND_GREEN;
+    c.red = id == LEGEND_RED;
+    c.blue = id == LEGEND_BLUE;
+    c.all = id == LEGEND_ALL;
+    c.grey = id == LEGEND_GREY || id == LEGEND_PEN_FILE;  // the pen-file palette is a grey one
+    c.penFile = id == LEGEND_PEN_FILE;
     RefreshLegendPanel(v);
 }
 
@@ -65,8 +62,8 @@ void recolour(ViewerState& v)
 void apply(ViewerState& v)
 {
     if (Panel* p = panel(v)) {
-        v.legendTitle = controlText(p, TITLE, kTitleChars);
-        const std::string density = controlText(p, DENSITY);
+        v.legendTitle = controlText(p, LEGEND_TITLE, kTitleChars);
+        const std::string density = controlText(p, LEGEND_DENSITY);
         v.settings.colourDensity = ClampColourDensity(strtod(density.c_str(), nullptr));
     }
     recolour(v);
@@ -112,16 +109,16 @@ void RefreshLegendPanel(ViewerState& v)
     Panel* p = panel(v);
     if (!p) return;
     const PaletteChoice& c = v.settings.palette;
-    checkControl(p, GREEN, c.green);
-    checkControl(p, RED, c.red);
-    checkControl(p, BLUE, c.blue);
-    checkControl(p, ALL, c.all);
-    checkControl(p, GREY, c.grey && !c.penFile);
-    checkControl(p, PEN_FILE, c.penFile);
-    setControlText(p, TITLE, v.legendTitle);
+    checkControl(p, LEGEND_GREEN, c.green);
+    checkControl(p, LEGEND_RED, c.red);
+    checkControl(p, LEGEND_BLUE, c.blue);
+    checkControl(p, LEGEND_ALL, c.all);
+    checkControl(p, LEGEND_GREY, c.grey && !c.penFile);
+    checkControl(p, LEGEND_PEN_FILE, c.penFile);
+    setControlText(p, LEGEND_TITLE, v.legendTitle);
     char density[32];
     snprintf(density, sizeof density, "%.2f", v.settings.colourDensity);
-    setControlText(p, DENSITY, density);
+    setControlText(p, LEGEND_DENSITY, density);
     invalidatePanel(p);
 }
 
@@ -157,25 +154,25 @@ bool PrintLegend(ViewerState& v)
 void legendPanelCommand(ViewerState& v, int id)
 {
     switch (id) {
-    case GREEN:
-    case RED:
-    case BLUE:
-    case ALL:
-    case GREY: choosePalette(v, id); break;
-    case PEN_FILE:
+    case LEGEND_GREEN:
+    case LEGEND_RED:
+    case LEGEND_BLUE:
+    case LEGEND_ALL:
+    case LEGEND_GREY: choosePalette(v, id); break;
+    case LEGEND_PEN_FILE:
         choosePalette(v, id);
         choosePenFile(v);
         break;
-    case APPLY: apply(v); break;
-    case OK:
+    case LEGEND_APPLY: apply(v); break;
+    case LEGEND_OK:
         apply(v);
         hide(v);
         break;
-    case CANCEL:
+    case LEGEND_CANCEL:
         v.store.statisticsComputed = false;
         hide(v);
         break;
-    case PRINT: {
+    case LEGEND_PRINT: {
         stopMotion(v);
         Panel* p = panel(v);
         if (p) showPanel(p, false);

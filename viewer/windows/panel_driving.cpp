@@ -2,6 +2,7 @@
 // The Driving panel ("Dash Panel"): height above ground, looking direction, radius of the
 // path, speed and travel direction of driving, and the buttons that start and stop it. While
 // driving, turns and height changes are left pending for the next path step.
+#include "lang/scenorw_controls.h"
 #include "platform/gui/window.h"
 #include "viewer/motion.h"
 #include "viewer/viewer_state.h"
@@ -13,12 +14,6 @@
 
 namespace {
 
-enum DrivingControl {
-    kTravel = 380, kTravelLeft = 381, kTravelRight = 382, kUp = 383, kAboveGround = 384, kDown = 385,
-    kFollow = 395, kCancel = 450, kLookLeft = 451, kLookRight = 452, kRadiusLeft = 453, kRadiusRight = 454,
-    kFast = 455, kSlow = 456, kLooking = 457, kRadius = 458, kSpeed = 459, kStart = 460, kStop = 461,
-    kStraight = 462, kReset = 463, kApply = 464,
-};
 constexpr double kTurnDegrees = 5;
 
 Panel* drivingPanel(const ViewerState& v) { return viewerPanel(v, ViewerPanel::Driving); }
@@ -33,8 +28,8 @@ double fieldOr(const ViewerState& v, int id, double fallback)
 void takeAllFields(ViewerState& v)
 {
     Panel* p = drivingPanel(v);
-    DrivingFields f{getNumberField(p, kAboveGround), getNumberField(p, kLooking), getNumberField(p, kTravel),
-                    getNumberField(p, kRadius), getNumberField(p, kSpeed)};
+    DrivingFields f{getNumberField(p, DRIVE_ABOVE_GROUND), getNumberField(p, DRIVE_LOOKING), getNumberField(p, DRIVE_TRAVEL),
+                    getNumberField(p, DRIVE_RADIUS), getNumberField(p, DRIVE_SPEED)};
     FieldReport report;
     applyDrivingFields(f, v.settings, report);
     reportFields(report);
@@ -43,13 +38,13 @@ void takeAllFields(ViewerState& v)
 // Not driving, the travel turns from what its field shows, and the bearing with it.
 void turnTravel(ViewerState& v, double degrees)
 {
-    if (!v.motion.driving) v.settings.bTravel = fieldOr(v, kTravel, v.settings.bTravel);
+    if (!v.motion.driving) v.settings.bTravel = fieldOr(v, DRIVE_TRAVEL, v.settings.bTravel);
     steerDriving(v, degrees);
 }
 
 void changeHeight(ViewerState& v, int direction)
 {
-    if (v.motion.followTerrain) v.settings.aboveGround = fieldOr(v, kAboveGround, v.settings.aboveGround);
+    if (v.motion.followTerrain) v.settings.aboveGround = fieldOr(v, DRIVE_ABOVE_GROUND, v.settings.aboveGround);
     drivingHeightStep(v, direction);
     fillParametersPanel(v, false);
     markViewChanged(v);
@@ -71,30 +66,30 @@ void drivingCommand(ViewerState& v, int id)
 {
     ViewSettings& s = v.settings;
     switch (id) {
-    case kTravelLeft: turnTravel(v, -kTurnDegrees); break;
-    case kTravelRight: turnTravel(v, kTurnDegrees); break;
-    case kUp: changeHeight(v, 1); break;
-    case kDown: changeHeight(v, -1); break;
-    case kFollow: v.motion.followTerrain = !v.motion.followTerrain; break;
-    case kLookLeft: s.driveView = fieldOr(v, kLooking, s.driveView) - kTurnDegrees; break;
-    case kLookRight: s.driveView = fieldOr(v, kLooking, s.driveView) + kTurnDegrees; break;
-    case kRadiusLeft: s.curveRadius = radiusToLeft(fieldOr(v, kRadius, s.curveRadius)); break;
-    case kRadiusRight: s.curveRadius = radiusToRight(fieldOr(v, kRadius, s.curveRadius)); break;
-    case kFast: s.driveSpeed = fastSpeed(fieldOr(v, kSpeed, s.driveSpeed)); break;
-    case kSlow: s.driveSpeed = slowSpeed(fieldOr(v, kSpeed, s.driveSpeed)); break;
-    case kStart: startDrivingFromPanel(v); break;
-    case kStop:
+    case DRIVE_TRAVEL_LEFT: turnTravel(v, -kTurnDegrees); break;
+    case DRIVE_TRAVEL_RIGHT: turnTravel(v, kTurnDegrees); break;
+    case DRIVE_UP: changeHeight(v, 1); break;
+    case DRIVE_DOWN: changeHeight(v, -1); break;
+    case DRIVE_FOLLOW: v.motion.followTerrain = !v.motion.followTerrain; break;
+    case DRIVE_LOOK_LEFT: s.driveView = fieldOr(v, DRIVE_LOOKING, s.driveView) - kTurnDegrees; break;
+    case DRIVE_LOOK_RIGHT: s.driveView = fieldOr(v, DRIVE_LOOKING, s.driveView) + kTurnDegrees; break;
+    case DRIVE_RADIUS_LEFT: s.curveRadius = radiusToLeft(fieldOr(v, DRIVE_RADIUS, s.curveRadius)); break;
+    case DRIVE_RADIUS_RIGHT: s.curveRadius = radiusToRight(fieldOr(v, DRIVE_RADIUS, s.curveRadius)); break;
+    case DRIVE_FAST: s.driveSpeed = fastSpeed(fieldOr(v, DRIVE_SPEED, s.driveSpeed)); break;
+    case DRIVE_SLOW: s.driveSpeed = slowSpeed(fieldOr(v, DRIVE_SPEED, s.driveSpeed)); break;
+    case DRIVE_START: startDrivingFromPanel(v); break;
+    case DRIVE_STOP:
         stopMotion(v);
         fillDrivingPanel(v);
         focusMainWindow(v);
         break;
-    case kStraight: s.curveRadius = 0; break;
-    case kReset:
+    case DRIVE_STRAIGHT: s.curveRadius = 0; break;
+    case DRIVE_RESET:
         resetDriving(v);
         focusMainWindow(v);
         break;
-    case kApply: takeAllFields(v); break;
-    case kCancel:
+    case DRIVE_APPLY: takeAllFields(v); break;
+    case DRIVE_CANCEL:
         stopMotion(v);
         redrawPlanWhenShown(v);
         takeAllFields(v);
@@ -117,12 +112,12 @@ void fillDrivingPanel(ViewerState& v)
     Panel* p = drivingPanel(v);
     if (!p) return;
     const ViewSettings& s = v.settings;
-    setNumberField(v, p, kAboveGround, s.aboveGround);
-    setNumberField(v, p, kLooking, s.driveView);
-    setNumberField(v, p, kTravel, s.bTravel);
-    setNumberField(v, p, kRadius, s.curveRadius);
-    setNumberField(v, p, kSpeed, s.driveSpeed);
-    setFieldText(v, p, kFollow, v.motion.followTerrain ? "ON" : "OFF");
+    setNumberField(v, p, DRIVE_ABOVE_GROUND, s.aboveGround);
+    setNumberField(v, p, DRIVE_LOOKING, s.driveView);
+    setNumberField(v, p, DRIVE_TRAVEL, s.bTravel);
+    setNumberField(v, p, DRIVE_RADIUS, s.curveRadius);
+    setNumberField(v, p, DRIVE_SPEED, s.driveSpeed);
+    setFieldText(v, p, DRIVE_FOLLOW, v.motion.followTerrain ? "ON" : "OFF");
 }
 
 void bindDrivingPanel(ViewerState& v, PanelEvents& ev)

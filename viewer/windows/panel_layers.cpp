@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "engine/draw_context.h"
+#include "lang/scenorw_controls.h"
 #include "platform/core/strings.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/window.h"
@@ -15,11 +16,6 @@
 
 namespace {
 
-enum LayersControl {
-    kGridSpacing = 120, kContourInterval = 121, kApply = 101, kPenFrame = 602,
-    kByAspect = 182, kByHeight = 183, kByGrey = 184, kByLayer = 185,
-};
-
 struct SwitchBox {
     int id;
     bool DisplaySwitches::*flag;
@@ -28,8 +24,8 @@ const SwitchBox kSwitchBoxes[] = {
     {113, &DisplaySwitches::Shade},  {105, &DisplaySwitches::edge},   {106, &DisplaySwitches::cont},
     {112, &DisplaySwitches::Furniture}, {110, &DisplaySwitches::ridge}, {111, &DisplaySwitches::stream},
     {109, &DisplaySwitches::flow},   {107, &DisplaySwitches::brk},    {108, &DisplaySwitches::grid},
-    {kByAspect, &DisplaySwitches::aspect}, {kByHeight, &DisplaySwitches::height},
-    {kByLayer, &DisplaySwitches::layer},   {kByGrey, &DisplaySwitches::grey},
+    {LAYERS_BY_ASPECT, &DisplaySwitches::aspect}, {LAYERS_BY_HEIGHT, &DisplaySwitches::height},
+    {LAYERS_BY_LAYER, &DisplaySwitches::layer},   {LAYERS_BY_GREY, &DisplaySwitches::grey},
 };
 
 // The pen samples from top to bottom; breaklines, streams and ridges are drawn 2 wide.
@@ -60,9 +56,9 @@ void readLayersPanel(ViewerState& v, FieldReport& report)
     DisplaySwitches& show = v.settings.show;
     bool furnitureBefore = show.Furniture;
     for (const SwitchBox& b : kSwitchBoxes) readBox(p, b.id, show.*b.flag);
-    FieldValue grid = getNumberField(p, kGridSpacing), contour = getNumberField(p, kContourInterval);
-    if (hasControl(p, kGridSpacing) && !grid.present) report.notNumbers.push_back("Grid");
-    if (hasControl(p, kContourInterval) && !contour.present) report.notNumbers.push_back("Contour");
+    FieldValue grid = getNumberField(p, LAYERS_GRID_SPACING), contour = getNumberField(p, LAYERS_CONTOUR_INTERVAL);
+    if (hasControl(p, LAYERS_GRID_SPACING) && !grid.present) report.notNumbers.push_back("Grid");
+    if (hasControl(p, LAYERS_CONTOUR_INTERVAL) && !contour.present) report.notNumbers.push_back("Contour");
     applySpacing(grid, contour, v.settings);
     if (show.Furniture == furnitureBefore) return;
     if (show.Furniture) v.store.baseColoursComputed = v.store.shadingComputed = v.store.statisticsComputed = false;
@@ -96,8 +92,8 @@ void applyLayers(ViewerState& v, bool ok)
 void colourByClicked(ViewerState& v)
 {
     Panel* p = viewerPanel(v, ViewerPanel::Layers);
-    ColourByBoxes boxes{controlChecked(p, kByAspect), controlChecked(p, kByHeight), controlChecked(p, kByLayer),
-                        controlChecked(p, kByGrey)};
+    ColourByBoxes boxes{controlChecked(p, LAYERS_BY_ASPECT), controlChecked(p, LAYERS_BY_HEIGHT), controlChecked(p, LAYERS_BY_LAYER),
+                        controlChecked(p, LAYERS_BY_GREY)};
     DisplaySwitches before = v.settings.show;
     if (boxes.aspect || boxes.height || boxes.layer || boxes.grey) {
         FieldReport ignored;  // the spacing fields are read again by OK and Apply
@@ -113,7 +109,7 @@ void colourByClicked(ViewerState& v)
 }
 
 // The frame's rectangle of pen samples, when the layout has one.
-bool penFrame(const Panel* p, WindowRect& r) { return controlRect(p, kPenFrame, r) && r.height() > 0; }
+bool penFrame(const Panel* p, WindowRect& r) { return controlRect(p, LAYERS_PEN_FRAME, r) && r.height() > 0; }
 
 void paintPenSamples(ViewerState& v, Surface& client)
 {
@@ -147,15 +143,15 @@ void layersCommand(ViewerState& v, int id)
 {
     switch (id) {
     case IdOk: applyLayers(v, true); break;
-    case kApply: applyLayers(v, false); break;
+    case LAYERS_APPLY: applyLayers(v, false); break;
     case IdCancel:
         fillLayersPanel(v);
         hideViewerPanel(v, ViewerPanel::Layers);
         break;
-    case kByAspect:
-    case kByHeight:
-    case kByGrey:
-    case kByLayer: colourByClicked(v); break;
+    case LAYERS_BY_ASPECT:
+    case LAYERS_BY_HEIGHT:
+    case LAYERS_BY_GREY:
+    case LAYERS_BY_LAYER: colourByClicked(v); break;
     default: break;
     }
 }
@@ -167,8 +163,8 @@ void fillLayersPanel(ViewerState& v)
     Panel* p = viewerPanel(v, ViewerPanel::Layers);
     if (!p) return;
     for (const SwitchBox& b : kSwitchBoxes) checkControl(p, b.id, v.settings.show.*b.flag);
-    setNumberField(v, p, kGridSpacing, v.settings.gspace);
-    setNumberField(v, p, kContourInterval, v.settings.cspace);
+    setNumberField(v, p, LAYERS_GRID_SPACING, v.settings.gspace);
+    setNumberField(v, p, LAYERS_CONTOUR_INTERVAL, v.settings.cspace);
     // the module's heading when it has one, else the layout's own caption
     std::string heading = moduleString(2121);
     if (heading.empty())

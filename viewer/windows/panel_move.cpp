@@ -2,6 +2,7 @@
 // The Move panel: each button is a step command of the main window, which keeps the focus.
 #include <iterator>
 
+#include "lang/move_controls.h"
 #include "viewer/command_ids.h"
 #include "viewer/viewer_state.h"
 #include "viewer/windows/panel_kinds.h"
@@ -14,16 +15,16 @@ struct MoveButton {
     int command;
 };
 const MoveButton kMoveButtons[] = {
-    {501, VC_TOWARDS},
-    {502, VC_AWAY},
-    {503, VC_FORWARD},
-    {504, VC_BACKWARD},
-    {505, VC_HIGHER},
-    {506, VC_LOWER},
-    {221, VC_LEFT},  // the command shifts the driven path instead while driving
-    {222, VC_RIGHT},
-    {188, VC_ON_GROUND},
-    {189, VC_EARTHQUAKE},
+    {MOVE_TOWARDS, VC_TOWARDS},
+    {MOVE_AWAY, VC_AWAY},
+    {MOVE_FORWARD, VC_FORWARD},
+    {MOVE_BACKWARD, VC_BACKWARD},
+    {MOVE_HIGHER, VC_HIGHER},
+    {MOVE_LOWER, VC_LOWER},
+    {MOVE_LEFT, VC_LEFT},  // the command shifts the driven path instead while driving
+    {MOVE_RIGHT, VC_RIGHT},
+    {MOVE_GROUNDED, VC_ON_GROUND},
+    {MOVE_EARTHQUAKE, VC_EARTHQUAKE},
 };
 
 void moveCommand(ViewerState& v, int id)

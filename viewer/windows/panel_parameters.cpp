@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Parameters panel: the eye, the view direction and the view settings; OK and Apply take
 // them into the view, Get and Save go through the main window's view file commands.
+#include "lang/scenorw_controls.h"
 #include "platform/gui/window.h"
 #include "viewer/motion.h"
 #include "viewer/viewer_state.h"
@@ -13,26 +14,20 @@
 
 namespace {
 
-enum ParametersControl {
-    kEyeEast = 127, kEyeNorth = 126, kEyeLevel = 125, kBearing = 129, kPitch = 122, kAboveGround = 187,
-    kFly = 225, kFrames = 190, kFocal = 128, kFarPlane = 123, kExag = 124,
-    kApply = 101, kGetView = 180, kSaveView = 181,
-};
-
 ParametersFields readFields(const Panel* p)
 {
     ParametersFields f;
-    f.eyeEast = getNumberField(p, kEyeEast);
-    f.eyeNorth = getNumberField(p, kEyeNorth);
-    f.eyeLevel = getNumberField(p, kEyeLevel);
-    f.bearing = getNumberField(p, kBearing);
-    f.pitch = getNumberField(p, kPitch);
-    f.aboveGround = getNumberField(p, kAboveGround);
-    f.fly = getIntegerField(p, kFly);
+    f.eyeEast = getNumberField(p, PARAM_EYE_EAST);
+    f.eyeNorth = getNumberField(p, PARAM_EYE_NORTH);
+    f.eyeLevel = getNumberField(p, PARAM_EYE_LEVEL);
+    f.bearing = getNumberField(p, PARAM_BEARING);
+    f.pitch = getNumberField(p, PARAM_PITCH);
+    f.aboveGround = getNumberField(p, PARAM_ABOVE_GROUND);
+    f.fly = getIntegerField(p, PARAM_FLY);
     f.viewFields = true;
-    f.focal = getNumberField(p, kFocal);
-    f.farPlane = getNumberField(p, kFarPlane);
-    f.exag = getNumberField(p, kExag);
+    f.focal = getNumberField(p, PARAM_FOCAL);
+    f.farPlane = getNumberField(p, PARAM_FAR_PLANE);
+    f.exag = getNumberField(p, PARAM_EXAG);
     return f;
 }
 
@@ -62,13 +57,13 @@ void parametersCommand(ViewerState& v, int id)
 {
     switch (id) {
     case IdOk: applyParameters(v, true); break;
-    case kApply: applyParameters(v, false); break;
+    case PARAM_APPLY: applyParameters(v, false); break;
     case IdCancel:
         fillParametersPanel(v, true);
         hideViewerPanel(v, ViewerPanel::Parameters);
         break;
-    case kGetView: sendToMainWindow(v, VC_GET_VIEW); break;
-    case kSaveView:
+    case PARAM_GET_VIEW: sendToMainWindow(v, VC_GET_VIEW); break;
+    case PARAM_SAVE_VIEW:
         writeJobParameterFile(v);
         sendToMainWindow(v, VC_SAVE_VIEW);
         break;
@@ -83,18 +78,18 @@ void fillParametersPanel(ViewerState& v, bool viewFields)
     Panel* p = viewerPanel(v, ViewerPanel::Parameters);
     if (!p) return;
     const Camera& c = v.settings.camera;
-    setNumberField(v, p, kEyeEast, c.eyeX + v.store.offsetEast);
-    setNumberField(v, p, kEyeNorth, c.eyeY + v.store.offsetNorth);
-    setNumberField(v, p, kEyeLevel, c.eyeZ);
-    setNumberField(v, p, kBearing, c.bear);
-    setNumberField(v, p, kPitch, c.pitch);
-    setNumberField(v, p, kAboveGround, v.settings.aboveGround);
-    setIntegerField(v, p, kFly, v.motion.resumeFrame);
-    setIntegerField(v, p, kFrames, motionFrameRate(v.motion));
+    setNumberField(v, p, PARAM_EYE_EAST, c.eyeX + v.store.offsetEast);
+    setNumberField(v, p, PARAM_EYE_NORTH, c.eyeY + v.store.offsetNorth);
+    setNumberField(v, p, PARAM_EYE_LEVEL, c.eyeZ);
+    setNumberField(v, p, PARAM_BEARING, c.bear);
+    setNumberField(v, p, PARAM_PITCH, c.pitch);
+    setNumberField(v, p, PARAM_ABOVE_GROUND, v.settings.aboveGround);
+    setIntegerField(v, p, PARAM_FLY, v.motion.resumeFrame);
+    setIntegerField(v, p, PARAM_FRAMES, motionFrameRate(v.motion));
     if (!viewFields) return;
-    setNumberField(v, p, kFocal, c.focal);
-    setNumberField(v, p, kFarPlane, c.farPlane);
-    setNumberField(v, p, kExag, c.exag);
+    setNumberField(v, p, PARAM_FOCAL, c.focal);
+    setNumberField(v, p, PARAM_FAR_PLANE, c.farPlane);
+    setNumberField(v, p, PARAM_EXAG, c.exag);
 }
 
 void bindParametersPanel(ViewerState& v, PanelEvents& ev)

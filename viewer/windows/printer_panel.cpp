@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/store_access.h"
+#include "lang/scenorw_controls.h"
 #include "platform/core/messages.h"
 #include "platform/core/strings.h"
 #include "platform/core/trace.h"
@@ -24,9 +25,7 @@
 namespace {
 
 enum PrinterId {
-    VIEWING_LOCATION = 2201, MAKER_LOGO = 2202, USER_LOGO = 2203, CHOOSE_LOGO = 2204, LOGO_NAME = 2205,
-    PRINT = 2206, CANCEL_TOO = 2207, BMP_FORMAT = 2211, SUN_RASTER = 2213, CHOOSE_IMAGE = 2214,
-    IMAGE_NAME = 2215, SAVE = 2216, CANCEL = 2217, APPLY = 2218,
+    CANCEL_TOO = 2207,
 };
 constexpr int kLogoTitle = 2301, kImageTitle = 2302;
 
@@ -73,24 +72,24 @@ void fillPrinterPanel(ViewerState& v)
 {
     Panel* p = panel(v);
     if (!p) return;
-    checkControl(p, VIEWING_LOCATION, v.print.title);
-    checkControl(p, MAKER_LOGO, v.print.logo);
-    checkControl(p, USER_LOGO, v.print.userLogo);
-    checkControl(p, BMP_FORMAT, v.settings.bmpFormat);
-    checkControl(p, SUN_RASTER, v.settings.sunRaster);
-    setControlText(p, LOGO_NAME, v.job.logoFile);
-    setControlText(p, IMAGE_NAME, v.job.bitMapFile);
+    checkControl(p, PRINT_VIEWING_LOCATION, v.print.title);
+    checkControl(p, PRINT_MAKER_LOGO, v.print.logo);
+    checkControl(p, PRINT_USER_LOGO, v.print.userLogo);
+    checkControl(p, PRINT_BMP_FORMAT, v.settings.bmpFormat);
+    checkControl(p, PRINT_SUN_RASTER, v.settings.sunRaster);
+    setControlText(p, PRINT_LOGO_NAME, v.job.logoFile);
+    setControlText(p, PRINT_IMAGE_NAME, v.job.bitMapFile);
 }
 
 void readPrinterPanel(ViewerState& v)
 {
     Panel* p = panel(v);
     if (!p) return;
-    v.print.title = controlChecked(p, VIEWING_LOCATION);
-    v.print.logo = controlChecked(p, MAKER_LOGO);
-    v.print.userLogo = controlChecked(p, USER_LOGO);
-    v.settings.bmpFormat = controlChecked(p, BMP_FORMAT);
-    v.settings.sunRaster = controlChecked(p, SUN_RASTER);
+    v.print.title = controlChecked(p, PRINT_VIEWING_LOCATION);
+    v.print.logo = controlChecked(p, PRINT_MAKER_LOGO);
+    v.print.userLogo = controlChecked(p, PRINT_USER_LOGO);
+    v.settings.bmpFormat = controlChecked(p, PRINT_BMP_FORMAT);
+    v.settings.sunRaster = controlChecked(p, PRINT_SUN_RASTER);
 }
 
 bool printPerspective(ViewerState& v)
@@ -153,9 +152,9 @@ bool exportFromPrinterPanel(ViewerState& v)
 void printerPanelCommand(ViewerState& v, int id)
 {
     switch (id) {
-    case CHOOSE_LOGO: chooseName(v, false, kLogoTitle, v.job.logoFile); break;
-    case CHOOSE_IMAGE: chooseName(v, true, kImageTitle, v.job.bitMapFile); break;
-    case PRINT:
+    case PRINT_CHOOSE_LOGO: chooseName(v, false, kLogoTitle, v.job.logoFile); break;
+    case PRINT_CHOOSE_IMAGE: chooseName(v, true, kImageTitle, v.job.bitMapFile); break;
+    case PRINT_PRINT:
         hide(v);
         readPrinterPanel(v);
         printPerspective(v);
@@ -163,15 +162,15 @@ void printerPanelCommand(ViewerState& v, int id)
         resizePerspectiveNow(v);
         if (v.mainWindow) focusWindow(v.mainWindow);
         break;
-    case SAVE: exportFromPrinterPanel(v); break;
-    case APPLY:
+    case PRINT_SAVE: exportFromPrinterPanel(v); break;
+    case PRINT_APPLY:
         BuildPalette(v.settings, v.palette);
         readPrinterPanel(v);
         fillPrinterPanel(v);
         storeNames(v, false);
         writeJobParameterFile(v);
         break;
-    case CANCEL:
+    case PRINT_CANCEL:
     case CANCEL_TOO:
         hide(v);
         BuildPalette(v.settings, v.palette);
