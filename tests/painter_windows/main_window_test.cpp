@@ -180,6 +180,29 @@ TEST_F(PainterWindow, EveryMenuItemHasACommandRow)
     }
 }
 
+// A tick or greying rule whose item is in no popup would never show: each rule's item is in the
+// menu, and opening its popup sets the item as the rule says.
+TEST_F(PainterWindow, EveryMenuRuleHasItsItemInTheMenu)
+{
+    p.tableWritten = false;
+    int count = 0;
+    const PainterCommand* rows = painterCommands(count);
+    const Menu* menu = findMenu(p.language.module.resources, "TRAMBSMENU");
+    ASSERT_NE(menu, nullptr);
+    for (int i = 0; i < count; ++i) {
+        const PainterCommand& c = rows[i];
+        if (!c.rule.checked && !c.rule.enabled) continue;
+        SCOPED_TRACE(c.id);
+        int position = -1;
+        for (size_t k = 0; k < menu->items.size(); ++k)
+            if (findMenuItem(menu->items[k].items, c.id)) position = int(k);
+        ASSERT_GE(position, 0);
+        openMenuPopup(w, position);
+        if (c.rule.checked) EXPECT_EQ(menuItemChecked(w, c.id), c.rule.checked(p, c.id));
+        if (c.rule.enabled) EXPECT_EQ(menuItemEnabled(w, c.id), c.rule.enabled(p, c.id));
+    }
+}
+
 TEST_F(PainterWindow, QuitDuringABrushStrokeEndsTheStrokeFirst)
 {
     key('d');

@@ -44,6 +44,28 @@ TEST_F(ViewerWindows, EveryMenuCommandHasOneRowInTheTable)
     EXPECT_FALSE(runCommand(*v, 1155));
 }
 
+// A tick or greying rule whose item is in no bar entry would never show: each rule's item is in
+// the menu, and opening its entry sets the item as the rule says.
+TEST_F(ViewerWindows, EveryMenuRuleHasItsItemInTheMenu)
+{
+    makeModel();
+    ASSERT_TRUE(start("hill.ut1"));
+    const Menu* menu = findMenu(v->language.module.resources, "SCENORMENU");
+    ASSERT_NE(menu, nullptr);
+    for (int i = 0; i < kCommandRowCount; ++i) {
+        const CommandRow& row = kCommandTable[i];
+        if (!row.rule.checked && !row.rule.enabled) continue;
+        SCOPED_TRACE(row.id);
+        int position = -1;
+        for (size_t k = 0; k < menu->items.size(); ++k)
+            if (menu->items[k].id == row.id || findMenuItem(menu->items[k].items, row.id)) position = int(k);
+        ASSERT_GE(position, 0);
+        openMenuPopup(v->mainWindow, position);
+        if (row.rule.checked) EXPECT_EQ(menuItemChecked(v->mainWindow, row.id), row.rule.checked(*v, row.id));
+        if (row.rule.enabled) EXPECT_EQ(menuItemEnabled(v->mainWindow, row.id), row.rule.enabled(*v, row.id));
+    }
+}
+
 TEST_F(ViewerWindows, TowardsTwiceMovesTwoStepsAlongTheLineOfSightAndSaveViewWritesIt)
 {
     makeModel();
