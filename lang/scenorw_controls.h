@@ -92,3 +92,9 @@ enum PrintControl {
     PRINT_CANCEL = 2217,
     PRINT_APPLY = 2218,
 };
+
+// "LightSource": the light's angles
+enum LightControl {
+    LIGHT_PITCH = 102,
+    LIGHT_BEARING = 103,
+};

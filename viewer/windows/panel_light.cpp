@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Light Source panel: the light's pitch and bearing; OK and Apply shade the model again.
+#include "lang/scenorw_controls.h"
 #include "platform/gui/window.h"
 #include "viewer/viewer_state.h"
 #include "viewer/windows/commands.h"
@@ -9,14 +10,12 @@
 
 namespace {
 
-constexpr int kLightPitch = 102, kLightBearing = 103;
-
 void applyLight(ViewerState& v, bool ok)
 {
     Panel* p = viewerPanel(v, ViewerPanel::LightSource);
     FieldReport report;
-    takeField(getNumberField(p, kLightPitch), v.settings.ltpitch, "Light Pitch", report);
-    takeField(getNumberField(p, kLightBearing), v.settings.ltbear, "Light Bearing", report);
+    takeField(getNumberField(p, LIGHT_PITCH), v.settings.ltpitch, "Light Pitch", report);
+    takeField(getNumberField(p, LIGHT_BEARING), v.settings.ltbear, "Light Bearing", report);
     fillLightPanel(v);
     if (v.persp.perspBitmap.width > 0) {
         showBusyCursor();
@@ -50,8 +49,8 @@ void fillLightPanel(ViewerState& v)
 {
     Panel* p = viewerPanel(v, ViewerPanel::LightSource);
     if (!p) return;
-    setNumberField(v, p, kLightPitch, v.settings.ltpitch);
-    setNumberField(v, p, kLightBearing, v.settings.ltbear);
+    setNumberField(v, p, LIGHT_PITCH, v.settings.ltpitch);
+    setNumberField(v, p, LIGHT_BEARING, v.settings.ltbear);
 }
 
 void bindLightPanel(ViewerState& v, PanelEvents& ev)
