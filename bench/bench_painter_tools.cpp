@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The painter engine on the 1000 x 1000-point model: load and prepare, geometry refresh in plan
 // and tilted, the plan drawing at 1280 x 800, a flood over the whole model and 100 000 location
-// walks along a random path; each beside a memcpy of the bytes it passes over.
+// walks along a random path; each beside a memcpy of the bytes it passes over. The save of the
+// backup pair beside the same bytes written from memory.
 #include "bench/bench_models.h"
 #include "bench/bench_shared.h"
 #include "painter/painter_messages.h"
@@ -10,6 +11,7 @@
 #include "painter_engine/painter_tools.h"
 #include "painter_engine/painter_view.h"
 #include "platform/core/messages.h"
+#include "platform/core/temp_file.h"
 
 #include <benchmark/benchmark.h>
 
@@ -186,5 +188,26 @@ void BM_Locate100k_memcpy(benchmark::State& state)
     benchMemcpyFloor(state, size_t(LOCATE_QUERIES) * (sizeof(TriangleRecord) + 3 * sizeof(PointRecord)));
 }
 BENCHMARK(BM_Locate100k_memcpy)->Unit(benchmark::kMillisecond);
+
+// The save that Close makes when the model was changed: the backup pair, copied by the kernel
+// from the mapped files, beside the same two files written from memory.
+void saveBackup(benchmark::State& state, bool fromMemory)
+{
+    BenchEngine b;
+    if (!b.ok) return state.SkipWithError("load failed");
+    PainterModel& m = b.e.model;
+    auto save = [&] {
+        if (!fromMemory) return saveModelFiles(m, m.backupTriangleFile.c_str(), m.backupPointsFile.c_str());
+        return bool(replaceFile(m.backupTriangleFile, m.triangles, b.triangleBytes(), {.sync = true})) &&
+               bool(replaceFile(m.backupPointsFile, m.points, b.pointBytes(), {.sync = true}));
+    };
+    for (auto _ : state)
+        if (!save()) return state.SkipWithError("save failed");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.triangleBytes() + b.pointBytes()));
+}
+void BM_SaveBackupPair(benchmark::State& state) { saveBackup(state, false); }
+void BM_SaveBackupPair_fromMemory(benchmark::State& state) { saveBackup(state, true); }
+BENCHMARK(BM_SaveBackupPair)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveBackupPair_fromMemory)->Unit(benchmark::kMillisecond);
 
 }  // namespace
