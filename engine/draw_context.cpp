@@ -18,6 +18,13 @@ PerspectivePens MakePens(const SystemPens& p)
     return pens;
 }
 
+PerspectivePens MakePrintPens(const SystemPens& p)
+{
+    PerspectivePens pens = MakePens(p);
+    pens.breakline = solidPen(colourFromSetting(p.breakline), 1);
+    return pens;
+}
+
 EdgeMasks ModelEdgeMasks(const DisplaySwitches& sw)
 {
     EdgeMasks m;

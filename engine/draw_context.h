@@ -17,6 +17,8 @@ struct PerspectivePens {
 };
 // The seven perspective pens from the system pen colours (red in the low byte).
 PerspectivePens MakePens(const SystemPens& p);
+// The printer's: the same but for the breakline, 1 pixel wide as the other edges of the page.
+PerspectivePens MakePrintPens(const SystemPens& p);
 Colour colourFromSetting(unsigned rgbLowRed);
 
 // [SECTION] Edge masks

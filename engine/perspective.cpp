@@ -191,7 +191,8 @@ void drawRange(DrawContext& ctx, int first, int last)
 }  // namespace
 
 void DrawAll(Surface& surface, const ModelStore& store, const ViewState& view, const ViewSettings& settings,
-             const Palette& pal, const FurnitureDrawOptions* furniture, int nFurniture, DrawScratch* scratch)
+             const Palette& pal, const FurnitureDrawOptions* furniture, int nFurniture, DrawScratch* scratch,
+             const PerspectivePens* pens)
 {
     const int n = std::min(view.nVisible, storeViewTriangleCount(store));
     if (n < 1 || surface.width < 1 || surface.height < 1) return;
@@ -234,6 +235,10 @@ void DrawAll(Surface& surface, const ModelStore& store, const ViewState& view, c
         }
         DrawContext ctx{target, store, view, settings};
         InitDrawContext(ctx, pal);
+        if (pens) {
+            ctx.pens = *pens;
+            ctx.current = ctx.pens.edge;
+        }
         ctx.furniture = furniture;
         ctx.nFurniture = furniture ? nFurniture : 0;
         ctx.gridMet = gridMet;

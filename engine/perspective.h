@@ -34,10 +34,11 @@ struct DrawScratch {
 // outside them is an object that is not shown). Large views are drawn in parts on several
 // threads, each part into its own layer, and the layers laid over the picture in drawing order:
 // the picture is the same pixel for pixel as one drawn on one thread. With a scratch kept
-// between passes, the parts are cut where the last pass's work divided evenly.
+// between passes, the parts are cut where the last pass's work divided evenly. `pens`: the pen
+// set drawn with, null for the screen's (MakePens of the settings).
 void DrawAll(Surface& surface, const ModelStore& store, const ViewState& view, const ViewSettings& settings,
              const Palette& pal, const FurnitureDrawOptions* furniture = nullptr, int nFurniture = 0,
-             DrawScratch* scratch = nullptr);
+             DrawScratch* scratch = nullptr, const PerspectivePens* pens = nullptr);
 // Fills one view triangle and draws its marked edges and feature lines (draw_context.h has the
 // context, the clipping and the edge drawing).
 void DrawTriangle(DrawContext& ctx, const ViewTriangle& t);

@@ -85,7 +85,9 @@ bool drawPerspectivePage(Surface& page, int hs, int vs, PerspectivePrint& p, Pri
     MakeView(p.store, p.settings.camera, view);
     view.semiWidth = 0.5 * printWidth;
     view.semiHeight = 0.5 * printHeight;
-    DrawAll(picture, p.store, view, p.settings, p.palette, p.furniture, p.nFurniture);
+    // the page's own pens: a breakline 2 pixels wide on the screen is 1 on paper
+    const PerspectivePens printPens = MakePrintPens(p.settings.pens);
+    DrawAll(picture, p.store, view, p.settings, p.palette, p.furniture, p.nFurniture, nullptr, &printPens);
     view.semiWidth = semiWidth;
     view.semiHeight = semiHeight;
 

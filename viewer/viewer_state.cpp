@@ -81,6 +81,29 @@ void recomputeColours(ViewerState& v)
     ComputeShading(v.store, v.settings, v.palette);
 }
 
+namespace {
+void applyStateViewDefaults(ViewerState& v)
+{
+    v.panels.planShown = true;
+    v.plan.showTrail = true;
+    v.print = PrintFlags{};
+    v.flightRecords.clear();
+    v.motion.playedFrame = 0;
+}
+}  // namespace
+
+void applyViewerViewDefaults(ViewerState& v)
+{
+    applyViewDefaults(v.settings, v.store);
+    applyStateViewDefaults(v);
+}
+
+void applyViewerDisplayDefaults(ViewerState& v)
+{
+    applyDisplayDefaults(v.settings, v.store);
+    applyStateViewDefaults(v);
+}
+
 double processSeconds()
 {
     using namespace std::chrono;

@@ -6,6 +6,7 @@
 //   Record   ViewerState
 //   Loading  viewParts, ViewerFiles, loadViewerModel, deriveJobFromTriangleFile, parameterFilePath
 //   Colours  recomputeColours
+//   Defaults applyViewerViewDefaults, applyViewerDisplayDefaults
 #pragma once
 
 #include <cstdint>
@@ -104,6 +105,7 @@ struct ViewerState {
     PrintFlags print;
     FurnitureTable furniture;
     int currentFurniture = 0;  // the object the Furniture panel shows
+    std::string unwritableParameterFile;  // the parameter file last found unwritable, said once
 
     // the legend's statistics
     ModelStatistics statistics;
@@ -173,6 +175,12 @@ struct ViewerFiles {
 bool loadViewerModel(ViewerState& v, const std::string& path, const ViewerFiles& files);
 // Legend statistics (when not computed), base colours and shading for the current palette.
 void recomputeColours(ViewerState& v);
+// The view's start values with what the state keeps beside the settings: the plan shown, the
+// trail on, the three print flags on, the recorded flight empty and the played frame 0, so
+// nothing of the last job carries into a file that does not set it.
+void applyViewerViewDefaults(ViewerState& v);
+// The display's start values, then the same.
+void applyViewerDisplayDefaults(ViewerState& v);
 // The objects' drawing options for the perspective and the plan, after the list changed.
 void syncFurnitureOptions(ViewerState& v);
 // Seconds of the process clock since `v.startSeconds` was taken.

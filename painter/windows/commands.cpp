@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int STR_POINTS_FILE_TITLE = 452;
+constexpr int STR_POINTS_FILE_TITLE = 1916;  // its own title: 452 holds a line break
 constexpr int STR_PARAMETERS_LOAD_TITLE = 465;
 constexpr int STR_PARAMETERS_SAVE_TITLE = 466;
 constexpr int STR_TRIANGLE_FILE_TITLE = 467;
@@ -174,10 +174,11 @@ void resetPositionsCommand(PainterState& p, int)
     writeWindowPosition("AxisPos", WindowRect{0, 0, 0, 0});
     static const char* const names[] = {"DepthCtlPos", "DepthTablePos", "AreaTablePos", "VolumeTablePos",
                                         "LayerNamesPos", "SmallPlanPos"};
-    long corner = 10;
+    // one value for left and top, 10 to 60, right and bottom 0: places the reader refuses
+    int corner = 10;
     for (const char* n : names) {
-        writeWindowPosition(n, WindowRect{int(corner), int(corner + 10), 0, 0});
-        corner += 20;
+        writeWindowPosition(n, WindowRect{corner, corner, 0, 0});
+        corner += 10;
     }
     resetPanelPositions(p);
     hideSmallPlan(p);

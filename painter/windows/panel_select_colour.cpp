@@ -44,14 +44,14 @@ void command(PainterState& p, int id)
     PainterView& v = p.engine.view;
     switch (id) {
     case SELECT_OK:
-        readSelectColour(p);
+        if (!readSelectColour(p)) break;
         refreshViewing(p);
         hide(p);
         v.repaintPending = true;
         break;
     case SELECT_APPLY:
+        if (!readSelectColour(p)) break;
         p.settings.parametersChanged = true;
-        readSelectColour(p);
         layerChanged(p);
         p.copyPending = true;
         requestRedraw(v);
@@ -120,13 +120,18 @@ void refreshSelectColour(PainterState& p)
     invalidatePanel(panel);
 }
 
-void readSelectColour(PainterState& p)
+bool readSelectColour(PainterState& p)
 {
     Panel* panel = p.panels[PANEL_SELECT_COLOUR];
-    if (!panel) return;
+    if (!panel) return true;
     bool ok = false;
     long typed = controlInt(panel, SELECT_LAYER_EDIT, &ok);
-    int L = ok ? layerInRange(typed) : 0;
+    // a number out of range would have renamed whatever layer it was cut to
+    if (!ok || typed < 0 || typed > 255) {
+        showError("The layer must be a number from 0 to 255, not \"%s\"", controlText(panel, SELECT_LAYER_EDIT).c_str());
+        return false;
+    }
+    int L = int(typed);
     selectLayer(p, L, 0, false);
     std::string name = cutLayerName(controlText(panel, SELECT_NAME_EDIT));
     LayerRegion& region = p.regions.layers[L];
@@ -135,6 +140,7 @@ void readSelectColour(PainterState& p)
         // a new name is kept in the layer file, as one typed in the layer names panel
         p.settings.layerNamesChanged = true;
     }
+    return true;
 }
 
 PanelEvents selectColourEvents(PainterState& p)

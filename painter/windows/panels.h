@@ -46,7 +46,7 @@ void setPanelShown(PainterState& p, PanelId id, bool shown);
 // ---- Colour selection (SelectColour) ----------------------------------------------------
 
 void refreshSelectColour(PainterState& p);
-void readSelectColour(PainterState& p);
+bool readSelectColour(PainterState& p);  // false after its message: the layer typed is not 0..255
 PanelEvents selectColourEvents(PainterState& p);
 
 // ---- Display options (Viewing) ---------------------------------------------------------

@@ -174,7 +174,7 @@ void exportVolumeTable(PainterState& p, TopWindow* owner)
     FileDialogRequest r;
     r.owner = owner;
     r.save = true;
-    r.title = moduleString(466);
+    r.title = moduleString(1915);  // its own title, not the parameter file's
     r.filters = {{"Comma Separated Values Files (*.csv)", "*.csv"}, {"Allfiles", "*.*"}};
     r.initialName = joinPath(p.jobPath, p.jobName + ".csv");
     r.flags = OverwritePrompt | PathMustExist;

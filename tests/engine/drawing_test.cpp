@@ -32,13 +32,13 @@ struct Picture : testing::Test {
         resizeSurface(surface, 24, 16);
     }
     // view, then view triangle i filled with fills[i] (the last for the rest): 30 pale cyan, 35 blue
-    std::string draw(std::vector<int> fills = {30})
+    std::string draw(std::vector<int> fills = {30}, const PerspectivePens* pens = nullptr)
     {
         MakeView(store, s.camera, view);
         for (int i = 0; i < store.nViewTriangles; ++i)
             store.vTriangles[i].colour = uint8_t(fills[std::min(size_t(i), fills.size() - 1)]);
         fillSurface(surface, pal.entry[BACKGROUND_INDEX]);
-        DrawAll(surface, store, view, s, pal, furniture.data(), int(furniture.size()));
+        DrawAll(surface, store, view, s, pal, furniture.data(), int(furniture.size()), nullptr, pens);
         PerspectivePens p = MakePens(s.pens);
         auto rows = pictureText(surface, {{pal.entry[BACKGROUND_INDEX], '.'},
                                           {pal.entry[30], '#'},
@@ -124,6 +124,35 @@ TEST_F(EdgePicture, EdgeSwitchDrawsBreaklinesInTheirPenAndTheRestInTheEdgePen)
 ...ebbbb#############e..
 ...ebbbeeeeeeeeeeeeeee..
 ...bb...................
+)");
+}
+
+// the page printed the screen's 2-pixel breaklines
+TEST_F(EdgePicture, PrintPensDrawBreaklinesOnePixelWide)
+{
+    s.show.edge = true;
+    const PerspectivePens print = MakePrintPens(s.pens);
+    EXPECT_EQ(print.breakline.width, 1);
+    EXPECT_EQ(print.stream.width, 2);
+    EXPECT_EQ(print.ridge.width, 2);
+    EXPECT_EQ(print.edge.width, 1);
+    EXPECT_EQ(draw({30}, &print), R"(
+........................
+........................
+...eeeeeeeeeeeeeeeeeee..
+...e###############bbe..
+...e##############b##e..
+...e############bb###e..
+...e###########b#####e..
+...e#########bb######e..
+...e########b########e..
+...e######bb#########e..
+...e#####b###########e..
+...e###bb############e..
+...e##b##############e..
+...ebb###############e..
+...eeeeeeeeeeeeeeeeeee..
+........................
 )");
 }
 

@@ -4,6 +4,7 @@
 // and its strings.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -237,6 +238,40 @@ TEST(PainterModuleTexts, GermanAndChineseAreTranslatedOthersEnglish)
         EXPECT_EQ(findMenuItem(*findMenu(m.resources, "TRAMBSMENU"), 219)->keyText, "^Z");
         freeModule(m);
     }
+}
+
+// "Target:" of the Layer Names panel stayed English in both translations: every text of the
+// templates and menus is translated where the module translates them at all.
+TEST(PainterModuleTexts, TranslatedModulesTranslateEveryTemplateText)
+{
+    // the same word in both languages
+    const std::set<std::string> same = {"OK", "Bahasa"}, sameInGerman = {"Name", "Name:", "Plan"};
+    std::string module;
+    auto isWord = [&](const std::string& t) {
+        int letters = 0;
+        for (unsigned char c : t) letters += isalpha(c) ? 1 : 0;
+        return letters >= 2 && !same.count(t) && !(module == "tramb_ger" && sameInGerman.count(t));
+    };
+    LanguageModule eng;
+    std::string error;
+    ASSERT_TRUE(loadModuleFile("tramb_eng.so", "Tramb_Lan", eng, error)) << error;
+    for (const char* name : {"tramb_ger", "tramb_cht"}) {
+        SCOPED_TRACE(name);
+        module = name;
+        LanguageModule m;
+        ASSERT_TRUE(loadModuleFile(std::string(name) + ".so", "Tramb_Lan", m, error)) << error;
+        for (const DialogTemplate& d : eng.resources.dialogs) {
+            const DialogTemplate* t = findDialog(m.resources, d.name);
+            ASSERT_NE(t, nullptr) << d.name;
+            if (isWord(d.caption)) EXPECT_NE(t->caption, d.caption) << d.name;
+            ASSERT_EQ(t->controls.size(), d.controls.size()) << d.name;
+            for (size_t i = 0; i < d.controls.size(); ++i)
+                if (isWord(d.controls[i].text))
+                    EXPECT_NE(t->controls[i].text, d.controls[i].text) << d.name << " control " << d.controls[i].id;
+        }
+        freeModule(m);
+    }
+    freeModule(eng);
 }
 
 }  // namespace

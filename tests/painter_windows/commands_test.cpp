@@ -31,6 +31,11 @@ TEST_F(PainterWindow, SaveAsTakesTwoNamesWithTheirLetters)
     EXPECT_TRUE(std::filesystem::exists(dir.file("copy.ut1")));
     EXPECT_TRUE(std::filesystem::exists(dir.file("copy.up1")));
     EXPECT_EQ(dir.read("copy.up1"), dir.read("hill.up1"));
+    // each dialog its own one-line title
+    std::vector<std::string> titles;
+    for (const RecordedDialog& d : recordedDialogs())
+        if (d.kind == DialogKind::SaveFile) titles.push_back(d.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Corvanis: Triangle file name", "Corvanis: Points file name"}));
     // a cancelled second dialog writes nothing
     scriptDialogAnswers({DialogAnswer{true, dir.file("other.ut1")}, DialogAnswer{false}});
     sendCommand(w, 183);
@@ -90,7 +95,9 @@ TEST_F(PainterWindow, ResetPanelPositionsWritesTheRefusedRectangles)
     p.engine.view.options.triangleEdges = false;
     sendCommand(w, 207);
     std::string settings = dir.read("config/Orvel Software/registry.ini");
-    for (const char* v : {"AxisPos=\"0,0,0,0\"", "DepthCtlPos=\"10,20,0,0\"", "SmallPlanPos=\"110,120,0,0\""})
+    for (const char* v : {"AxisPos=\"0,0,0,0\"", "DepthCtlPos=\"10,10,0,0\"", "DepthTablePos=\"20,20,0,0\"",
+                          "AreaTablePos=\"30,30,0,0\"", "VolumeTablePos=\"40,40,0,0\"", "LayerNamesPos=\"50,50,0,0\"",
+                          "SmallPlanPos=\"60,60,0,0\""})
         EXPECT_NE(settings.find(v), std::string::npos) << v;
     EXPECT_FALSE(p.panelShown[PANEL_LEGEND]);
     EXPECT_TRUE(p.panelShown[PANEL_PALETTE_STRIP]);

@@ -54,7 +54,7 @@ TEST_F(PainterWindows, SelectColourShowsTheStateAndApplyReadsTypedLayers)
     struct Case {
         const char* typed;
         int layer;
-    } cases[] = {{"17", 17}, {"300", 0}, {"-1", 0}, {"abc", 0}, {"255", 255}, {"0", 0}};
+    } cases[] = {{"17", 17}, {"255", 255}, {"0", 0}};  // numbers outside the table: the next test
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         p.settings.parametersChanged = false;
@@ -80,6 +80,30 @@ TEST_F(PainterWindows, SelectColourNameIsKeptForTheLayerFileAndOkHides)
     EXPECT_TRUE(p.settings.layerNamesChanged);
     EXPECT_FALSE(p.panelShown[PANEL_SELECT_COLOUR]);
     EXPECT_FALSE(panelVisible(s));
+}
+
+// 300 used to rename layer 0 (or the layer last shown) with the name in the panel
+TEST_F(PainterWindows, SelectColourRefusesALayerOutsideTheTable)
+{
+    show(PANEL_SELECT_COLOUR);
+    Panel* s = panel(PANEL_SELECT_COLOUR);
+    for (const char* typed : {"300", "-1", "x"}) {
+        SCOPED_TRACE(typed);
+        p.engine.palette.currentLayer = 7;
+        refreshSelectColour(p);
+        std::vector<std::string> names;
+        for (const LayerRegion& g : p.regions.layers) names.push_back(g.name);
+        typeIntoControl(s, 130, typed);
+        typeIntoControl(s, 146, "shown before");
+        p.settings.layerNamesChanged = false;
+        clearRecordedMessages();
+        for (int button : {121, 120}) ASSERT_TRUE(clickControl(s, button));  // Apply, OK
+        for (int L = 0; L < 256; ++L) EXPECT_EQ(p.regions.layers[L].name, names[size_t(L)]) << L;
+        EXPECT_FALSE(p.settings.layerNamesChanged);
+        EXPECT_EQ(p.engine.palette.currentLayer, 7);
+        EXPECT_EQ(recordedMessages().size(), 2u);
+        EXPECT_TRUE(p.panelShown[PANEL_SELECT_COLOUR]);  // OK refused stays open
+    }
 }
 
 TEST_F(PainterWindows, SelectColourToolButtonsAndLayerSteps)

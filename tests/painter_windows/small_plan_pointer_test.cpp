@@ -221,6 +221,8 @@ TEST_F(PainterWindows, ExportWritesTheBatchRowsAndStartsTheEditorOnThatFile)
     writeVolumeTableText(p);
     ASSERT_FALSE(recordedDialogs().empty());
     EXPECT_EQ(recordedDialogs().back().text, dir.file("hill.csv"));  // the job's name proposed
+    EXPECT_EQ(recordedDialogs().back().title, "Corvanis: Volume table file name(Save)");  // not the parameters'
+
     EXPECT_TRUE(p.tableWritten);
     EXPECT_EQ(p.tableFile, name);
     EXPECT_TRUE(menuItemEnabled(p.mainWindow, MENU_OPEN_TABLE));

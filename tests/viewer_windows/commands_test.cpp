@@ -4,6 +4,7 @@
 #include "tests/viewer_windows/windows_fixture.h"
 
 #include <cmath>
+#include <filesystem>
 #include <regex>
 #include <set>
 
@@ -133,6 +134,53 @@ TEST_F(ViewerWindows, OpenLoadsTheChosenTextModelItselfAndClearsTheTrail)
     EXPECT_NE(windowTitle(v->mainWindow).find("- dale.cm1 [108 points"), std::string::npos);
     // the old job's parameters were written before the new one came
     EXPECT_FALSE(work.read("hill.uh1").empty());
+}
+
+// what one job's file turned off carried into the next job whose file does not say
+TEST_F(ViewerWindows, OpenGetParametersAndLanguageStartFromTheViewDefaults)
+{
+    makeModel();
+    makeModel("dale.ut1", 12, 9);  // a job without a parameter file of its own
+    ASSERT_TRUE(start("hill.ut1"));
+    work.write("plain.uh1", "<?xml version=\"1.0\" ?>\n<orvel_scenor_parameter>\n</orvel_scenor_parameter>\n");
+    struct Row {
+        const char* name;
+        int command;
+        std::string answer;
+    };
+    const Row rows[] = {{"get parameters", 1043, work.file("plain.uh1")},
+                        {"open", 1152, work.file("dale.ut1")},
+                        {"language", 3000, ""}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        v->print = {false, false, false};
+        v->plan.showTrail = false;
+        v->flightRecords.resize(3);
+        v->motion.playedFrame = 2;
+        if (!r.answer.empty()) scriptDialogAnswers({DialogAnswer{true, r.answer}});
+        command(r.command);
+        EXPECT_TRUE(v->print.title && v->print.logo && v->print.userLogo);
+        EXPECT_TRUE(v->plan.showTrail);
+        EXPECT_TRUE(v->flightRecords.empty());
+        EXPECT_EQ(v->motion.playedFrame, 0);
+    }
+}
+
+// the parameter file that could not be written was lost without a word
+TEST_F(ViewerWindows, AnUnwritableParameterFileIsSaidOnce)
+{
+    makeModel();
+    ASSERT_TRUE(start("hill.ut1"));
+    std::filesystem::remove(work.file("hill.uh1"));
+    std::filesystem::create_directory(work.file("hill.uh1"));  // in the way of the file
+    clearRecordedMessages();
+    EXPECT_FALSE(writeJobParameterFile(*v));
+    EXPECT_FALSE(writeJobParameterFile(*v));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_NE(messages()[0].find("Cannot write the parameter file <"), std::string::npos) << messages()[0];
+    std::filesystem::remove(work.file("hill.uh1"));
+    EXPECT_TRUE(writeJobParameterFile(*v));
+    EXPECT_EQ(messages().size(), 1u);
 }
 
 TEST_F(ViewerWindows, FeatureTogglesFlipTheirSwitch)

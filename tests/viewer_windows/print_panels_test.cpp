@@ -106,6 +106,18 @@ TEST_F(ViewerWindows, LegendPanelPaletteButtonsAndApply)
     EXPECT_EQ(v->settings.colourDensity, 0.1);  // a density of 0 is applied as 0.1
     EXPECT_EQ(v->legendTitle, "Hill legend");
     EXPECT_TRUE(panelVisible(p));
+
+    // Apply shows the panels switched on and refills the Parameters panel
+    command(1022);
+    Panel* parameters = viewerPanel(*v, ViewerPanel::Parameters);
+    ASSERT_NE(parameters, nullptr);
+    ASSERT_TRUE(typeIntoControl(parameters, 127, "777"));  // typed, not applied
+    v->panels.layersShown = true;
+    ASSERT_TRUE(clickControl(p, 394));
+    settle();
+    EXPECT_NE(controlText(parameters, 127), "777");
+    EXPECT_TRUE(panelVisible(viewerPanel(*v, ViewerPanel::Layers)));
+    EXPECT_TRUE(panelVisible(p));
     ASSERT_TRUE(clickControl(p, 291));  // OK hides it
     EXPECT_FALSE(panelVisible(p));
     EXPECT_FALSE(v->panels.legendShown);

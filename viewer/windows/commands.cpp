@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 #include "platform/core/messages.h"
@@ -124,7 +125,7 @@ void openModel(ViewerState& v, int)
         traceLog("\n read <");
         traceLog(params.c_str());
         traceLog(">\n");
-        applyViewDefaults(v.settings, v.store);
+        applyViewerViewDefaults(v);
         ParameterFileTarget t = parameterTarget(v);
         dropFurnitureTriangles(v.store);  // the file's objects release their arrays
         readParameterFile(params, v.job.libraryPath, t);
@@ -210,7 +211,7 @@ void getParameters(ViewerState& v, int id)
     bool library = id == VC_GET_FURNITURE_LIBRARY;
     std::string chosen;
     if (chooseToRead(v, library ? libraryFile(v) : jobFile(v, "uh"), kUhFilter, 2007, chosen)) {
-        applyViewDefaults(v.settings, v.store);
+        applyViewerViewDefaults(v);
         ParameterFileTarget t = parameterTarget(v);
         dropFurnitureTriangles(v.store);  // the file's objects release their arrays
         readParameterFile(chosen, v.job.libraryPath, t);
@@ -341,9 +342,8 @@ void toggleFeature(ViewerState& v, int id)
 
 void displayDefaults(ViewerState& v, int)
 {
-    applyDisplayDefaults(v.settings, v.store);
-    v.plan.showTrail = true;
     v.panels = PanelFlags{};
+    applyViewerDisplayDefaults(v);
     for (ViewerPanel p : {ViewerPanel::Layers, ViewerPanel::Driving, ViewerPanel::LightSource}) refreshPanel(v, p);
     placePanels(v);
     recomputeColours(v);
@@ -375,7 +375,7 @@ void languageCommand(ViewerState& v, int id)
     int index = viewerLanguageOfCommand(id);
     if (index < 0 || !loadViewerLanguage(v.language, index, LanguageLoad::Command)) return;
     createPanels(v);
-    applyViewDefaults(v.settings, v.store);
+    applyViewerViewDefaults(v);
     recomputeColours(v);
     updateAllMenuStates(v);
     relayout(v);
@@ -555,7 +555,18 @@ bool writeJobParameterFile(ViewerState& v)
     std::string path = parameterFilePath(v.job);
     if (path.empty()) return false;
     ParameterFileTarget t = parameterTarget(v);
-    return writeParameterFile(path, t);
+    errno = 0;
+    if (writeParameterFile(path, t)) {
+        v.unwritableParameterFile.clear();
+        return true;
+    }
+    // said once per file: it is written on every panel change and model switch
+    if (v.unwritableParameterFile != path) {
+        int e = errno;
+        showError("Cannot write the parameter file <%s>: %s", path.c_str(), e ? strerror(e) : "write failed");
+        v.unwritableParameterFile = path;
+    }
+    return false;
 }
 
 bool hasRunExtension(const std::string& name, const char* letters)

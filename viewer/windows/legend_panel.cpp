@@ -66,7 +66,10 @@ void apply(ViewerState& v)
         const std::string density = controlText(p, LEGEND_DENSITY);
         v.settings.colourDensity = ClampColourDensity(strtod(density.c_str(), nullptr));
     }
+    showPanels(v);  // the panels switched on, this one kept in view
+    if (Panel* p = panel(v)) showPanel(p, true);
     recolour(v);
+    refreshPanel(v, ViewerPanel::Parameters);
 }
 
 // The pen file chosen and read, its colours recolouring the views; cancelled or unreadable, the

@@ -136,8 +136,7 @@ bool createMainWindow(ViewerState& v)
     v.mainWindow = w;
 
     // creation handler: display defaults, where the plan window goes, the language again
-    applyDisplayDefaults(v.settings, v.store);
-    v.plan.showTrail = true;
+    applyViewerDisplayDefaults(v);
     v.mainRectFound = readPlacement("Pos_PlanWindow", v.mainWindowRect);
     v.store.baseColoursComputed = v.store.shadingComputed = v.store.statisticsComputed = false;
     v.motion.driving = v.motion.furnitureFlying = false;
