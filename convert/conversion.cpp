@@ -139,14 +139,8 @@ bool readPointSource(const std::string& path, const ConvertOptions& options, con
 std::string extent(const TerrainModel& m)
 {
     if (m.points.empty()) return "none";
-    double lo[3] = {m.points[0].x, m.points[0].y, m.points[0].z}, hi[3] = {lo[0], lo[1], lo[2]};
-    for (const auto& p : m.points) {
-        double v[3] = {p.x, p.y, p.z};
-        for (int k = 0; k < 3; ++k) {
-            lo[k] = std::min(lo[k], v[k]);
-            hi[k] = std::max(hi[k], v[k]);
-        }
-    }
+    double lo[3], hi[3];
+    modelExtent(m, lo, hi);
     char t[300];
     snprintf(t, sizeof t, "east %.3f .. %.3f, north %.3f .. %.3f, level %.3f .. %.3f", lo[0], hi[0], lo[1], hi[1],
              lo[2], hi[2]);

@@ -26,13 +26,9 @@ bool writeGeoTiff(const TerrainModel& m, const std::string& path, double cell, s
         error = path + ": the model has no triangle";
         return false;
     }
-    double minX = m.points[0].x, maxX = minX, minY = m.points[0].y, maxY = minY;
-    for (const auto& p : m.points) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
+    double low[3], high[3];
+    modelExtent(m, low, high);
+    const double minX = low[0], maxX = high[0], minY = low[1], maxY = high[1];
     if (!(cell > 0)) cell = std::max(1e-3, std::sqrt((maxX - minX) * (maxY - minY) / double(m.points.size())));
     // cells on whole multiples of the cell size, so grids of one job line up
     double x0 = std::floor(minX / cell) * cell, y1 = std::ceil(maxY / cell) * cell;

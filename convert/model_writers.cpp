@@ -14,18 +14,11 @@
 
 void modelOffset(const TerrainModel& m, double& east, double& north)
 {
-    east = north = 0;
-    if (m.points.empty()) return;
-    double minX = m.points[0].x, maxX = minX, minY = m.points[0].y, maxY = minY;
-    for (const auto& p : m.points) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
+    double low[3], high[3];
+    modelExtent(m, low, high);
     // whole units, so the relative coordinates add back exactly
-    east = std::round((minX + maxX) / 2);
-    north = std::round((minY + maxY) / 2);
+    east = std::round((low[0] + high[0]) / 2);
+    north = std::round((low[1] + high[1]) / 2);
 }
 
 namespace {
@@ -64,6 +57,16 @@ struct TextOut {
         return ok;
     }
 };
+
+// "offset EAST NORTH 0": what the mesh readers add back to the relative vertices
+void putOffset(TextOut& o, double east, double north)
+{
+    o.put("offset ");
+    o.number(east);
+    o.put(" ");
+    o.number(north);
+    o.put(" 0\n");
+}
 
 bool finish(FileSetWriter& w, bool ok, std::string& error)
 {
@@ -210,11 +213,8 @@ bool writeObj(const TerrainModel& m, const std::string& path, std::string& error
     modelOffset(m, oe, on);
     FileSetWriter w;
     TextOut o(w, beginFile(w, path));
-    o.put("# terrain model: x east, y north, z level in metres, relative to the offset\n# offset ");
-    o.number(oe);
-    o.put(" ");
-    o.number(on);
-    o.put(" 0\n");
+    o.put("# terrain model: x east, y north, z level in metres, relative to the offset\n# ");
+    putOffset(o, oe, on);
     for (const auto& p : m.points) {
         o.put("v ");
         o.number(p.x - oe);
@@ -243,11 +243,9 @@ bool writePly(const TerrainModel& m, const std::string& path, std::string& error
     int fd = beginFile(w, path);
     TextOut o(w, fd);
     o.put("ply\nformat binary_little_endian 1.0\ncomment terrain model: x east, y north, z level in metres\n"
-          "comment offset ");
-    o.number(oe);
-    o.put(" ");
-    o.number(on);
-    o.put(" 0\nelement vertex ");
+          "comment ");
+    putOffset(o, oe, on);
+    o.put("element vertex ");
     o.integer((long long)m.points.size());
     o.put("\nproperty double x\nproperty double y\nproperty double z\nelement face ");
     o.integer((long long)m.triangles.size());

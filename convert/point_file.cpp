@@ -159,7 +159,7 @@ void openTable(const uint8_t* data, size_t size, int numericColumnsNeeded, TextT
 bool readField(const std::string& name, const Line& l, const std::vector<std::string>& fields, int index,
                const char* what, bool commaDecimal, double& value, std::string& error)
 {
-    if (index >= int(fields.size())) {
+    if (index < 0 || index >= int(fields.size())) {
         error = where(name, l.number) + std::to_string(fields.size()) + " fields, no " + what + " (field " +
                 std::to_string(index + 1) + ")";
         return false;
@@ -216,14 +216,17 @@ bool parsePointText(const std::string& name, const uint8_t* data, size_t size, c
     std::vector<PointColumn> order = columns;
     if (order.empty() && !t.header.empty()) {
         std::vector<PointColumn> named;
-        int found = 0;
+        int east = 0, north = 0, level = 0;
         for (const auto& h : t.header) {
             PointColumn c = PointColumn::Skip;
             columnByName(h, c);
-            found += c == PointColumn::East || c == PointColumn::North || c == PointColumn::Level;
+            east += c == PointColumn::East;
+            north += c == PointColumn::North;
+            level += c == PointColumn::Level;
             named.push_back(c);
         }
-        if (found == 3) order = named;
+        // a header naming each coordinate once gives the order; anything else is not trusted
+        if (east == 1 && north == 1 && level == 1) order = named;
     }
     if (order.empty()) order = {PointColumn::East, PointColumn::North, PointColumn::Level, PointColumn::Code};
     int east = -1, north = -1, level = -1, code = -1;

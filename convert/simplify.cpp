@@ -18,7 +18,13 @@ struct FaceState {
     bool passed = false;  // every cell centre inside is within the bound
     bool hole = false;    // covers a cell without value that no valid centre can split
     int64_t corners[3] = {-1, -1, -1};  // the face the verdict is for: a flip reuses the face
+    int64_t worstCell = -1;             // the centre to insert next, while the face stands
+    double worstError = 0;              // its distance from the face (infinite over a hole)
 };
+
+// Each round takes the candidates within this share of the round's largest error: close to
+// one-at-a-time greedy insertion (and its triangle count) at a fraction of its rounds.
+constexpr double ROUND_SHARE = 0.9;
 using Vb = CGAL::Triangulation_vertex_base_with_info_2<int64_t, K>;
 using Fb = CGAL::Triangulation_face_base_with_info_2<FaceState, K>;
 using Tds = CGAL::Triangulation_data_structure_2<Vb, Fb>;
@@ -35,13 +41,16 @@ bool simplifyGrid(ElevationGrid& g, double maxError, TerrainModel& m, std::strin
     double sy = H > 1 ? std::hypot(g.x[size_t(W)] - g.x[0], g.y[size_t(W)] - g.y[0]) : 1;
     if (!(sx > 0) || !(sy > 0)) sx = sy = 1;
     DT dt;
-    // every point on the edge of the data, so holes and the true outline stay as they are
+    // every point beside a cell without value, so holes and the true outline stay as they are;
+    // along the grid's own border the corners do, the rest come in as the bound needs them
+    auto missing = [&](int c, int r) { return c >= 0 && r >= 0 && c < W && r < H && std::isnan(g.z[size_t(r) * W + c]); };
     std::vector<std::pair<K::Point_2, int64_t>> start;
     for (int r = 0; r < H; ++r)
         for (int c = 0; c < W; ++c) {
             if (!valid(c, r)) continue;
-            bool edge = !valid(c - 1, r) || !valid(c + 1, r) || !valid(c, r - 1) || !valid(c, r + 1) ||
-                        !valid(c - 1, r - 1) || !valid(c + 1, r + 1) || !valid(c - 1, r + 1) || !valid(c + 1, r - 1);
+            bool corner = (c == 0 || c == W - 1) && (r == 0 || r == H - 1);
+            bool edge = corner || missing(c - 1, r) || missing(c + 1, r) || missing(c, r - 1) || missing(c, r + 1) ||
+                        missing(c - 1, r - 1) || missing(c + 1, r + 1) || missing(c - 1, r + 1) || missing(c + 1, r - 1);
             if (edge) start.push_back({K::Point_2(c * sx, r * sy), int64_t(r) * W + c});
         }
     dt.insert(start.begin(), start.end());
@@ -50,14 +59,22 @@ bool simplifyGrid(ElevationGrid& g, double maxError, TerrainModel& m, std::strin
         error = "the grid has too few values for a triangle";
         return false;
     }
+    std::vector<std::pair<double, int64_t>> candidates;  // error, cell
     for (;;) {
-        std::vector<std::pair<K::Point_2, int64_t>> worst;
+        candidates.clear();
+        double roundMax = 0;
         for (auto f = dt.finite_faces_begin(); f != dt.finite_faces_end(); ++f) {
             FaceState& s = f->info();
             bool same = true;
             for (int i = 0; i < 3; ++i) same = same && s.corners[i] == f->vertex(i)->info();
-            if (!same) s = FaceState{false, false, {f->vertex(0)->info(), f->vertex(1)->info(), f->vertex(2)->info()}};
-            if (s.passed || s.hole) continue;
+            if (same) {  // judged before and unchanged: its candidate stands
+                if (!s.passed && !s.hole) {
+                    candidates.push_back({s.worstError, s.worstCell});
+                    roundMax = std::max(roundMax, s.worstError);
+                }
+                continue;
+            }
+            s = FaceState{false, false, {f->vertex(0)->info(), f->vertex(1)->info(), f->vertex(2)->info()}, -1, 0};
             double px[3], py[3], pz[3];
             for (int i = 0; i < 3; ++i) {
                 int64_t cell = f->vertex(i)->info();
@@ -97,7 +114,10 @@ bool simplifyGrid(ElevationGrid& g, double maxError, TerrainModel& m, std::strin
                     }
                 }
             // a triangle over a hole is split until it holds no valid centre, then dropped
-            if (missing && anyValid >= 0 && worstCell < 0) worstCell = anyValid;
+            if (missing && anyValid >= 0) {
+                worstCell = anyValid;
+                worstError = HUGE_VAL;
+            }
             if (missing && anyValid < 0) {
                 s.hole = true;
                 continue;
@@ -106,13 +126,20 @@ bool simplifyGrid(ElevationGrid& g, double maxError, TerrainModel& m, std::strin
                 s.passed = true;
                 continue;
             }
-            worst.push_back({K::Point_2(double(worstCell % W) * sx, double(worstCell / W) * sy), worstCell});
+            s.worstCell = worstCell;
+            s.worstError = worstError;
+            candidates.push_back({worstError, worstCell});
+            if (std::isfinite(worstError)) roundMax = std::max(roundMax, worstError);
         }
-        if (worst.empty()) break;
-        std::sort(worst.begin(), worst.end(), [](auto& a, auto& b) { return a.second < b.second; });
-        worst.erase(std::unique(worst.begin(), worst.end(), [](auto& a, auto& b) { return a.second == b.second; }),
-                    worst.end());
-        dt.insert(worst.begin(), worst.end());
+        if (candidates.empty()) break;
+        std::vector<std::pair<K::Point_2, int64_t>> insert;
+        const double take = std::max(maxError, roundMax * ROUND_SHARE);
+        for (auto [e, cell] : candidates)
+            if (e >= take) insert.push_back({K::Point_2(double(cell % W) * sx, double(cell / W) * sy), cell});
+        std::sort(insert.begin(), insert.end(), [](auto& a, auto& b) { return a.second < b.second; });
+        insert.erase(std::unique(insert.begin(), insert.end(), [](auto& a, auto& b) { return a.second == b.second; }),
+                     insert.end());
+        dt.insert(insert.begin(), insert.end());
     }
     m.points.clear();
     m.triangles.clear();

@@ -150,3 +150,19 @@ bool fitsTriangleFile(size_t points, size_t triangles)
     return points + 3 <= size_t(std::numeric_limits<int32_t>::max()) &&
            triangles <= size_t(std::numeric_limits<uint32_t>::max()) / 3;
 }
+
+void modelExtent(const TerrainModel& m, double low[3], double high[3])
+{
+    for (int k = 0; k < 3; ++k) low[k] = high[k] = 0;
+    if (m.points.empty()) return;
+    low[0] = high[0] = m.points[0].x;
+    low[1] = high[1] = m.points[0].y;
+    low[2] = high[2] = m.points[0].z;
+    for (const auto& p : m.points) {
+        const double v[3] = {p.x, p.y, p.z};
+        for (int k = 0; k < 3; ++k) {
+            low[k] = std::min(low[k], v[k]);
+            high[k] = std::max(high[k], v[k]);
+        }
+    }
+}

@@ -38,5 +38,8 @@ bool computeNeighbours(TerrainModel& m, std::string& error);
 int64_t flagEdges(TerrainModel& m, const PointTriangles& pt, const std::vector<std::pair<int32_t, int32_t>>& pairs,
                   uint8_t flag);
 
+// The smallest and largest east, north and level of the points (all 0 without points).
+void modelExtent(const TerrainModel& m, double low[3], double high[3]);
+
 // Whether the 32-bit indexes of the files (and the corner look-up) can hold the counts.
 bool fitsTriangleFile(size_t points, size_t triangles);

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include "convert/windows/open_in_window.h"
 #include "painter/command_ids.h"
 #include "painter/language.h"
 #include "painter/painter_settings.h"
@@ -310,11 +311,13 @@ void openCommand(PainterState& p, int)
     r.owner = p.mainWindow;
     r.title = moduleString(STR_TRIANGLE_FILE_TITLE);
     r.filters = triangleFilters();
+    r.filters.insert(r.filters.begin() + 1, FileFilter{kSourceFilterDescription, kSourceFilterPattern});
     r.initialName = joinPath(jobDir, p.settings.referenceJob.job + ".ut" + std::string(1, p.settings.referenceJob.run));
     r.flags = PathMustExist;
     std::string chosen;
     bool opened = false;
-    if (chooseFile(r, chosen)) {
+    // terrain data opens as the job pair it converts into; a failed conversion is as a cancel
+    if (chooseFile(r, chosen) && convertSourceForOpen(p.mainWindow, chosen)) {
         traceLog("open <");
         traceLog(chosen.c_str());
         traceLog("> file\n");

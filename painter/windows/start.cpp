@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "convert/windows/open_in_window.h"
 #include "painter/language.h"
 #include "painter/painter_messages.h"
 #include "painter/painter_settings.h"
@@ -102,7 +103,7 @@ bool openPainterWindows(PainterState& p, int argc, char** argv, int& status)
     // 5, 6: the tool state and the options
     resetToolState(p);
     pushLayerHistory(p.engine.tools, p.engine.tools.selectedSlot, p.engine.palette.currentLayer);
-    p.commandLine = joinCommandLine(argc - 1, argv + 1);
+    p.commandLine = openableCommandLine(argc - 1, argv + 1);  // terrain data opens as its job pair
     const char* rest = painter::parseOptions(p.commandLine.c_str(), p);
     std::string fileArgument = rest;
 

@@ -28,14 +28,17 @@ struct Cell {
     double x, y, z;
 };
 
-// Cell centres with values, north row first, as the test wrote them.
+// Cell centres with values, north row first, as the test wrote them (three decimals) and the
+// GeoTIFF holds them (single floats).
 std::vector<Cell> centres(const std::vector<std::vector<double>>& rows, double x0, double y0, double cell)
 {
     std::vector<Cell> out;
     int H = int(rows.size());
     for (int r = 0; r < H; ++r)
         for (size_t c = 0; c < rows[size_t(r)].size(); ++c)
-            if (rows[size_t(r)][c] != NO) out.push_back({x0 + (c + 0.5) * cell, y0 + (H - r - 0.5) * cell, rows[size_t(r)][c]});
+            if (rows[size_t(r)][c] != NO)
+                out.push_back({x0 + (c + 0.5) * cell, y0 + (H - r - 0.5) * cell,
+                               double(float(std::round(rows[size_t(r)][c] * 1000) / 1000))});
     return out;
 }
 
@@ -53,7 +56,7 @@ TEST(GridConvert, ExactModelHasEveryCellCentreTwoTrianglesPerFullCellAndItsHoles
     for (size_t i = 0; i < want.size(); ++i) {
         EXPECT_DOUBLE_EQ(m.points[i].x, want[i].x);
         EXPECT_DOUBLE_EQ(m.points[i].y, want[i].y);
-        EXPECT_EQ(m.points[i].z, double(float(want[i].z)));  // the GeoTIFF holds single floats
+        EXPECT_EQ(m.points[i].z, want[i].z);
     }
     // full cells: 6 x 5 minus those touching the three missing values
     int full = 0;

@@ -38,6 +38,7 @@ TEST(PointFile, DelimitersHeadersAndColumnOrdersAreFound)
         {"tabs, header in another order", "North\tEast\tLevel\n2\t1\t3\n5\t4\t6\n8\t7\t9\n", "", {1, 2, 3}, 3, ""},
         {"--columns with an id", "P1,20,10,3\nP2,50,40,6\nP3,80,70,9\n", "id,n,e,z", {10, 20, 3}, 3, ""},
         {"comments and blank lines", "# survey\n\n1,2,3\n# more\n4,5,6\n\n7,8,9\n", "", {1, 2, 3}, 3, ""},
+        {"a header naming a column twice is not followed", "e,e,n\n1,2,3\n4,5,6\n7,8,9\n", "", {1, 2, 3}, 3, ""},
         {"quoted fields", "\"x\",\"y\",\"z\"\n\"1\",\"2\",\"3\"\n4,5,6\n7,8,9\n", "", {1, 2, 3}, 3, ""},
     };
     for (const auto& c : cases) {

@@ -332,8 +332,11 @@ for type in application/x-terrain-triangles text/x-terrain-cm-model text/x-terra
   default="$("${xdg_env[@]}" xdg-mime query default "$type" 2>/dev/null || true)"
   [ "$default" = "scenorw.desktop" ] || fail "the default for $type is '$default', not the viewer"
 done
-grep -q '^MimeType=application/x-terrain-triangles;$' "$apps/tramb.desktop" ||
+# (and for the terrain data it converts on open, but not for the text models it cannot read)
+grep -q '^MimeType=application/x-terrain-triangles;' "$apps/tramb.desktop" ||
   fail "the painter is not offered for triangle files"
+! grep -Eq '^MimeType=.*x-terrain-(cm|dtm)-model' "$apps/tramb.desktop" ||
+  fail "the painter is offered for text models it cannot open"
 grep -q '^application/x-terrain-triangles=scenorw.desktop;tramb.desktop;$' "$data/applications/mimeinfo.cache" ||
   fail "the desktop cache does not list the viewer, then the painter, for triangle files"
 

@@ -20,6 +20,7 @@
 #include "viewer/viewer_state.h"
 #include "viewer/windows/follow_window.h"
 #include "viewer/windows/furniture_panel.h"
+#include "convert/windows/open_in_window.h"
 #include "viewer/windows/legend_panel.h"
 #include "viewer/windows/main_loop.h"
 #include "viewer/windows/main_window.h"
@@ -109,7 +110,14 @@ void openModel(ViewerState& v, int)
     v.store.baseColoursComputed = v.store.shadingComputed = v.store.statisticsComputed = false;
     v.flightRecords.clear();
     std::string chosen;
-    if (!chooseToRead(v, v.job.triangleFileName, kUtFilter, 2018, chosen)) {
+    FileDialogRequest r;
+    r.owner = v.mainWindow;
+    r.title = moduleString(2018);
+    r.filters = {kUtFilter, {kSourceFilterDescription, kSourceFilterPattern}};
+    r.initialName = v.job.triangleFileName;
+    r.flags = FileMustExist | HideReadOnly;
+    // terrain data opens as the job pair it converts into
+    if (!chooseFile(r, chosen) || !convertSourceForOpen(v.mainWindow, chosen)) {
         focusMain(v);
         return;
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewer/windows/main_window.h"
 
+#include "convert/windows/open_in_window.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -317,9 +319,12 @@ void dropFiles(ViewerState& v, const std::vector<std::string>& files)
         startFlightFromFile(v);
         v.settings.bTravel = v.settings.camera.bear;
     } else {
-        v.job.triangleFileName = files[0];
-        loadModelInWindows(v, files[0]);
-        recomputeColours(v);
+        std::string model = files[0];
+        if (convertSourceForOpen(v.mainWindow, model)) {
+            v.job.triangleFileName = model;
+            loadModelInWindows(v, model);
+            recomputeColours(v);
+        }
     }
     markViewChanged(v);
     if (v.mainWindow) focusWindow(v.mainWindow);

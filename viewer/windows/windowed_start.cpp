@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewer/windows/windowed_start.h"
 
+#include "convert/windows/open_in_window.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -213,7 +215,7 @@ int startViewer(int argc, char** argv)
 
     auto state = std::make_unique<ViewerState>();
     ViewerState& v = *state;
-    std::string commandLine = joinCommandLine(argc - 1, argv + 1);
+    std::string commandLine = openableCommandLine(argc - 1, argv + 1);  // terrain data opens as its job pair
     int status = 0;
     if (runStartSteps(v, commandLine.c_str()))
         status = runMessageLoop();
