@@ -45,6 +45,12 @@ TEST_F(ViewerWindows, EveryMenuCommandHasOneRowInTheTable)
     EXPECT_FALSE(runCommand(*v, 1155));
 }
 
+// The rows with a handler come first, the rows that only show a state last.
+TEST(ViewerCommandTable, HandlersComeFirst)
+{
+    for (int i = 0; i < kCommandRowCount; ++i) EXPECT_EQ(kCommandTable[i].handler != nullptr, i < kCommandCount) << i;
+}
+
 // A tick or greying rule whose item is in no bar entry would never show: each rule's item is in
 // the menu, and opening its entry sets the item as the rule says.
 TEST_F(ViewerWindows, EveryMenuRuleHasItsItemInTheMenu)

@@ -519,24 +519,9 @@ constexpr bool idsOnce(const CommandRow* rows, int n)
     return true;
 }
 
-constexpr int handled(const CommandRow* rows, int n)
-{
-    int count = 0;
-    for (int i = 0; i < n; ++i) count += rows[i].handler != nullptr;
-    return count;
-}
-
-constexpr bool handlersFirst(const CommandRow* rows, int n)
-{
-    for (int i = 1; i < n; ++i)
-        if (rows[i].handler && !rows[i - 1].handler) return false;
-    return true;
-}
-
-// every id of the program once; the commands with a handler first
+// every id of the program once; that the handlers come first is a test's, since a function's
+// address is no constant where the sanitizers keep null checks
 static_assert(std::size(kCommandTable) == kViewerCommandCount + 1, "a row for each id of viewer/command_ids.h");
-static_assert(handled(kCommandTable, int(std::size(kCommandTable))) == kViewerCommandCount);
-static_assert(handlersFirst(kCommandTable, int(std::size(kCommandTable))), "rows without a handler come last");
 static_assert(idsOnce(kCommandTable, int(std::size(kCommandTable))), "one row per id");
 
 }  // namespace
