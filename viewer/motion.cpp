@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/view_compute.h"
+#include "platform/core/trace.h"
 #include "viewer/flight_file.h"
 
 namespace {
@@ -405,7 +406,11 @@ bool motionStep(ViewerState& v)
     }
 
     int64_t drawStart = motionNowMs(v);
-    if (m.furnitureFlying && !v.motionHooks.advanceFurniture(elapsed * 0.001)) m.furnitureFlying = false;
+    if (m.furnitureFlying) {
+        traceLogf("times t %d curTime %d frameTime %d\n", int((m.clockMs - m.nextStepTime + 1000) / 1000),
+                  int(m.clockMs), int(m.nextStepTime));
+        if (!v.motionHooks.advanceFurniture(elapsed * 0.001)) m.furnitureFlying = false;
+    }
     if (ended) {
         m.flightPlaying = false;
         m.wayPoints.clear();
@@ -582,6 +587,8 @@ void earthquake(ViewerState& v)
         putEye(c, p);
         v.persp.viewChanged = true;
         call(v.motionHooks.redraw);
+        // the loop does not run while the earth shakes: each picture is put on the screen here
+        call(v.motionHooks.present);
     };
     for (const Vec3& shaken : shakes) {
         const int64_t start = motionNowMs(v);

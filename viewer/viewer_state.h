@@ -48,6 +48,7 @@ struct MotionClock {
 // What the headless motion asks of the windows; each may be empty (batch runs and tests).
 struct MotionHooks {
     std::function<void()> redraw;              // draw the perspective now (a motion redraw)
+    std::function<void()> present;             // that picture on the screen at once (the shake's frames)
     std::function<void()> redrawPlan;          // the whole plan again (a new flight, Rotate)
     std::function<void()> viewFieldsChanged;   // the Parameters panel's eye, angles and Fly field
     std::function<void()> drivingFieldsChanged;  // the Driving panel's fields

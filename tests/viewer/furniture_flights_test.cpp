@@ -8,6 +8,7 @@
 #include "tests/viewer/viewer_fixture.h"
 #include "tools/terrain_gen.h"
 #include "viewer/furniture_flights.h"
+#include "viewer/motion.h"
 #include "viewer/view_file.h"
 #include "viewer/viewer_state.h"
 
@@ -75,6 +76,21 @@ TEST_F(FurnitureFlights, RunFromTheStateAndStopAtTheEnd)
     EXPECT_FALSE(stepFurnitureFlights(*v, 6.5));  // 12 s
     EXPECT_FALSE(v->motion.furnitureFlying);
     EXPECT_EQ(o.place.east, 2345010 + 3 * 9);
+
+    // the idle step's flights: each one traced with its times before the objects move
+    int64_t now = 1000;
+    v->clock.nowMs = [&now] { return now; };
+    v->motionHooks.advanceFurniture = [&v](double seconds) { return stepFurnitureFlights(*v, seconds); };
+    startFurnitureFlying(*v);
+    for (int k = 0; k < 3; ++k) {
+        now += 40;
+        motionStep(*v);
+    }
+    std::string text = trace();
+    size_t times = 0;
+    for (size_t at = text.find("times t "); at != std::string::npos; at = text.find("times t ", at + 1)) ++times;
+    EXPECT_EQ(times, 3u) << text;
+    EXPECT_LT(text.rfind("times t "), text.rfind("watching 0 x"));
 }
 
 }  // namespace

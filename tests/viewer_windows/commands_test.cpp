@@ -172,6 +172,26 @@ TEST_F(ViewerWindows, OpenGetParametersAndLanguageStartFromTheViewDefaults)
     }
 }
 
+// after a drop the Parameters panel kept the old model's eye, and its Apply sent the eye there
+TEST_F(ViewerWindows, ADroppedModelRefillsTheParametersPanel)
+{
+    makeModel();
+    makeModel("far.ut1", 12, 9);
+    ASSERT_TRUE(start("hill.ut1"));
+    command(1022);
+    Panel* parameters = viewerPanel(*v, ViewerPanel::Parameters);
+    ASSERT_NE(parameters, nullptr);
+    v->settings.camera.eyeX += 5000;  // moved far from where the next model's view puts it
+    fillParametersPanel(*v, true);
+    dropFiles(*v, {work.file("far.ut1")});
+    ASSERT_EQ(v->job.triangleFileName, work.file("far.ut1"));
+    const double eyeX = v->settings.camera.eyeX, eyeY = v->settings.camera.eyeY;
+    ASSERT_TRUE(clickControl(parameters, 101));  // Apply
+    settle();
+    EXPECT_NEAR(v->settings.camera.eyeX, eyeX, 0.01);
+    EXPECT_NEAR(v->settings.camera.eyeY, eyeY, 0.01);
+}
+
 // the parameter file that could not be written was lost without a word
 TEST_F(ViewerWindows, AnUnwritableParameterFileIsSaidOnce)
 {

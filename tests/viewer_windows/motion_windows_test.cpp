@@ -151,11 +151,20 @@ TEST_F(MotionWindows, TheEarthquakeEndsWhereItStarted)
     startWithClock();
     Camera before = v->settings.camera;
     int64_t started = now;
+    // every shaken picture is put on the screen while the loop waits (it never reached it)
+    int presented = 0;
+    std::function<void()> present = v->motionHooks.present;
+    ASSERT_TRUE(present);
+    v->motionHooks.present = [&] {
+        present();
+        ++presented;
+    };
     command(1081);
     EXPECT_EQ(v->settings.camera.eyeX, before.eyeX);
     EXPECT_EQ(v->settings.camera.eyeY, before.eyeY);
     EXPECT_EQ(v->settings.camera.eyeZ, before.eyeZ);
     EXPECT_GE(now - started, 12000);
+    EXPECT_GE(presented, 20);
 }
 
 TEST_F(MotionWindows, ResetExtentAndRotateKeepAFinitePitchForAnyExaggeration)

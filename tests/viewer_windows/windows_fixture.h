@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +30,13 @@ struct ViewerWindows : ::testing::Test {
     TempDir config, machine, work;
     std::string savedDirectory;
     std::unique_ptr<ViewerState> v;
+    int64_t skippedMs = 0;  // the waits the viewer's clock has skipped
+
+    static int64_t steadyMs()
+    {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    }
 
     void SetUp() override
     {
@@ -62,6 +72,9 @@ struct ViewerWindows : ::testing::Test {
     bool start(const std::string& commandLine)
     {
         v = std::make_unique<ViewerState>();
+        // the real clock with its waits skipped: the earthquake's 12 s of pauses take none
+        v->clock.nowMs = [this] { return steadyMs() + skippedMs; };
+        v->clock.waitUntilMs = [this](int64_t ms) { skippedMs = std::max<int64_t>(skippedMs, ms - steadyMs()); };
         bool ok = runStartSteps(*v, commandLine.c_str());
         processEvents();
         return ok;

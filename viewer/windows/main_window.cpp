@@ -349,6 +349,10 @@ bool loadModelInWindows(ViewerState& v, const std::string& name)
         setTitle(v, v.job.triangleFileName);
         applyViewOnLoad(v);
         recomputeColours(v);
+        // every panel from the new model: an Apply of the old eye would put it off this model
+        for (ViewerPanel p : {ViewerPanel::Parameters, ViewerPanel::Layers, ViewerPanel::LightSource,
+                              ViewerPanel::Driving, ViewerPanel::Legend, ViewerPanel::Furniture})
+            refreshPanel(v, p);
         redrawPlanWindow(v);
         markViewChanged(v);
         redrawPerspectiveNow(v);

@@ -246,6 +246,9 @@ void installMotionHooks(ViewerState& v)
             if (title != windowTitle(s->mainWindow)) setWindowTitle(s->mainWindow, title);
         }
     };
+    h.present = [s] {
+        if (s->mainWindow) updateWindowNow(s->mainWindow);
+    };
     h.redrawPlan = [s] { redrawPlanIfShown(*s); };
     h.titleChanged = [s] { updateTitle(*s); };
     h.advanceFurniture = [s](double wallSeconds) { return stepFurnitureFlights(*s, wallSeconds); };
