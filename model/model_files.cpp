@@ -205,8 +205,9 @@ inline PointRecord readDtmPoint(const TextLine& l)
             parseDecimalField(l.text + 38, 12)};
 }
 
-// An error record at the cursor's line.
-ModelError fault(ModelFault f, ModelFormat format, const char* path, int line = 0, int item = 0)
+// An error record at the cursor's line. The error makers are kept out of the readers' loops.
+[[gnu::noinline, gnu::cold]] ModelError fault(ModelFault f, ModelFormat format, const char* path, int line = 0,
+                                               int item = 0)
 {
     ModelError e;
     e.fault = f;
@@ -217,15 +218,16 @@ ModelError fault(ModelFault f, ModelFormat format, const char* path, int line = 
     return e;
 }
 
-ModelError shortLine(ModelFault f, ModelFormat format, const char* path, int line, int length, int item)
+[[gnu::noinline, gnu::cold]] ModelError shortLine(ModelFault f, ModelFormat format, const char* path, int line,
+                                                   int length, int item)
 {
     ModelError e = fault(f, format, path, line, item);
     e.length = length;
     return e;
 }
 
-ModelError cornersOutOfRange(ModelFormat format, const char* path, int line, int32_t a, int32_t b,
-                             int32_t c, int32_t limit, int item)
+[[gnu::noinline, gnu::cold]] ModelError cornersOutOfRange(ModelFormat format, const char* path, int line,
+                                                           int32_t a, int32_t b, int32_t c, int32_t limit, int item)
 {
     ModelError e = fault(ModelFault::CornerOutOfRange, format, path, line, item);
     e.corner[0] = a;
@@ -233,6 +235,35 @@ ModelError cornersOutOfRange(ModelFormat format, const char* path, int line, int
     e.corner[2] = c;
     e.limit = limit;
     return e;
+}
+
+// The corners of triangle line `item` (1-based); false with `e` set when the line is missing or
+// short. The error record is made only on a fault: these run once per line.
+[[gnu::always_inline]] inline bool readTriangleLine(LineCursor& cur, ModelFormat format, const char* path,
+                                                    int item, int32_t corner[3], ModelError& e)
+{
+    TextLine line;
+    if (!nextLine(cur, line)) {
+        e = fault(ModelFault::TriangleLineUnreadable, format, path, cur.lineNumber + 1, item);
+        return false;
+    }
+    if (line.length < TRIANGLE_CHARS) {
+        e = shortLine(ModelFault::TriangleLineShort, format, path, cur.lineNumber, line.length, item);
+        return false;
+    }
+    corner[0] = parseIntField(line.text, 5);
+    corner[1] = parseIntField(line.text + 5, 5);
+    corner[2] = parseIntField(line.text + 10, 5);
+    return true;
+}
+
+// Corners that are point numbers 1..n; false with `e` set otherwise.
+[[gnu::always_inline]] inline bool checkCorners(ModelFormat format, const char* path, int line, const int32_t c[3],
+                                                int32_t n, int item, ModelError& e)
+{
+    if (cornerInRange(c[0], n) && cornerInRange(c[1], n) && cornerInRange(c[2], n)) return true;
+    e = cornersOutOfRange(format, path, line, c[0], c[1], c[2], n, item);
+    return false;
 }
 }
 
@@ -276,16 +307,12 @@ ModelError fillCmModel(const char* path, const uint8_t* data, size_t size, const
         points[i] = readCmPoint(line);
         ext.add(points[i]);
     }
+    ModelError e;
     for (int32_t i = 0; i < scan.sizes.nTriangles; ++i) {
-        if (!nextLine(cur, line))
-            return fault(ModelFault::TriangleLineUnreadable, CM, path, cur.lineNumber + 1, i + 1);
-        if (line.length < TRIANGLE_CHARS)
-            return shortLine(ModelFault::TriangleLineShort, CM, path, cur.lineNumber, line.length, i + 1);
-        int32_t a = parseIntField(line.text, 5), b = parseIntField(line.text + 5, 5),
-                c = parseIntField(line.text + 10, 5);
-        if (!cornerInRange(a, n) || !cornerInRange(b, n) || !cornerInRange(c, n))
-            return cornersOutOfRange(CM, path, cur.lineNumber, a, b, c, n, i + 1);
-        triangles[i] = textTriangle(a, b, c);
+        int32_t c[3];
+        if (!readTriangleLine(cur, CM, path, i + 1, c, e) || !checkCorners(CM, path, cur.lineNumber, c, n, i + 1, e))
+            return e;
+        triangles[i] = textTriangle(c[0], c[1], c[2]);
     }
     return {};
 }
@@ -334,16 +361,12 @@ ModelError scanDtmModel(const char* path, const uint8_t* data, size_t size, Text
     if (!nextLine(cur, line)) return fault(ModelFault::Section3StartUnreadable, DTM, path, cur.lineNumber + 1);
     if (!isSectionStart(line, '3')) return fault(ModelFault::BadSection3Start, DTM, path, cur.lineNumber);
     int32_t t = 0;
+    ModelError e;
     for (;;) {
-        if (!nextLine(cur, line))
-            return fault(ModelFault::TriangleLineUnreadable, DTM, path, cur.lineNumber + 1, t + 1);
-        if (line.length < TRIANGLE_CHARS)
-            return shortLine(ModelFault::TriangleLineShort, DTM, path, cur.lineNumber, line.length, t + 1);
-        int32_t a = parseIntField(line.text, 5), b = parseIntField(line.text + 5, 5),
-                c = parseIntField(line.text + 10, 5);
-        if (a == 0 && b == 0 && c == 0) break;
-        if (!cornerInRange(a, n) || !cornerInRange(b, n) || !cornerInRange(c, n))
-            return cornersOutOfRange(DTM, path, cur.lineNumber, a, b, c, n, t + 1);
+        int32_t c[3];
+        if (!readTriangleLine(cur, DTM, path, t + 1, c, e)) return e;
+        if (c[0] == 0 && c[1] == 0 && c[2] == 0) break;
+        if (!checkCorners(DTM, path, cur.lineNumber, c, n, t + 1, e)) return e;
         if (t == INT32_MAX) return fault(ModelFault::TooManyTriangles, DTM, path, cur.lineNumber, t);
         ++t;
     }
@@ -381,16 +404,13 @@ ModelError fillDtmModel(const char* path, const uint8_t* data, size_t size, cons
         if (!startsWith(line, "-100", 4)) return fault(ModelFault::BadSection2End, DTM, path, cur.lineNumber);
         if (!nextLine(cur, line)) return fault(ModelFault::Section3StartUnreadable, DTM, path, cur.lineNumber + 1);
         if (!isSectionStart(line, '3')) return fault(ModelFault::BadSection3Start, DTM, path, cur.lineNumber);
+        ModelError bad;
         for (int32_t i = 0; i < scan.sizes.nTriangles; ++i) {
-            if (!nextLine(cur, line))
-                return fault(ModelFault::TriangleLineUnreadable, DTM, path, cur.lineNumber + 1, i + 1);
-            if (line.length < TRIANGLE_CHARS)
-                return shortLine(ModelFault::TriangleLineShort, DTM, path, cur.lineNumber, line.length, i + 1);
-            int32_t a = parseIntField(line.text, 5), b = parseIntField(line.text + 5, 5),
-                    c = parseIntField(line.text + 10, 5);
-            if (!cornerInRange(a, n) || !cornerInRange(b, n) || !cornerInRange(c, n))
-                return cornersOutOfRange(DTM, path, cur.lineNumber, a, b, c, n, i + 1);
-            triangles[i] = textTriangle(a, b, c);
+            int32_t c[3];
+            if (!readTriangleLine(cur, DTM, path, i + 1, c, bad) ||
+                !checkCorners(DTM, path, cur.lineNumber, c, n, i + 1, bad))
+                return bad;
+            triangles[i] = textTriangle(c[0], c[1], c[2]);
         }
         return {};
     }();

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's model store: one terrain model with its extents and offsets, and the working arrays
 // that the view computation and the drawing fill for each view. Reading fills it and reports
-// what went wrong; the engine's load (engine/model_load.h) adds furniture, colours and the view. A plain struct: a test makes a fresh
-// store with `ModelStore store;`. Single-threaded, like the rest of the viewer.
+// what went wrong; the engine's load (engine/model_load.h) adds furniture, colours and the view.
+// A plain struct: a test makes a fresh store with `ModelStore store;`. Single-threaded, like the
+// rest of the viewer.
 #pragma once
 
 #include "model/model_files.h"

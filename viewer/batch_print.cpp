@@ -99,11 +99,8 @@ int runPrintBatch(int argc, char** argv)
     ViewSettings& s = state->settings;
     FurnitureTable& furniture = state->furniture;
     ModelStatistics& statistics = state->statistics;
-    BatchFiles batch{o.params, o.view, o.sets};
-    ViewerFiles files;
-    files.batch = &batch;
-    files.command = "--print";
-    if (!loadViewerModel(*state, o.model, files)) return 2;
+    const BatchFiles batch{o.params, o.view, o.sets};
+    if (!loadViewerModel(*state, o.model, batchRunFiles(batch, "--print"))) return 2;
     const Palette& pal = state->palette;
     ClearStatistics(statistics);
     ComputeStatistics(store, s, statistics);

@@ -222,11 +222,8 @@ int runRenderBatch(int argc, char** argv)
     auto state = std::make_unique<ViewerState>();
     ModelStore& store = state->store;
     ViewSettings& s = state->settings;
-    BatchFiles batch{o.params, o.view, o.sets};
-    ViewerFiles files;
-    files.batch = &batch;
-    files.command = "--render";
-    if (!loadViewerModel(*state, o.model, files)) return 2;
+    const BatchFiles batch{o.params, o.view, o.sets};
+    if (!loadViewerModel(*state, o.model, batchRunFiles(batch, "--render"))) return 2;
     Palette& pal = state->palette;
 
     ViewState& view = state->view;

@@ -169,6 +169,14 @@ struct ViewerFiles {
     // so far stays whole; the job and the trail stay.
     bool reopen = false;
 };
+// A batch run's opening: `files` after the model, the messages starting with `command`.
+inline ViewerFiles batchRunFiles(const BatchFiles& files, const char* command)
+{
+    ViewerFiles f;
+    f.batch = &files;
+    f.command = command;
+    return f;
+}
 
 // The one way to open a model in the viewer (windowed start, Open, drop, the followed painter's
 // reopen, --info, --render, --print, --frames). On success the job fields, companion names and

@@ -118,11 +118,8 @@ TEST_F(LoadEntries, EveryEntryOpensTheSameStoreAndFirstPicture)
         auto b = std::make_unique<ViewerState>();
         const std::vector<std::string> noSets;
         const std::string none;
-        BatchFiles files{none, none, noSets};
-        ViewerFiles batch;
-        batch.batch = &files;
-        batch.command = "--render";
-        ASSERT_TRUE(loadViewerModel(*b, work.file(name), batch));
+        const BatchFiles files{none, none, noSets};
+        ASSERT_TRUE(loadViewerModel(*b, work.file(name), batchRunFiles(files, "--render")));
         EXPECT_TRUE(modelBytes(b->store) == first.model);
     }
 
