@@ -431,7 +431,7 @@ int oops(PainterTools& tools, LayerPalette& p)
     }
     bool slot = e.kind >= 0 && e.kind < SLOT_COUNT;
     if (slot) tools.selectedSlot = e.kind;
-    selectLayer(p, tools, L, slot ? SELECT_SLOT : 0);
+    selectLayer(p, tools, L, slot ? unsigned(SELECT_SLOT) : 0u);
     return 0;
 }
 
@@ -564,5 +564,49 @@ ActionResult plotLeftUp(PainterEngine& e, int sx, int sy)
     requestRedraw(e.view);
     ActionResult r;
     r.layerChanged = r.release = true;
+    return r;
+}
+
+ActionResult plotCharacter(PainterEngine& e, char32_t c)
+{
+    PainterView& v = e.view;
+    PainterModel& m = e.model;
+    DisplayOptions& o = v.options;
+    LayerPalette& pal = e.palette;
+    int L = pal.currentLayer & 255;
+    ActionResult r;
+    // the option keys: refreshed at once or only when idle, some with the layer panels
+    auto option = [&r](bool whenIdle, bool panels) {
+        r.refresh = true;
+        r.refreshWhenIdle = whenIdle;
+        r.layerChanged = panels;
+    };
+    switch (c) {
+    case '*': case 'O': case 'o': zoomOut(v, m); break;
+    case '/': case 'I': case 'i': zoomIn(v, m); break;
+    case '-': popView(v, m); break;
+    case '+': pal.frozen[L] = false; option(false, true); break;
+    case 'A': case 'a': o.allPoints = !o.allPoints; option(true, true); break;
+    case 'B': case 'b': o.blobs = !o.blobs; option(true, false); break;
+    case 'C': case 'c': o.triangleNumbers = !o.triangleNumbers; option(true, true); break;
+    case 'E': case 'e': pal.frozen[L] = true; option(true, true); break;
+    case 'F': case 'f': zoomExtents(v, m); break;
+    case 'G': case 'g': {
+        bool on = !o.catchment;
+        o.catchment = o.ridges = o.streams = on;
+        option(false, false);
+        break;
+    }
+    case 'H': case 'h': pal.hidden[L] = pal.frozen[L] = true; option(true, true); break;
+    case 'J': case 'j': o.breaklines = !o.breaklines; option(true, true); break;
+    case 'K': o.flowDirection = !o.flowDirection; option(true, false); break;
+    case 'L': case 'l':
+        o.layerNumbers = !o.layerNumbers;
+        o.triangleNumbers = false;
+        option(true, false);
+        break;
+    case 'T': case 't': o.triangleEdges = !o.triangleEdges; option(true, true); break;
+    default: break;
+    }
     return r;
 }

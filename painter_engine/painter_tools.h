@@ -64,9 +64,14 @@ struct ActionResult {
     bool redraw = false;          // the whole plan is drawn again
     bool capture = false;         // a stroke began: the pointer is held until its release
     bool release = false;         // the stroke ended: the pointer is let go
+    bool refresh = false;         // the plan's geometry is refreshed and drawn again
+    bool refreshWhenIdle = false; // ... but not while a drawing is under way
 };
 
 // Mouse behaviour in the main plan (the window delivers the events)
 ActionResult plotLeftDown(PainterEngine& e, int sx, int sy);
 ActionResult plotMouseMove(PainterEngine& e, int sx, int sy, bool leftHeld);
 ActionResult plotLeftUp(PainterEngine& e, int sx, int sy);
+// A character key over the main plan: the views and display options it changes (the keys of
+// menu commands are the window's).
+ActionResult plotCharacter(PainterEngine& e, char32_t c);

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/core/messages.h"
+#include "platform/core/temp_file.h"
 
 namespace {
 
@@ -88,17 +89,10 @@ std::string flightFileLine(const FlightRecord& r)
 
 bool writeFlightFile(const std::string& path, const std::vector<FlightRecord>& records)
 {
-    FILE* f = fopen(path.c_str(), "w");
-    if (!f) {
-        showFileError(path.c_str());
-        return false;
-    }
-    bool ok = true;
-    for (const FlightRecord& r : records) {
-        std::string line = flightFileLine(r);
-        ok = ok && fputs(line.c_str(), f) >= 0;
-    }
-    ok = fclose(f) == 0 && ok;
-    if (!ok) showFileError(path.c_str());
-    return ok;
+    std::string text;
+    for (const FlightRecord& r : records) text += flightFileLine(r);
+    // a failed save leaves the file there as it was
+    if (replaceFile(path, text, kKeptUserFile)) return true;
+    showFileError(path.c_str());
+    return false;
 }

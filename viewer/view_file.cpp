@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewer/view_file.h"
 
+#include "platform/core/xml_text.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -146,46 +148,50 @@ bool readViewFile(const std::string& path, ViewFileTarget& target)
     return readWhole;
 }
 
-void writeViewFile(FILE* out, const ViewFileTarget& target)
+std::string viewFileText(const ViewFileTarget& target)
 {
+    std::string out;
     const ViewSettings& s = target.settings;
     const DisplaySwitches& w = s.show;
     const Camera& c = s.camera;
-    fprintf(out, "shade %d\n", int(w.Shade));
-    fprintf(out, "aspect %d\n", int(w.aspect));
-    fprintf(out, "height %d\n", int(w.height));
-    fprintf(out, "layer  %d\n", int(w.layer));
-    fprintf(out, "grey   %d\n", int(w.grey));
-    fprintf(out, "edge   %d\n", int(w.edge));
-    fprintf(out, "cont   %d\n", int(w.cont));
-    fprintf(out, "furniture %d\n", int(w.Furniture));
-    fprintf(out, "ridge  %d\n", int(w.ridge));
-    fprintf(out, "stream %d\n", int(w.stream));
-    fprintf(out, "flow   %d\n", int(w.flow));
-    fprintf(out, "break  %d\n", int(w.brk));
-    fprintf(out, "grid   %d\n", int(w.grid));
-    fprintf(out, "exag   %.4f\n", c.exag);
-    fprintf(out, "eyeX   %.4f\n", target.offsetEast + c.eyeX);
-    fprintf(out, "eyeY   %.4f\n", target.offsetNorth + c.eyeY);
-    fprintf(out, "eyeZ   %.4f\n", c.eyeZ);
-    fprintf(out, "bear   %.4f\n", c.bear);
-    fprintf(out, "pitch  %.4f\n", c.pitch);
-    fprintf(out, "aboveGround  %.4f\n", s.aboveGround);
-    fprintf(out, "farPlane     %.4f\n", c.farPlane);
-    fprintf(out, "ltbear  %.4f\n", s.ltbear);
-    fprintf(out, "ltpitch %.4f\n", s.ltpitch);
-    fprintf(out, "focal   %.4f\n", c.focal);
-    fprintf(out, "cspace  %.4f\n", s.cspace);
-    fprintf(out, "gspace  %.4f\n", s.gspace);
-    fprintf(out, "driveSpeed  %.4f\n", s.driveSpeed);
-    fprintf(out, "bTravel     %.4f\n", s.bTravel);
-    fprintf(out, "driveView   %.4f\n", s.driveView);
-    fprintf(out, "sunRaster  %d\n", int(s.sunRaster));
-    fprintf(out, "bmpFormat  %d\n", int(s.bmpFormat));
-    fprintf(out, "logoFile   %s\n", target.logoFile.c_str());
-    fprintf(out, "bitMapFile %s\n", target.bitMapFile.c_str());
-    fprintf(out, "flightFileName %s\n", s.flightFile.c_str());
+    appendf(out, "shade %d\n", int(w.Shade));
+    appendf(out, "aspect %d\n", int(w.aspect));
+    appendf(out, "height %d\n", int(w.height));
+    appendf(out, "layer  %d\n", int(w.layer));
+    appendf(out, "grey   %d\n", int(w.grey));
+    appendf(out, "edge   %d\n", int(w.edge));
+    appendf(out, "cont   %d\n", int(w.cont));
+    appendf(out, "furniture %d\n", int(w.Furniture));
+    appendf(out, "ridge  %d\n", int(w.ridge));
+    appendf(out, "stream %d\n", int(w.stream));
+    appendf(out, "flow   %d\n", int(w.flow));
+    appendf(out, "break  %d\n", int(w.brk));
+    appendf(out, "grid   %d\n", int(w.grid));
+    appendf(out, "exag   %.4f\n", c.exag);
+    appendf(out, "eyeX   %.4f\n", target.offsetEast + c.eyeX);
+    appendf(out, "eyeY   %.4f\n", target.offsetNorth + c.eyeY);
+    appendf(out, "eyeZ   %.4f\n", c.eyeZ);
+    appendf(out, "bear   %.4f\n", c.bear);
+    appendf(out, "pitch  %.4f\n", c.pitch);
+    appendf(out, "aboveGround  %.4f\n", s.aboveGround);
+    appendf(out, "farPlane     %.4f\n", c.farPlane);
+    appendf(out, "ltbear  %.4f\n", s.ltbear);
+    appendf(out, "ltpitch %.4f\n", s.ltpitch);
+    appendf(out, "focal   %.4f\n", c.focal);
+    appendf(out, "cspace  %.4f\n", s.cspace);
+    appendf(out, "gspace  %.4f\n", s.gspace);
+    appendf(out, "driveSpeed  %.4f\n", s.driveSpeed);
+    appendf(out, "bTravel     %.4f\n", s.bTravel);
+    appendf(out, "driveView   %.4f\n", s.driveView);
+    appendf(out, "sunRaster  %d\n", int(s.sunRaster));
+    appendf(out, "bmpFormat  %d\n", int(s.bmpFormat));
+    appendf(out, "logoFile   %s\n", target.logoFile.c_str());
+    appendf(out, "bitMapFile %s\n", target.bitMapFile.c_str());
+    appendf(out, "flightFileName %s\n", s.flightFile.c_str());
+    return out;
 }
+
+void writeViewFile(FILE* out, const ViewFileTarget& target) { fputs(viewFileText(target).c_str(), out); }
 
 void applyDisplayDefaults(ViewSettings& s, ModelStore& store)
 {

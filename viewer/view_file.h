@@ -29,6 +29,8 @@ bool applyViewFileLine(const char* line, ViewFileTarget& target);
 // What a key's value is: a flag (0 or 1), a decimal number, a text; None for no view key.
 enum class ViewValueKind { None, Flag, Real, Text };
 ViewValueKind viewFileKeyKind(const char* key);
+// The single-view file's text, a "key value" line each.
+std::string viewFileText(const ViewFileTarget& target);
 // Writes every line of the single-view file to an open text stream.
 void writeViewFile(FILE* out, const ViewFileTarget& target);
 

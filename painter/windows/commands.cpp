@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include <sys/stat.h>
 
 #include "convert/windows/open_in_window.h"
 #include "painter/command_ids.h"
@@ -18,6 +17,7 @@
 #include "painter_engine/painter_plan.h"
 #include "painter_engine/painter_strings.h"
 #include "platform/core/env.h"
+#include "platform/core/file_read.h"
 #include "platform/core/strings.h"
 #include "platform/core/trace.h"
 #include "platform/gui/dialogs.h"
@@ -279,9 +279,7 @@ bool sameJob(const PainterState& p, const std::string& path)
     size_t dot = name.rfind('.');
     if (dot == std::string::npos || name.substr(0, dot) != p.jobName || name.back() != p.runName) return false;
     std::string dir = directoryPart(path);
-    struct stat a, b;
-    return stat(dir.empty() ? "." : dir.c_str(), &a) == 0 && stat(p.jobPath.c_str(), &b) == 0 &&
-           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return sameFile(dir.empty() ? "." : dir, p.jobPath);
 }
 
 void openCommand(PainterState& p, int)

@@ -288,7 +288,6 @@ void onMouseDown(PainterState& p, MouseButton b, int x, int y)
         return;
     }
     if (p.zoomDragging || e.tools.dragging) return;
-    if (e.tools.toolMode < TOOL_PICK || e.tools.toolMode > TOOL_HIDE) return;
     actOn(p, plotLeftDown(e, x, y));
 }
 
@@ -372,14 +371,6 @@ void onKeyDown(PainterState& p, const KeyStroke& k)
     }
 }
 
-// An option key: repaint, refresh (some only when not busy), and for some the panels.
-void optionKey(PainterState& p, bool onlyWhenIdle, bool panels)
-{
-    p.engine.view.repaintPending = true;
-    refreshPlan(p, onlyWhenIdle);
-    if (panels) layerChanged(p);
-}
-
 void onCharacter(PainterState& p, char32_t c)
 {
     if (p.cleanupDone) return;
@@ -389,42 +380,19 @@ void onCharacter(PainterState& p, char32_t c)
     }
     // the view and the options stay as they are until the stroke's release
     if (!p.modelLoaded || p.engine.tools.dragging || p.zoomDragging) return;
-    PainterEngine& e = p.engine;
-    PainterView& v = e.view;
-    PainterModel& m = e.model;
-    DisplayOptions& o = v.options;
-    LayerPalette& pal = e.palette;
-    int L = pal.currentLayer & 255;
+    // the keys of menu commands; the engine takes the others
     switch (c) {
-    case '*': case 'O': case 'o': zoomOut(v, m); break;
-    case '/': case 'I': case 'i': zoomIn(v, m); break;
-    case '-': popView(v, m); break;
-    case '+': pal.frozen[L] = false; optionKey(p, false, true); break;
-    case '3': runPainterCommand(p, PC_AXIS3D); break;
-    case 'A': case 'a': o.allPoints = !o.allPoints; optionKey(p, true, true); break;
-    case 'B': case 'b': o.blobs = !o.blobs; optionKey(p, true, false); break;
-    case 'C': case 'c': o.triangleNumbers = !o.triangleNumbers; optionKey(p, true, true); break;
-    case 'E': case 'e': pal.frozen[L] = true; optionKey(p, true, true); break;
-    case 'F': case 'f': zoomExtents(v, m); break;
-    case 'G': case 'g': {
-        bool on = !o.catchment;
-        o.catchment = o.ridges = o.streams = on;
-        optionKey(p, false, false);
-        break;
-    }
-    case 'H': case 'h': pal.hidden[L] = pal.frozen[L] = true; optionKey(p, true, true); break;
-    case 'J': case 'j': o.breaklines = !o.breaklines; optionKey(p, true, true); break;
-    case 'K': o.flowDirection = !o.flowDirection; optionKey(p, true, false); break;
-    case 'L': case 'l':
-        o.layerNumbers = !o.layerNumbers;
-        o.triangleNumbers = false;
-        optionKey(p, true, false);
-        break;
-    case 'M': case 'm': runPainterCommand(p, PC_POINTER_INFO); break;
-    case 'P': case 'p': runPainterCommand(p, PC_SMALL_PLAN); break;
-    case 'T': case 't': o.triangleEdges = !o.triangleEdges; optionKey(p, true, true); break;
+    case '3': runPainterCommand(p, PC_AXIS3D); return;
+    case 'M': case 'm': runPainterCommand(p, PC_POINTER_INFO); return;
+    case 'P': case 'p': runPainterCommand(p, PC_SMALL_PLAN); return;
     default: break;
     }
+    ActionResult r = plotCharacter(p.engine, c);
+    if (r.refresh) {
+        p.engine.view.repaintPending = true;
+        refreshPlan(p, r.refreshWhenIdle);
+    }
+    if (r.layerChanged) layerChanged(p);
 }
 
 }  // namespace

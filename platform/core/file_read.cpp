@@ -51,6 +51,12 @@ bool holdsRegularData(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
 }
 
+bool sameFile(const std::string& a, const std::string& b)
+{
+    struct stat x, y;
+    return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
 bool namesOpenFile(const std::string& path, int fd)
 {
     struct stat a, b;

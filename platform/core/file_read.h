@@ -22,6 +22,8 @@ void closeOpenedFile(OpenedFile& file);
 
 // A regular file of at least one byte is at `path`.
 bool holdsRegularData(const std::string& path);
+// `a` and `b` name the same file or folder, whatever the spelling; false when either is missing.
+bool sameFile(const std::string& a, const std::string& b);
 // `path` names the file open on `fd` (the same file, whatever the spelling); false for fd < 0.
 bool namesOpenFile(const std::string& path, int fd);
 

@@ -48,6 +48,10 @@ struct ReplaceRules {
     int copyFrom = -1;
 };
 
+// A file the user names and keeps: its mode stays, and a folder that takes no new files still
+// lets it be written in place.
+inline constexpr ReplaceRules kKeptUserFile{ReplaceWay::BesideElseInPlace, true, false};
+
 // Writes `size` bytes at `data` as the whole content of `path` by `rules`.
 WriteResult replaceFile(const std::string& path, const void* data, size_t size, ReplaceRules rules = {});
 inline WriteResult replaceFile(const std::string& path, const std::string& bytes, ReplaceRules rules = {})

@@ -142,8 +142,13 @@ for p in scenorw tramb; do
 done
 
 cd "$WORK/run"
-version="$("${clean_env[@]}" "$usr/bin/scenorw" --version)" || fail "scenorw --version exits $?"
-[ "$version" = "scenorw 3.1.0" ] || fail "scenorw --version printed '$version'"
+# every program the package puts on the path starts from it and names the package's version
+package_version="$(dpkg-deb -f "$deb" Version)"
+for p in "$usr"/bin/*; do
+  name="$(basename "$p")"
+  version="$("${clean_env[@]}" "$p" --version)" || fail "$name --version exits $?"
+  [ "$version" = "$name $package_version" ] || fail "$name --version printed '$version'"
+done
 
 check "scenorw --render of the installed demo model" \
   "${clean_env[@]}" "$usr/bin/scenorw" --render "$share/demo/demo.ut1" --out installed.png --size 320x240

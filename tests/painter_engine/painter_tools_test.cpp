@@ -459,4 +459,40 @@ TEST(PainterLayers, SelectLayerDoesThePartsAsked)
     }
 }
 
+// The character keys of the main plan: what each changes and what the window must follow.
+TEST(PainterActions, CharacterKeysSayWhatTheyChanged)
+{
+    struct Row {
+        char32_t key;
+        bool refresh, whenIdle, layer;
+        bool frozen, hidden;  // of the current layer afterwards
+    } rows[] = {
+        {'+', true, false, true, false, false},
+        {'E', true, true, true, true, false},
+        {'h', true, true, true, true, true},
+        {'b', true, true, false, false, false},
+        {'g', true, false, false, false, false},
+        {'3', false, false, false, false, false},  // a menu command: the window's
+        {'x', false, false, false, false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(1, char(r.key)));
+        Loaded L(strip());
+        ASSERT_TRUE(L.ok);
+        L.e.palette.currentLayer = 9;
+        ActionResult a = plotCharacter(L.e, r.key);
+        EXPECT_EQ(a.refresh, r.refresh);
+        EXPECT_EQ(a.refreshWhenIdle, r.whenIdle);
+        EXPECT_EQ(a.layerChanged, r.layer);
+        EXPECT_EQ(L.e.palette.frozen[9], r.frozen);
+        EXPECT_EQ(L.e.palette.hidden[9], r.hidden);
+    }
+    Loaded L(strip());
+    ASSERT_TRUE(L.ok);
+    bool before = L.e.view.options.catchment;
+    plotCharacter(L.e, 'G');
+    EXPECT_NE(L.e.view.options.catchment, before);
+    EXPECT_EQ(L.e.view.options.ridges, L.e.view.options.catchment);
+}
+
 }  // namespace

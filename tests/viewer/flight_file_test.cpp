@@ -2,6 +2,9 @@
 // Flight file lines: what the reader takes from each kind of line, and the writer's format.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include "tests/common/file_size_limit.h"
 #include "tests/viewer/viewer_fixture.h"
 #include "viewer/flight_file.h"
 
@@ -54,4 +57,23 @@ TEST_F(ViewerFixture, AFlightFileWrittenReadsBackAndAFolderIsRefused)
     EXPECT_TRUE(recordedMessages().empty());
     EXPECT_FALSE(writeFlightFile(work.file("no/such/folder/f.hf1"), records));
     EXPECT_EQ(recordedMessages().size(), 1u);
+}
+
+// A save that cannot be completed keeps the flight the user had, and its mode.
+TEST_F(ViewerFixture, AFailedFlightSaveKeepsTheFileThere)
+{
+    work.write("f.hf1", "1,2,3\n");
+    chmod(work.file("f.hf1").c_str(), 0640);
+    std::vector<FlightRecord> records(200, FlightRecord{2345000.125, 6789000.5, 12.25, 359.5, -12.5});
+    {
+        FileSizeLimit limit(100);
+        EXPECT_FALSE(writeFlightFile(work.file("f.hf1"), records));
+    }
+    EXPECT_EQ(work.read("f.hf1"), "1,2,3\n");
+    ASSERT_EQ(recordedMessages().size(), 1u);
+    EXPECT_NE(recordedMessages()[0].text.find("File too large"), std::string::npos) << recordedMessages()[0].text;
+    ASSERT_TRUE(writeFlightFile(work.file("f.hf1"), records));
+    struct stat st{};
+    ASSERT_EQ(stat(work.file("f.hf1").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
 }

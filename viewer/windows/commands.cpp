@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "platform/core/messages.h"
+#include "platform/core/temp_file.h"
 #include "platform/core/env.h"
 #include "platform/core/messages.h"
 #include "platform/core/strings.h"
@@ -172,10 +173,8 @@ void saveView(ViewerState& v, int)
         v.job.viewFileName = chosen;
         if (!hasRunExtension(chosen, "uv")) {
             showError("%s: %s", chosen.c_str(), moduleString(2026).c_str());
-        } else if (FILE* f = fopen(chosen.c_str(), "w")) {
-            writeViewFile(f, viewTarget(v));
-            if (fclose(f) != 0) showFileError(chosen.c_str());
-        } else {
+        } else if (!replaceFile(chosen, viewFileText(viewTarget(v)), kKeptUserFile)) {
+            // a failed save leaves the file there as it was
             showFileError(chosen.c_str());
         }
     }
