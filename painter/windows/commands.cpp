@@ -356,6 +356,8 @@ void openCommand(PainterState& p, int)
     layerChanged(p);
     refreshLayerPanels(p);
     if (p.modelLoaded) fitScale(e.view, m);
+    // the overview fits the view's ranges, which are the old model's until the geometry is refreshed
+    if (opened) refreshGeometryUnlessBusy(p);
     fitOverview(p);
     refreshPlan(p, true);
 }

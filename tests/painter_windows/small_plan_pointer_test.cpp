@@ -10,8 +10,10 @@
 #include <thread>
 
 #include "panels_fixture.h"
+#include "painter/command_ids.h"
 #include "painter/exports.h"
 #include "painter/painter_settings.h"
+#include "painter/windows/painter_windows.h"
 #include "painter_engine/painter_plan.h"
 #include "platform/core/settings.h"
 
@@ -102,6 +104,32 @@ TEST_F(PainterWindows, SmallPlanShowsTheWholeModelAndAClickMovesTheMainView)
     EXPECT_FALSE(p.smallPlanShown);
     EXPECT_FALSE(windowVisible(p.smallPlanWindow));
     EXPECT_FALSE(timerArmed(p.smallPlanWindow, TIMER_SMALL_PLAN));
+}
+
+// Open of a larger model with the small plan shown: the overview fits the new model at once,
+// not the old one's ranges around the new centre (which left it showing only background).
+TEST_F(PainterWindows, OpenWithTheSmallPlanShownFitsTheOverviewToTheNewModel)
+{
+    toggleSmallPlan(p);
+    smallPlanTimerFired(p);
+    std::filesystem::create_directory(dir.file("other"));
+    TerrainRequest req;
+    req.columns = 60, req.rows = 50, req.spacing = 40;
+    TerrainGrid g;
+    std::string error;
+    ASSERT_TRUE(makeTerrain(req, g, error)) << error;
+    ASSERT_TRUE(writeBinaryPair(g, req, dir.file("other/wide.ut1"), error)) << error;
+    scriptDialogAnswers({DialogAnswer{true, dir.file("other/wide.ut1")}});
+    ASSERT_TRUE(runPainterCommand(p, PC_OPEN));
+    ASSERT_EQ(p.triangleFileName, "wide.ut1");
+    smallPlanTimerFired(p);
+    const PainterView& v = p.engine.view;
+    const PainterModel& m = p.engine.model;
+    EXPECT_LE(v.oxmin, m.xMin);
+    EXPECT_GE(v.oxmax, m.xMax);
+    EXPECT_LE(v.oymin, m.yMin);
+    EXPECT_GE(v.oymax, m.yMax);
+    EXPECT_LE((m.xRange + 1) * v.oScaleX, v.oWidth - 4 + 1e-9);
 }
 
 TEST_F(PainterWindows, SmallPlanTimerWaitsWhileThePlanIsBusy)
