@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/model_load.h"
+#include "tests/viewer/generated_scene.h"
 #include "engine/palette.h"
 #include "engine/parallel.h"
 #include "engine/perspective.h"
@@ -20,31 +21,8 @@
 namespace {
 
 // A model large enough that the view and the drawing split into several parts.
-struct BigScene {
-    ModelStore store;
-    ViewSettings s;
-    Palette pal;
-    bool ok = false;
-    BigScene()
-    {
-        setMessageEcho(false);
-        TerrainRequest terrain;
-        terrain.columns = terrain.rows = 420;
-        terrain.spacing = 2;
-        terrain.breakRows = {200};
-        TerrainGrid grid;
-        std::string error, path = std::string(testing::TempDir()) + "threads_" + std::to_string(getpid()) + ".ut1";
-        if (!makeTerrain(terrain, grid, error) || !writeBinaryPair(grid, terrain, path, error)) return;
-        applyDisplayDefaults(s, store);
-        if (!LoadModel(store, {s}, path)) return;
-        ResetView(s, store);
-        CheckReload(store, {s});
-        s.show.cont = s.show.edge = s.show.flow = true;
-        BuildPalette(s, pal);
-        ComputeBaseColours(store, s);
-        ComputeShading(store, s, pal);
-        ok = true;
-    }
+struct BigScene : GeneratedScene {
+    BigScene() : GeneratedScene(420, 200, "threads_") {}
 };
 
 struct Result {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/model_load.h"
+#include "tests/viewer/generated_scene.h"
 #include "engine/palette.h"
 #include "engine/parallel.h"
 #include "engine/perspective.h"
@@ -23,31 +24,8 @@
 namespace {
 
 // A generated model of 300 x 300 points 2 m apart, loaded as the viewer loads it.
-struct Terrain {
-    ModelStore store;
-    ViewSettings s;
-    Palette pal;
-    bool ok = false;
-    Terrain()
-    {
-        setMessageEcho(false);
-        TerrainRequest req;
-        req.columns = req.rows = 300;
-        req.spacing = 2;
-        req.breakRows = {150};
-        TerrainGrid grid;
-        std::string error, path = std::string(testing::TempDir()) + "blocks_" + std::to_string(getpid()) + ".ut1";
-        if (!makeTerrain(req, grid, error) || !writeBinaryPair(grid, req, path, error)) return;
-        applyDisplayDefaults(s, store);
-        if (!LoadModel(store, {s}, path)) return;
-        ResetView(s, store);
-        CheckReload(store, {s});
-        s.show.cont = s.show.edge = s.show.flow = true;
-        BuildPalette(s, pal);
-        ComputeBaseColours(store, s);
-        ComputeShading(store, s, pal);
-        ok = true;
-    }
+struct Terrain : GeneratedScene {
+    Terrain() : GeneratedScene(300, 150, "blocks_") {}
 };
 
 struct Outcome {
