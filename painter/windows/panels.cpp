@@ -226,6 +226,21 @@ void createPanels(PainterState& p)
         setPanelRect(p.panels[k.id], toWindowRect(r));
         p.panelPlacePending[k.id] = true;
     }
+    // a first run puts the panels at their templates' places, on top of each other and of the
+    // main window: each without a place of its own goes beside the ones before it
+    std::vector<WindowRect> settled;
+    if (p.mainWindow) settled.push_back(windowRect(p.mainWindow));
+    for (const PanelKind& k : PANEL_KINDS)
+        if (k.positionValue && stored[k.id] && p.panels[k.id]) settled.push_back(panelRect(p.panels[k.id]));
+    for (const PanelKind& k : PANEL_KINDS) {
+        if (!k.positionValue || stored[k.id] || !p.panels[k.id]) continue;
+        WindowRect now = panelRect(p.panels[k.id]);
+        WindowRect apart = placeApart(now, settled, screenRect());
+        settled.push_back(apart);
+        if (apart.left == now.left && apart.top == now.top) continue;
+        setPanelRect(p.panels[k.id], apart);
+        p.panelRemembered[k.id] = toPanelRect(apart);
+    }
     placeSmallPlan(p);
     recordSmallPlanRect(p);
 
@@ -292,31 +307,42 @@ void placePanels(PainterState& p)
         WindowRect r = panelRect(panel);
         w = r.width(), h = r.height();
     };
+    // where the formula lays one docked window over an earlier one (a small main window), the
+    // later goes beside it, so nothing covers the palette strip or a button
+    std::vector<WindowRect> docked;
+    WindowRect screen = screenRect();
+    auto dock = [&](int left, int top, int w, int h) {
+        WindowRect r = dockApart({left, top, left + w, top + h}, docked, screen);
+        docked.push_back(r);
+        return r;
+    };
     int toolW = 0, toolH = 0, infoW = 0, infoH = 0;
     if (Panel* tool = p.panels[PANEL_FLOAT_TOOL]) {
         size(tool, toolW, toolH);
-        movePanel(tool, M.right - toolW - 1, M.top + H - 2);
+        WindowRect r = dock(M.right - toolW - 1, M.top + H - 2, toolW, toolH);
+        movePanel(tool, r.left, r.top);
     }
     if (Panel* strip = p.panels[PANEL_PALETTE_STRIP]) {
-        int left = M.left, top = M.bottom - PALETTE_STRIP_HEIGHT;
-        setPanelRect(strip, {left, top, left + PALETTE_STRIP_WIDTH, top + PALETTE_STRIP_HEIGHT});
-        p.panelRemembered[PANEL_PALETTE_STRIP] = {left, top, left + PALETTE_STRIP_WIDTH, top + PALETTE_STRIP_HEIGHT};
+        WindowRect r = dock(M.left, M.bottom - PALETTE_STRIP_HEIGHT, PALETTE_STRIP_WIDTH, PALETTE_STRIP_HEIGHT);
+        setPanelRect(strip, r);
+        p.panelRemembered[PANEL_PALETTE_STRIP] = {r.left, r.top, r.right, r.bottom};
     }
     if (Panel* select = p.panels[PANEL_SELECT_COLOUR]) {
         int w, h;
         size(select, w, h);
-        movePanel(select, M.left, M.bottom - PALETTE_STRIP_HEIGHT - h);
+        WindowRect r = dock(M.left, M.bottom - PALETTE_STRIP_HEIGHT - h, w, h);
+        movePanel(select, r.left, r.top);
     }
     if (p.pointerInfoWindow) {
-        WindowRect r = windowRect(p.pointerInfoWindow);
-        infoW = r.width(), infoH = r.height();
-        int left = M.right - infoW - 2, top = M.bottom - infoH - 2;
-        setWindowPlacement(p.pointerInfoWindow, {left, top, left + infoW, top + infoH});
+        WindowRect now = windowRect(p.pointerInfoWindow);
+        infoW = now.width(), infoH = now.height();
+        setWindowPlacement(p.pointerInfoWindow, dock(M.right - infoW - 2, M.bottom - infoH - 2, infoW, infoH));
     }
     if (Panel* view = p.panels[PANEL_VIEWING]) {
         int w, h;
         size(view, w, h);
-        movePanel(view, M.right - w - toolW, M.bottom - infoH - h);
+        WindowRect r = dock(M.right - w - toolW, M.bottom - infoH - h, w, h);
+        movePanel(view, r.left, r.top);
     }
     for (Panel* panel : p.panels) updatePanelNow(panel);
     if (p.smallPlanShown && p.smallPlanWindow) {

@@ -90,11 +90,15 @@ void drawRectangle(Surface& s, int left, int top, int right, int bottom, const B
 void drawEllipse(Surface& s, int left, int top, int right, int bottom, const Brush& fill, const Pen& outline);
 void setPixel(Surface& s, int x, int y, Colour c);
 
-// Text in a sans font of `pixelHeight`, top-left of its cell at (x, y); UTF-8; not antialiased,
-// so every pixel is the text colour. Needs a QGuiApplication; without one nothing is drawn and
-// the extent is 0 x 0.
+// Text in a sans font whose cell (top of its tallest letter to the bottom of its lowest, as the
+// suite's sizes mean) is `pixelHeight`, top-left of its cell at (x, y); UTF-8; not antialiased,
+// so every pixel is the text colour. The face has the widths of the suite's own sans. Needs a
+// QGuiApplication; without one nothing is drawn and the extent is 0 x 0.
 void drawText(Surface& s, int x, int y, const std::string& text, int pixelHeight, Colour c);
 IPoint textExtent(const std::string& text, int pixelHeight);
+// The installed face that stands for a font the layouts name ("MS Sans Serif", "Arial", ...):
+// one with the same widths where a Debian font package has it, else the name itself.
+std::string substituteFontFamilyName(const std::string& face);
 
 // Read-back as 8-bit palette indices: an exact palette colour gives its index (the lowest when
 // repeated), any other colour the nearest entry by squared RGB distance.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Text on the drawing surface through QPainter over the same pixel memory.
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <map>
 
 #include "platform/core/surface.h"
 
@@ -16,17 +18,57 @@ namespace {
 // Fonts need a QGuiApplication; without one text is skipped instead of aborting the process.
 bool haveGui() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
-QFont sansFont(int pixelHeight)
+QFont faceAt(int pixelSize)
 {
-    QFont f(QStringLiteral("Sans Serif"));
+    static const QString family = QString::fromStdString(substituteFontFamilyName("Arial"));
+    QFont f(family);
     f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(std::clamp(pixelHeight, 1, 2048));
+    f.setPixelSize(std::clamp(pixelSize, 1, 2048));
     // plain pixels in the text colour, so the read-back as palette indices stays exact
     f.setStyleStrategy(QFont::NoAntialias);
     return f;
 }
 
+// The largest pixel size whose cell is at most `cellHeight`; sizes are asked often, so kept.
+QFont sansFont(int cellHeight)
+{
+    static std::map<int, int> sizes;
+    cellHeight = std::clamp(cellHeight, 1, 2048);
+    auto found = sizes.find(cellHeight);
+    if (found != sizes.end()) return faceAt(found->second);
+    QFontMetrics big(faceAt(200));
+    int size = std::max(1, int(double(cellHeight) * 200 / std::max(1, big.height())));
+    while (size > 1 && QFontMetrics(faceAt(size)).height() > cellHeight) --size;
+    while (size < 2048 && QFontMetrics(faceAt(size + 1)).height() <= cellHeight) ++size;
+    sizes[cellHeight] = size;
+    return faceAt(size);
+}
+
 }  // namespace
+
+std::string substituteFontFamilyName(const std::string& face)
+{
+    struct Substitute {
+        const char* face;
+        const char* family;
+    };
+    // metric-compatible faces of fonts-liberation2 for the faces the layouts were made with
+    static const Substitute substitutes[] = {
+        {"ms sans serif", "Liberation Sans"}, {"ms shell dlg", "Liberation Sans"},
+        {"ms shell dlg 2", "Liberation Sans"}, {"microsoft sans serif", "Liberation Sans"},
+        {"arial", "Liberation Sans"},         {"helvetica", "Liberation Sans"},
+        {"helv", "Liberation Sans"},          {"times new roman", "Liberation Serif"},
+        {"courier new", "Liberation Mono"},   {"courier", "Liberation Mono"},
+    };
+    QString lower = QString::fromStdString(face).trimmed().toLower();
+    for (const Substitute& s : substitutes)
+        if (lower == QLatin1String(s.face)) {
+            if (!haveGui() || QFontInfo(QFont(QString::fromLatin1(s.family))).family() == QLatin1String(s.family))
+                return s.family;
+            break;
+        }
+    return face;
+}
 
 void drawText(Surface& s, int x, int y, const std::string& text, int pixelHeight, Colour c)
 {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 
 namespace {
 
@@ -45,4 +46,58 @@ std::string rectText(const WindowRect& rect)
     snprintf(text, sizeof text, "%ld,%ld,%ld,%ld", long(rect.left), long(rect.top), long(rect.right),
              long(rect.bottom));
     return text;
+}
+
+bool rectsMeet(const WindowRect& a, const WindowRect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool rectInside(const WindowRect& r, const WindowRect& outer)
+{
+    return r.left >= outer.left && r.top >= outer.top && r.right <= outer.right && r.bottom <= outer.bottom;
+}
+
+WindowRect placeApart(const WindowRect& r, const std::vector<WindowRect>& taken, const WindowRect& screen)
+{
+    int w = r.width(), h = r.height();
+    auto at = [&](int left, int top) { return WindowRect{left, top, left + w, top + h}; };
+    auto free = [&](const WindowRect& c) {
+        if (!rectInside(c, screen)) return false;
+        for (const WindowRect& t : taken)
+            if (rectsMeet(c, t)) return false;
+        return true;
+    };
+    if (free(r)) return r;
+    std::vector<WindowRect> candidates;
+    for (const WindowRect& t : taken) {
+        for (int top : {t.top, r.top, t.bottom - h}) {
+            candidates.push_back(at(t.right, top));
+            candidates.push_back(at(t.left - w, top));
+        }
+        for (int left : {t.left, r.left, t.right - w}) {
+            candidates.push_back(at(left, t.bottom));
+            candidates.push_back(at(left, t.top - h));
+        }
+    }
+    candidates.push_back(at(screen.left, screen.top));
+    candidates.push_back(at(screen.right - w, screen.top));
+    candidates.push_back(at(screen.left, screen.bottom - h));
+    candidates.push_back(at(screen.right - w, screen.bottom - h));
+    auto distance = [&](const WindowRect& c) {
+        long long dx = c.left - r.left, dy = c.top - r.top;
+        return dx * dx + dy * dy;
+    };
+    // the nearest free place; among equals the first found, so the result does not depend on sorting
+    const WindowRect* best = nullptr;
+    for (const WindowRect& c : candidates)
+        if (free(c) && (!best || distance(c) < distance(*best))) best = &c;
+    return best ? *best : r;
+}
+
+WindowRect dockApart(const WindowRect& r, const std::vector<WindowRect>& taken, const WindowRect& screen)
+{
+    for (const WindowRect& t : taken)
+        if (rectsMeet(r, t)) return placeApart(r, taken, screen);
+    return r;
 }

@@ -60,6 +60,9 @@ struct GuiContext {
     TopWindow* captured = nullptr;  // the mouse capture's holder
     bool busyShown = false;
     std::vector<QCursor> customCursors;  // by the number makeCursor returned
+    // the window manager's frame around our windows once one has been framed (left, top,
+    // right, bottom); a window not framed yet is sized by it
+    int knownFrame[4] = {0, 0, 0, 0};
 
     // keys (accelerators.cpp)
     std::optional<AcceleratorTable> accelerators;

@@ -87,6 +87,18 @@ void ensureKeyRouter();
 void loseMouseCapture();
 // Menu clean-up from destroyWindow.
 void destroyWindowMenu(TopWindow* w);
+// The window manager's frame around a top-level widget: its own once it is framed, else the
+// frame of the windows framed before it (none without a window manager).
+QMargins windowFrame(const QWidget* top);
+// True once the window manager has told this window its frame.
+bool windowFramed(const QWidget* top);
+// Calls `framed` once the window manager has framed the shown `top` (given up after two seconds).
+void watchForFrame(QWidget* top, std::function<void()> framed);
+// The outer rectangle of a top-level widget: its normal position (not maximised) with the frame.
+QRect outerRect(const QWidget* top);
+// Places a top-level widget so that its frame covers `r` (left, top, right, bottom): the frame's
+// corner at the left top, the client the outer size less the frame.
+void placeOuter(QWidget* top, const WindowRect& r, bool fixedSize);
 // Copies `src` into `dst` at (x, y), clipped.
 void blitSurface(Surface& dst, const Surface& src, int x, int y);
 void sizeSurface(Surface& s, int width, int height, Colour fill);

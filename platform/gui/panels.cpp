@@ -206,7 +206,7 @@ int mulDiv(int a, int b, int c)
 
 QFont panelFont(const DialogFont& f)
 {
-    QFont font(QString::fromStdString(f.face));
+    QFont font(QString::fromStdString(substituteFontFamilyName(f.face)));
     font.setStyleHint(QFont::SansSerif);
     // points at the 96 dots per inch of the layouts' screens, whatever this screen reports
     font.setPixelSize(std::max(1, mulDiv(f.pointSize > 0 ? f.pointSize : 8, 96, 72)));
@@ -414,6 +414,47 @@ std::vector<std::string> labelsThatDoNotFit(const DialogTemplate& tmpl)
     return out;
 }
 
+std::vector<LabelBox> labelBoxes(const DialogTemplate& tmpl)
+{
+    std::vector<LabelBox> out;
+    QFontMetrics fm(panelFont(tmpl.font));
+    for (const DialogControl& c : tmpl.controls) {
+        QString text = withoutMnemonic(c.text);
+        if (text.isEmpty()) continue;
+        WindowRect r = dialogUnitsToPixels(tmpl.font, c.rect);
+        // the width the glyphs take (fallback faces included), the height of the font's cell
+        int need = std::max(fm.horizontalAdvance(text), fm.boundingRect(text).width());
+        int tall = fm.height();
+        int left = r.left, width = std::min(need, r.width()), top = r.top, height = std::min(tall, r.height());
+        switch (c.kind) {
+        case ControlKind::PushButton:
+        case ControlKind::DefaultPushButton:
+            width = std::min(need, std::max(0, r.width() - 4));
+            left = r.left + (r.width() - width) / 2;
+            top = r.top + (r.height() - height) / 2;
+            break;
+        case ControlKind::CheckBox:
+        case ControlKind::RadioButton:
+            left = r.left + 18;
+            width = std::min(need, std::max(0, r.width() - 18));
+            top = r.top + (r.height() - height) / 2;
+            break;
+        case ControlKind::GroupBox:
+            left = r.left + 6;
+            width = std::min(need, std::max(0, r.width() - 12));
+            break;
+        case ControlKind::StaticLeft:
+            if (need > r.width()) height = std::min(r.height(), tall * std::max(1, r.height() / std::max(1, tall)));
+            break;
+        case ControlKind::StaticCenter: left = r.left + (r.width() - width) / 2; break;
+        case ControlKind::StaticRight: left = r.right - width; break;
+        default: continue;
+        }
+        out.push_back({c.id, c.text, {left, top, left + width, top + height}});
+    }
+    return out;
+}
+
 bool routeToPanel(QWidget* widget)
 {
     for (QWidget* q = widget; q; q = q->parentWidget()) {
@@ -564,24 +605,33 @@ std::string panelName(const Panel* p) { return live(p) ? p->name : ""; }
 WindowRect panelRect(const Panel* p)
 {
     if (!live(p)) return {};
-    QRect r = p->child ? p->dialog->geometry() : p->dialog->frameGeometry();
+    QRect r = p->child ? p->dialog->geometry() : p->dialog->geometry().marginsAdded(windowFrame(p->dialog));
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 void movePanel(Panel* p, int left, int top)
 {
-    if (live(p)) p->dialog->move(left, top);
+    if (!live(p)) return;
+    if (p->child) {
+        p->dialog->move(left, top);
+        return;
+    }
+    // the frame's corner at (left, top), the same kind of place panelRect reads back
+    QMargins m = windowFrame(p->dialog);
+    p->dialog->setGeometry(QRect(QPoint(left + m.left(), top + m.top()), p->dialog->size()));
 }
 
 void setPanelRect(Panel* p, const WindowRect& r)
 {
     if (!live(p) || r.width() <= 0 || r.height() <= 0) return;
-    p->dialog->move(r.left, r.top);
-    QRect outer = p->dialog->frameGeometry(), inner = p->dialog->geometry();
-    int w = std::max(1, r.width() - (outer.width() - inner.width()));
-    int h = std::max(1, r.height() - (outer.height() - inner.height()));
-    if (p->dialog->minimumSize() == p->dialog->maximumSize()) p->dialog->setFixedSize(w, h);
-    else p->dialog->resize(w, h);
+    bool fixed = p->dialog->minimumSize() == p->dialog->maximumSize();
+    if (p->child) {
+        p->dialog->move(r.left, r.top);
+        if (fixed) p->dialog->setFixedSize(r.width(), r.height());
+        else p->dialog->resize(r.width(), r.height());
+        return;
+    }
+    placeOuter(p->dialog, r, fixed);
 }
 
 void panelClientSize(const Panel* p, int& width, int& height)

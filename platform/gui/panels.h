@@ -63,6 +63,14 @@ WindowRect dialogUnitsToPixels(const DialogFont& font, const DialogRect& r);
 // Labels of `tmpl` that do not fit their controls in the panel font (for translators):
 // "id 405 \"Höhenlinie:\" needs 58 px, has 45 px". Empty when everything fits.
 std::vector<std::string> labelsThatDoNotFit(const DialogTemplate& tmpl);
+// Where each label's text shows in the panel (pixels of the client area): a button's and a
+// check box's beside the box, a static's by its alignment, a group box's title band.
+struct LabelBox {
+    int id;
+    std::string text;
+    WindowRect box;
+};
+std::vector<LabelBox> labelBoxes(const DialogTemplate& tmpl);
 
 // ---- Panels ----------------------------------------------------------------------------------
 

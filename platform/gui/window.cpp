@@ -10,8 +10,11 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
+#include <memory>
 #include <set>
 
 #include "platform/gui/gui_context.h"
@@ -49,24 +52,61 @@ unsigned heldOf(Qt::MouseButtons b)
     return h;
 }
 
-// Outer size minus client size, once a window manager has framed a window.
-QMargins frameExtra(const FrameWindow* f)
-{
-    QRect outer = f->frameGeometry(), inner = f->geometry();
-    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                    outer.bottom() - inner.bottom());
-}
-
-void applyPlacement(TopWindow* w, const WindowRect& r)
-{
-    QMargins m = frameExtra(w->frame);
-    int width = std::max(1, r.width() - m.left() - m.right());
-    int height = std::max(1, r.height() - m.top() - m.bottom());
-    if (!w->style.sizing) w->frame->setFixedSize(width, height);
-    w->frame->setGeometry(r.left + m.left(), r.top + m.top(), width, height);
-}
+void applyPlacement(TopWindow* w, const WindowRect& r) { placeOuter(w->frame, r, !w->style.sizing); }
 
 }  // namespace
+
+QMargins windowFrame(const QWidget* top)
+{
+    GuiContext& g = guiContext();
+    QWindow* h = top ? top->windowHandle() : nullptr;
+    QMargins m = h ? h->frameMargins() : QMargins();
+    if (!m.isNull()) {
+        g.knownFrame[0] = m.left(), g.knownFrame[1] = m.top(), g.knownFrame[2] = m.right(), g.knownFrame[3] = m.bottom();
+        return m;
+    }
+    return QMargins(g.knownFrame[0], g.knownFrame[1], g.knownFrame[2], g.knownFrame[3]);
+}
+
+bool windowFramed(const QWidget* top)
+{
+    QWindow* h = top ? top->windowHandle() : nullptr;
+    return h && top->isVisible() && !h->frameMargins().isNull();
+}
+
+void watchForFrame(QWidget* top, std::function<void()> framed)
+{
+    auto* timer = new QTimer(top);
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, top, [top, timer, ticks, framed] {
+        bool done = windowFramed(top);
+        if (done) framed();
+        // without a window manager no frame comes: the place stands as set
+        if (done || ++*ticks >= 100 || !top->isVisible()) timer->deleteLater();
+        if (done || *ticks >= 100 || !top->isVisible()) timer->stop();
+    });
+    timer->start(20);
+}
+
+QRect outerRect(const QWidget* top)
+{
+    QRect inner = (top->isMaximized() || top->isMinimized()) ? top->normalGeometry() : top->geometry();
+    return inner.marginsAdded(windowFrame(top));
+}
+
+void placeOuter(QWidget* top, const WindowRect& r, bool fixedSize)
+{
+    QMargins m = windowFrame(top);
+    int width = std::max(1, r.width() - m.left() - m.right());
+    int height = std::max(1, r.height() - m.top() - m.bottom());
+    if (fixedSize)
+        top->setFixedSize(width, height);
+    else
+        top->resize(width, height);
+    // the client where the frame's corner plus the frame puts it; a window manager that frames
+    // differently is answered when its frame is known (pending placement)
+    top->setGeometry(r.left + m.left(), r.top + m.top(), width, height);
+}
 
 // ---- Qt widgets ------------------------------------------------------------------------------
 
@@ -177,7 +217,7 @@ void FrameWindow::closeEvent(QCloseEvent* e)
 void FrameWindow::moveEvent(QMoveEvent*)
 {
     if (!window) return;
-    if (window->hasPendingPlacement && !frameExtra(this).isNull()) {
+    if (window->hasPendingPlacement && windowFramed(this)) {
         window->hasPendingPlacement = false;
         applyPlacement(window, window->pendingPlacement);
     }
@@ -186,15 +226,30 @@ void FrameWindow::moveEvent(QMoveEvent*)
 
 void FrameWindow::showEvent(QShowEvent*)
 {
-    if (window && window->hasPendingPlacement && !frameExtra(this).isNull()) {
+    if (!window || !window->hasPendingPlacement) return;
+    if (windowFramed(this)) {
         window->hasPendingPlacement = false;
         applyPlacement(window, window->pendingPlacement);
+        return;
     }
+    // a window manager tells the frame a little after mapping, and moves nothing when it does
+    watchForFrame(this, [this] {
+        if (!window || !window->hasPendingPlacement) return;
+        window->hasPendingPlacement = false;
+        applyPlacement(window, window->pendingPlacement);
+    });
 }
 
 void FrameWindow::changeEvent(QEvent* e)
 {
     QMainWindow::changeEvent(e);
+    // owned windows (the plan, the panels) stay above their owner when it comes to the front
+    // (after the window manager's own raise of the owner, which comes with the activation)
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        QTimer::singleShot(30, this, [this] {
+            for (QWidget* owned : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (owned->isWindow() && owned->isVisible()) owned->raise();
+        });
     if (e->type() == QEvent::ActivationChange && window && guiContext().captured == window && !isActiveWindow()) loseMouseCapture();
 }
 
@@ -230,7 +285,8 @@ TopWindow* createWindow(const std::string& title, const WindowRect* placement, i
     w->style = style;
     w->events = std::move(events);
     w->frame = new FrameWindow(w, owner ? owner->frame : nullptr);
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
+    // an owned window is a transient of its owner, which a desktop keeps above it
+    Qt::WindowFlags flags = (owner ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint;
     if (style.caption) flags |= Qt::WindowTitleHint;
     if (style.sysMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (style.minimiseBox) flags |= Qt::WindowMinimizeButtonHint;
@@ -458,11 +514,9 @@ unsigned heldModifiers() { return modifiersFromQt(QApplication::queryKeyboardMod
 bool windowPlacement(const TopWindow* w, WindowRect& normal)
 {
     if (!isLiveWindow(w)) return false;
-    QRect inner = (w->frame->isMaximized() || w->frame->isMinimized()) ? w->frame->normalGeometry() : w->frame->geometry();
-    if (inner.isEmpty()) return false;
-    QMargins m = frameExtra(w->frame);
-    normal = {inner.left() - m.left(), inner.top() - m.top(), inner.left() + inner.width() + m.right(),
-              inner.top() + inner.height() + m.bottom()};
+    QRect outer = outerRect(w->frame);
+    if (outer.isEmpty()) return false;
+    normal = {outer.left(), outer.top(), outer.left() + outer.width(), outer.top() + outer.height()};
     return true;
 }
 
@@ -472,14 +526,21 @@ void setWindowPlacement(TopWindow* w, const WindowRect& normal)
     if (w->frame->isMaximized() || w->frame->isMinimized()) w->frame->showNormal();
     applyPlacement(w, normal);
     // the frame's size is known only once the window manager has framed the window
-    w->hasPendingPlacement = frameExtra(w->frame).isNull();
+    w->hasPendingPlacement = !windowFramed(w->frame);
     w->pendingPlacement = normal;
 }
 
 WindowRect windowRect(const TopWindow* w)
 {
     if (!isLiveWindow(w)) return {};
-    QRect r = w->frame->frameGeometry();
+    QRect r = w->frame->geometry().marginsAdded(windowFrame(w->frame));
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+WindowRect screenRect()
+{
+    QScreen* s = QGuiApplication::primaryScreen();
+    QRect r = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 

@@ -138,6 +138,8 @@ bool windowPlacement(const TopWindow* w, WindowRect& normal);
 void setWindowPlacement(TopWindow* w, const WindowRect& normal);
 // Outer rectangle as it is now.
 WindowRect windowRect(const TopWindow* w);
+// The screen's area for windows (without the desktop's panels), in screen pixels.
+WindowRect screenRect();
 void moveWindow(TopWindow* w, int left, int top);
 void clientSize(const TopWindow* w, int& width, int& height);
 // Screen position of a client point.

@@ -341,18 +341,28 @@ TEST_F(PainterWindows, DockedPanelsFollowTheMainWindow)
         WindowRect tool = panelRect(panel(PANEL_FLOAT_TOOL)), strip = panelRect(panel(PANEL_PALETTE_STRIP));
         WindowRect select = panelRect(panel(PANEL_SELECT_COLOUR)), view = panelRect(panel(PANEL_VIEWING));
         WindowRect info = windowRect(p.pointerInfoWindow);
-        EXPECT_EQ(tool.left, M.right - tool.width() - 1);
-        EXPECT_EQ(tool.top, M.top + H - 2);
-        EXPECT_EQ(strip.left, M.left);
-        EXPECT_EQ(strip.top, M.bottom - 26);
+        // each where the formula puts it, unless that lies on an earlier one: then beside them
+        std::vector<WindowRect> earlier;
+        auto expectDocked = [&](const char* what, const WindowRect& got, int left, int top) {
+            SCOPED_TRACE(what);
+            WindowRect formula{left, top, left + got.width(), top + got.height()};
+            bool meets = false;
+            for (const WindowRect& e : earlier) meets = meets || rectsMeet(formula, e);
+            if (!meets) {
+                EXPECT_EQ(got.left, left);
+                EXPECT_EQ(got.top, top);
+            }
+            for (const WindowRect& e : earlier) EXPECT_FALSE(rectsMeet(got, e));
+            if (meets) EXPECT_TRUE(rectInside(got, screenRect()));
+            earlier.push_back(got);
+        };
+        expectDocked("tool", tool, M.right - tool.width() - 1, M.top + H - 2);
+        expectDocked("strip", strip, M.left, M.bottom - 26);
         EXPECT_EQ(strip.width(), 470);
         EXPECT_EQ(strip.height(), 26);
-        EXPECT_EQ(select.left, M.left);
-        EXPECT_EQ(select.top, M.bottom - 26 - select.height());
-        EXPECT_EQ(info.left, M.right - info.width() - 2);
-        EXPECT_EQ(info.top, M.bottom - info.height() - 2);
-        EXPECT_EQ(view.left, M.right - view.width() - tool.width());
-        EXPECT_EQ(view.top, M.bottom - info.height() - view.height());
+        expectDocked("select", select, M.left, M.bottom - 26 - select.height());
+        expectDocked("info", info, M.right - info.width() - 2, M.bottom - info.height() - 2);
+        expectDocked("view", view, M.right - view.width() - tool.width(), M.bottom - info.height() - view.height());
         EXPECT_EQ(panelRect(panel(PANEL_LAYER_NAMES)).left, 900);
         for (PanelId id : {PANEL_FLOAT_TOOL, PANEL_PALETTE_STRIP, PANEL_SELECT_COLOUR, PANEL_VIEWING, PANEL_LAYER_NAMES})
             EXPECT_TRUE(panelVisible(panel(id))) << panelTemplateName(id);

@@ -60,3 +60,32 @@ TEST(RectText, OneNumberKeepsItsValueWhenNoneReads)
     EXPECT_FALSE(parseLong32("x", v));
     EXPECT_EQ(v, 12);
 }
+
+// Windows opened where a formula put them on top of each other move beside the earlier ones,
+// never off the screen.
+TEST(PlaceApart, MovesBesideTheTakenPlacesInsideTheScreen)
+{
+    const WindowRect screen{0, 0, 1600, 1200};
+    const WindowRect main{20, 20, 520, 520};
+    struct Case {
+        const char* what;
+        WindowRect r;
+        std::vector<WindowRect> taken;
+        WindowRect want;
+    } cases[] = {
+        {"free already", {600, 20, 800, 220}, {main}, {600, 20, 800, 220}},
+        {"on the main window: beside it", {20, 20, 220, 220}, {main}, {520, 20, 720, 220}},
+        {"beside the main and the first panel", {20, 20, 220, 220}, {main, {520, 20, 720, 220}}, {20, 520, 220, 720}},
+        {"no room right: below", {1300, 20, 1500, 220}, {{1000, 0, 1600, 400}}, {1300, 400, 1500, 600}},
+        {"off the screen comes back", {1500, 1100, 1700, 1300}, {}, {1400, 1000, 1600, 1200}},
+        {"no free place: as it was", {0, 0, 200, 200}, {screen}, {0, 0, 200, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRect got = placeApart(c.r, c.taken, screen);
+        EXPECT_EQ(got.left, c.want.left);
+        EXPECT_EQ(got.top, c.want.top);
+        EXPECT_EQ(got.width(), c.r.width());
+        EXPECT_EQ(got.height(), c.r.height());
+    }
+}

@@ -82,11 +82,23 @@ TEST_F(ViewerPanels, DockedPanelsFollowTheMainWindowByThePlacementRule)
         {ViewerPanel::Driving, m.right - panelRect(panel(ViewerPanel::Driving)).width() - 2,
          m.bottom - panelRect(panel(ViewerPanel::Driving)).height() - 2},
     };
+    // each where the rule puts it, unless that lies on an earlier panel: then beside them, on screen
+    std::vector<WindowRect> earlier;
     for (const Row& r : rows) {
+        SCOPED_TRACE(int(r.which));
         WindowRect p = panelRect(panel(r.which));
-        EXPECT_EQ(p.left, r.left) << int(r.which);
-        EXPECT_EQ(p.top, r.top) << int(r.which);
-        EXPECT_TRUE(panelVisible(panel(r.which))) << int(r.which);
+        WindowRect rule{r.left, r.top, r.left + p.width(), r.top + p.height()};
+        bool meets = false;
+        for (const WindowRect& e : earlier) meets = meets || rectsMeet(rule, e);
+        if (!meets) {
+            EXPECT_EQ(p.left, r.left);
+            EXPECT_EQ(p.top, r.top);
+        } else {
+            EXPECT_TRUE(rectInside(p, screenRect()));
+        }
+        for (const WindowRect& e : earlier) EXPECT_FALSE(rectsMeet(p, e));
+        earlier.push_back(p);
+        EXPECT_TRUE(panelVisible(panel(r.which)));
     }
     // each keeps its size; the rule alone says where
     EXPECT_GT(layers.width(), 0);

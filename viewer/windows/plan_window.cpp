@@ -89,6 +89,12 @@ bool createPlanWindow(ViewerState& v)
     };
     const WindowRect* place = v.mainRectFound ? &v.mainWindowRect : nullptr;
     TopWindow* w = createWindow(moduleString(2030), place, kDefaultWidth, kDefaultHeight, v.mainWindow, style, ev);
+    // without a place of its own the default one would lie on the main window
+    if (w && !place && v.mainWindow) {
+        WindowRect r = windowRect(w);
+        WindowRect apart = placeApart(r, {windowRect(v.mainWindow)}, screenRect());
+        if (apart.left != r.left || apart.top != r.top) setWindowPlacement(w, apart);
+    }
     v.planWindow = w;
     return w != nullptr;
 }

@@ -147,6 +147,21 @@ void createPanels(ViewerState& v)
         routing.push_back(p);
     }
     setRoutingPanels(routing);
+    // panels without a place of their own would open at their templates' places, on the main
+    // window and on each other: each goes beside the windows before it
+    std::vector<WindowRect> settled = {windowRect(v.mainWindow)};
+    if (v.planWindow) settled.push_back(windowRect(v.planWindow));
+    for (const PanelRow& row : kPanels) {
+        Panel* p = v.panelWindows[slot(row.which)];
+        if (!p || isDocked(row.which)) continue;
+        WindowRect now = panelRect(p);
+        if (!v.panelPlaced[slot(row.which)]) {
+            WindowRect apart = placeApart(now, settled, screenRect());
+            if (apart.left != now.left || apart.top != now.top) movePanel(p, apart.left, apart.top);
+            now = apart;
+        }
+        settled.push_back(now);
+    }
     // a running motion shows the eye and the path in the panels as it goes
     v.motionHooks.viewFieldsChanged = [state = &v] { fillParametersPanel(*state, false); };
     v.motionHooks.drivingFieldsChanged = [state = &v] { fillDrivingPanel(*state); };
@@ -178,8 +193,15 @@ void placePanels(ViewerState& v)
         for (int i = 0; i < kDockedCount; ++i)
             if (Panel* p = viewerPanel(v, kDocked[i])) sizes[i] = panelRect(p);
         dockPanels(windowRect(v.mainWindow), sizes, placed);
-        for (int i = 0; i < kDockedCount; ++i)
-            if (Panel* p = viewerPanel(v, kDocked[i])) movePanel(p, placed[i].left, placed[i].top);
+        // a main window too small for the formula would lay a later panel over an earlier one
+        std::vector<WindowRect> docked;
+        for (int i = 0; i < kDockedCount; ++i) {
+            Panel* p = viewerPanel(v, kDocked[i]);
+            if (!p) continue;
+            placed[i] = dockApart(placed[i], docked, screenRect());
+            docked.push_back(placed[i]);
+            movePanel(p, placed[i].left, placed[i].top);
+        }
     }
     for (ViewerPanel which : kDocked) {
         Panel* p = viewerPanel(v, which);
