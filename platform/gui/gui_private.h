@@ -88,7 +88,7 @@ void loseMouseCapture();
 // Menu clean-up from destroyWindow.
 void destroyWindowMenu(TopWindow* w);
 // The window manager's frame around a top-level widget: its own once it is framed, else the
-// frame of the windows framed before it (none without a window manager).
+// frame of the windows framed before it (none without a window manager or a title bar).
 QMargins windowFrame(const QWidget* top);
 // True once the window manager has told this window its frame.
 bool windowFramed(const QWidget* top);

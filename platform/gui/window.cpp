@@ -65,6 +65,8 @@ QMargins windowFrame(const QWidget* top)
         g.knownFrame[0] = m.left(), g.knownFrame[1] = m.top(), g.knownFrame[2] = m.right(), g.knownFrame[3] = m.bottom();
         return m;
     }
+    // a window without a title bar is framed otherwise (often not at all)
+    if (!top || !(top->windowFlags() & Qt::WindowTitleHint)) return QMargins();
     return QMargins(g.knownFrame[0], g.knownFrame[1], g.knownFrame[2], g.knownFrame[3]);
 }
 

@@ -48,7 +48,7 @@ e2e_wait_exit viewer2 >/dev/null
 
 for word in "$E2E_TMP/my jobs/demo.ut1" "../caps/DEMO.UT1"; do
     e2e_start painter "$BIN/tramb" -k "$word"
-    p="$(e2e_wait_window '^Corvanis V3\.01 - ')"
+    p="$(e2e_wait_window '^Corvanis V')"
     if grep -q 'Not a valid UT file name\|Cannot open' "$E2E_TMP/painter.err"; then e2e_fail "painter: $(cat "$E2E_TMP/painter.err")"; fi
     read -r w h first sum < <(e2e_icon "$p")
     [ "$w $h" = "32 32" ] || e2e_fail "painter icon is ${w}x${h}"

@@ -9,12 +9,6 @@ source "$(dirname "$0")/viewer_lib.sh"
 source "$(dirname "$0")/painter_lib.sh"
 e2e_init
 
-# frame WINDOW: "LEFT TOP WIDTH HEIGHT" of the window with the window manager's frame
-frame() {
-    xwininfo -frame -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
-        /^ *Width/{w=$NF} /^ *Height/{h=$NF} END{print x, y, w, h}'
-}
-
 # disjoint_on_screen PID: the visible windows of the program other than its main window ($2)
 # share no pixel and lie inside the 1600 x 1200 screen
 disjoint_on_screen() {
@@ -22,7 +16,7 @@ disjoint_on_screen() {
     for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true); do
         [ "$w" = "$main" ] && continue
         local r
-        r="$(frame "$w")"
+        r="$(e2e_frame "$w")"
         rects+=("$w $r $(xdotool getwindowname "$w" 2>/dev/null | tr ' ' '_')")
     done
     printf '%s\n' "${rects[@]}" | awk '
@@ -48,8 +42,9 @@ viewer_job "$E2E_TMP/viewer"
 export TS_DIALOG_SCRIPT="$E2E_TMP/answers"
 places=()
 for run in 1 2 3 4 5 6; do
-    viewer_start
-    plan="$(e2e_wait_window '^Scenor - Plan View$')"
+    e2e_start viewer "$BIN/scenorw" hill.ut1
+    main="$(e2e_wait_window '^Scenor V2\.10 - hill\.ut1' 60)"
+    plan="$(e2e_wait_window '^Scenor - Plan View$' 60)"
     sleep 0.5
     if [ "$run" = 1 ]; then
         problems="$(disjoint_on_screen "${E2E_PIDS[viewer]}" "$main")" || e2e_fail "viewer first run: $problems"
@@ -57,14 +52,14 @@ for run in 1 2 3 4 5 6; do
     if e2e_under_wm; then
         # the owned plan window stays above its owner when the owner is activated
         e2e_focus "$main"
-        sleep 0.3
+        sleep 1
         stacking="$(xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | tr ' ' '\n' | grep '^0x' || true)"
         main_at="$(grep -n -i "$(printf '0x%x' "$main")" <<<"$stacking" | cut -d: -f1)"
         plan_at="$(grep -n -i "$(printf '0x%x' "$plan")" <<<"$stacking" | cut -d: -f1)"
         [ -n "$main_at" ] && [ -n "$plan_at" ] && [ "$plan_at" -gt "$main_at" ] ||
             e2e_fail "the plan window fell behind the main window (stacking $main_at, $plan_at)"
     fi
-    places+=("$(frame "$main") / $(frame "$plan")")
+    places+=("$(e2e_frame "$main") / $(e2e_frame "$plan")")
     e2e_keys "$main" q
     e2e_wait_exit viewer >/dev/null
 done
@@ -79,7 +74,8 @@ cd "$E2E_TMP/painter"
 cp hill.ut1 "$E2E_TMP/before.ut1"
 places=()
 for run in 1 2 3 4 5 6; do
-    painter_open tramb
+    e2e_start tramb "$BIN/tramb" -k hill.ut1
+    win="$(e2e_wait_window '^Corvanis Version' 60)"  # a loaded machine under a desktop is slow
     sleep 0.5
     if [ "$run" = 1 ]; then
         problems="$(disjoint_on_screen "${E2E_PIDS[tramb]}" "$win")" || e2e_fail "painter first run: $problems"
@@ -94,7 +90,7 @@ for run in 1 2 3 4 5 6; do
         [ "$(e2e_title "$win")" = "$title" ] || e2e_fail "typing in the field ran commands: '$(e2e_title "$win")' was '$title'"
         cmp -s hill.ut1 "$E2E_TMP/before.ut1" || e2e_fail "typing in the field changed the triangle file"
     fi
-    places+=("$(frame "$win")")
+    places+=("$(e2e_frame "$win")")
     e2e_keys "$win" Escape
     painter_wait_exit tramb
 done

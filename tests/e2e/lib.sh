@@ -12,6 +12,7 @@
 #   e2e_click WINDOW X Y [BUTTON]  clicks at window pixel (X, Y), menu bar included
 #   e2e_click_client WINDOW CLIENT_H X Y [BUTTON]  clicks at client pixel (X, Y) of a main
 #                                  window whose client area is CLIENT_H high
+#   e2e_frame WINDOW               left, top, width, height with the window manager's frame
 #   e2e_capture WINDOW OUT.png     the window's picture as the X server shows it
 #   e2e_client OUT.png IN.png W H  the client area: the bottom W x H of a captured main window
 #   e2e_diff A.png B.png           prints how many pixels differ (0: the same picture)
@@ -174,6 +175,13 @@ e2e_click_client() {
     local size
     size="$(e2e_size "$w")"
     e2e_click "$w" "$x" $((y + ${size#* } - client_h)) "$button"
+}
+
+# e2e_frame WINDOW: prints "LEFT TOP WIDTH HEIGHT" of the window with the window manager's frame
+# (the window itself without one), as the programs place and store their windows.
+e2e_frame() {
+    xwininfo -frame -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+        /^ *Width/{w=$NF} /^ *Height/{h=$NF} END{print x, y, w, h}'
 }
 
 # e2e_size WINDOW: prints "WIDTH HEIGHT" of the window.

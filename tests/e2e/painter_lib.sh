@@ -102,7 +102,8 @@ painter_open() {
 
 painter_small_open() {
     e2e_start "$1" "$BIN/tramb" hill.ut1
-    main="$(e2e_wait_window 'Corvanis V3.01')"
+    # the creation title, or the one the first paint gives (a desktop may map the window late)
+    main="$(e2e_wait_window '^Corvanis V(3\.01 - |ersion )')"
 }
 
 painter_measure() {

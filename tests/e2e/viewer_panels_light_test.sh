@@ -34,7 +34,7 @@ open_panel() {  # open_panel KEY TITLE-REGEX: the View menu's item by its mnemon
     done
     e2e_fail "the panel /$regex/ did not open"
 }
-geometry() { xdotool getwindowgeometry --shell "$1" | awk -F= '{ v[$1] = $2 } END { print v["X"], v["Y"], v["WIDTH"], v["HEIGHT"] }'; }
+geometry() { e2e_frame "$1"; }  # docking works on the frames
 
 # docked at the bottom left: Layers 2 pixels in from the main window's edges, Light Source on it
 light="$(open_panel s '^Scenor - Light Source$')"
