@@ -208,6 +208,8 @@ QFont panelFont(const DialogFont& f)
 {
     QFont font(QString::fromStdString(substituteFontFamilyName(f.face)));
     font.setStyleHint(QFont::SansSerif);
+    // the substitute is a little wider than the layouts' own bitmap sans of the same cell
+    font.setStretch(93);
     // points at the 96 dots per inch of the layouts' screens, whatever this screen reports
     font.setPixelSize(std::max(1, mulDiv(f.pointSize > 0 ? f.pointSize : 8, 96, 72)));
     return font;
