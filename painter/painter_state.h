@@ -78,6 +78,7 @@ struct PainterState {
     bool panelShown[PANEL_COUNT] = {};
     bool smallPlanShown = false;
     bool pointerInfoShown = false;
+    bool mainWindowOpened = false;  // shown once the first model is ready; menu swaps before that keep it hidden
 
     // Panel placement, the small plan and the pointer information (painter/windows/panels.h)
     PanelRect panelRemembered[PANEL_COUNT] = {};  // screen rectangles kept in the settings

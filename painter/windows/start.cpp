@@ -51,7 +51,8 @@ void installLanguageHooks(PainterState& p)
     };
     h.setMainMenu = [&p](const Menu* menu) {
         setWindowMenu(p.mainWindow, menu);
-        showWindow(p.mainWindow, true);
+        // mapped and at once unmapped at start, a window manager may leave the window unmapped
+        if (p.mainWindowOpened) showWindow(p.mainWindow, true);
     };
     h.setLayerNamesMenu = [&p](const Menu*) { setPanelMenus(p); };
     h.setVolumeTableMenu = [](const Menu*) {};
@@ -128,8 +129,7 @@ bool openPainterWindows(PainterState& p, int argc, char** argv, int& status)
     createPointerInfo(p);
     createSmallPlan(p);
     createPanels(p);
-    loadMenus(p.language);
-    showWindow(w, false);  // the menu swap showed it: it opens once the model is ready
+    loadMenus(p.language);  // the main window opens once the model is ready
     onTerminationRequest([&p] { systemClose(p, false); });
 
     // 15..18: the model and its files
@@ -153,6 +153,7 @@ bool openPainterWindows(PainterState& p, int argc, char** argv, int& status)
 
     // 22, 23: shown, and the first drawing requested through timer 600
     showPanels(p);
+    p.mainWindowOpened = true;
     showWindow(w, true);
     updateWindowNow(w);
     p.copyPending = true;

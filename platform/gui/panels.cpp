@@ -633,6 +633,12 @@ void setPanelRect(Panel* p, const WindowRect& r)
         else p->dialog->resize(r.width(), r.height());
         return;
     }
+    // a framed panel of fixed size keeps the client its layout needs: a rectangle taken before
+    // the window manager told the frame would otherwise cut the bottom row by the frame
+    if (fixed && (p->dialog->windowFlags() & Qt::WindowTitleHint)) {
+        movePanel(p, r.left, r.top);
+        return;
+    }
     placeOuter(p->dialog, r, fixed);
 }
 

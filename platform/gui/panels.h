@@ -92,6 +92,7 @@ std::string panelName(const Panel* p);
 // Outer rectangle in screen pixels (child panels: relative to the owner's client area).
 WindowRect panelRect(const Panel* p);
 void movePanel(Panel* p, int left, int top);
+// Places the outer rectangle; a titled panel of fixed size is only moved there (its size is its layout's).
 void setPanelRect(Panel* p, const WindowRect& r);
 void panelClientSize(const Panel* p, int& width, int& height);
 void invalidatePanel(Panel* p);

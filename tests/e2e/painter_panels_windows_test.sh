@@ -30,14 +30,35 @@ sleep 1
 e2e_capture "$main" "$E2E_TMP/main_after.png"
 [ "$(e2e_diff "$E2E_TMP/main_before.png" "$E2E_TMP/main_after.png")" != 0 ] || e2e_fail "the click in the small plan did not move the main view"
 
-# the pointer information, docked at the main window's bottom-right corner
+# the pointer information, docked at the main window's bottom-right corner; where that lays it
+# over a window docked before it (the palette strip under this small main window), beside them
+# all inside the screen
 e2e_keys "$main" m
 info="$(e2e_wait_window 'Pointer Info')"
 eval "$(xdotool getwindowgeometry --shell "$main")"
 mx=$X my=$Y mw=$WIDTH mh=$HEIGHT
 eval "$(xdotool getwindowgeometry --shell "$info")"
-[ $((X + WIDTH)) = $((mx + mw - 2)) ] && [ $((Y + HEIGHT)) = $((my + mh - 2)) ] ||
-    e2e_fail "the pointer information is at $X,$Y ${WIDTH}x$HEIGHT, not docked to $mx,$my ${mw}x$mh"
+fx=$((mx + mw - 2 - WIDTH)) fy=$((my + mh - 2 - HEIGHT))
+meets() {  # meets X Y W H X2 Y2 W2 H2: true when the two rectangles share a pixel
+    [ "$1" -lt $(($5 + $7)) ] && [ "$5" -lt $(($1 + $3)) ] && [ "$2" -lt $(($6 + $8)) ] && [ "$6" -lt $(($2 + $4)) ]
+}
+read -r sw sh < <(xdpyinfo | awk '/dimensions:/{split($2, d, "x"); print d[1], d[2]}')
+formula_free=1 info_free=1 earlier=""
+for w in $(xdotool search --onlyvisible --pid "$(cat "$E2E_TMP/tramb.pid")" 2>/dev/null || true); do
+    case "$w" in "$main" | "$plan" | "$info") continue ;; esac
+    read -r dx dy dw dh < <(xdotool getwindowgeometry --shell "$w" | awk -F= '
+        /^X/{x=$2} /^Y/{y=$2} /^WIDTH/{w=$2} /^HEIGHT/{h=$2} END{print x, y, w, h}')
+    earlier+=" $dx,$dy ${dw}x$dh"
+    meets $fx $fy $WIDTH $HEIGHT $dx $dy $dw $dh && formula_free=0
+    meets $X $Y $WIDTH $HEIGHT $dx $dy $dw $dh && info_free=0
+done
+if [ $formula_free = 1 ]; then
+    [ "$X" = $fx ] && [ "$Y" = $fy ] ||
+        e2e_fail "the pointer information is at $X,$Y ${WIDTH}x$HEIGHT, not docked to $mx,$my ${mw}x$mh"
+else
+    [ $info_free = 1 ] && [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le "$sw" ] && [ $((Y + HEIGHT)) -le "$sh" ] ||
+        e2e_fail "the pointer information at $X,$Y ${WIDTH}x$HEIGHT lies on a docked window ($earlier) or off the screen"
+fi
 point() {
     xdotool mousemove "$1" "$2"
     sleep 0.1
