@@ -20,7 +20,7 @@ cd "$job"
 # a first run settles the settings, so the answers below meet only the export's dialogs
 : >"$E2E_TMP/none.txt"
 TS_DIALOG_SCRIPT="$E2E_TMP/none.txt" e2e_start first "$BIN/tramb" hill.ut1
-main="$(e2e_wait_window 'Corvanis V3.01')"
+main="$(e2e_wait_window '^Corvanis V(3\.01 - |ersion )')"
 e2e_keys "$main" q
 [ "$(e2e_wait_exit first)" = 0 ] || e2e_fail "the first run did not end with 0"
 
@@ -28,7 +28,7 @@ table="$job/my \"best\" hill.csv"
 bad="$E2E_TMP/no such folder/table.csv"
 printf 'file %s\nfile %s\n' "$table" "$bad" >"$E2E_TMP/answers.txt"
 TS_DIALOG_SCRIPT="$E2E_TMP/answers.txt" e2e_start tramb "$BIN/tramb" hill.ut1
-main="$(e2e_wait_window 'Corvanis V3.01')"
+main="$(e2e_wait_window '^Corvanis V(3\.01 - |ersion )')"
 sleep 1
 
 # menu_item N: Tables, then the item N places below the first, by the arrow keys (a letter

@@ -25,7 +25,11 @@ export QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" XDG_CONFIG_DIRS="$work
 mkdir -p "$XDG_CONFIG_HOME/Orvel Software" "$XDG_CONFIG_DIRS" "$HOME"
 openbox &
 wm=$!
-sleep 1
+# ready once it names itself on the root window
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
 
 for module in scenorw_eng scenorw_deu scenorw_cht tramb_eng tramb_ger tramb_cht; do
     mkdir -p "$out/$module"
@@ -43,7 +47,12 @@ shot() {  # shot NAME PROGRAM ARGS...: the whole screen once the program's windo
     shift
     "$@" >/dev/null 2>&1 &
     local pid=$!
-    sleep 4
+    # the main window up, then a moment for the panels and the first drawing
+    for _ in $(seq 300); do
+        [ -n "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)" ] && break
+        sleep 0.1
+    done
+    sleep 3
     import -window root "$out/desktop/$name.png"
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
