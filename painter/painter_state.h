@@ -84,6 +84,7 @@ struct PainterState {
     PanelRect panelRemembered[PANEL_COUNT] = {};  // screen rectangles kept in the settings
     bool savedPanelShown[PANEL_COUNT] = {};       // the flags over a language swap
     bool panelPlacePending[PANEL_COUNT] = {};     // moved to its remembered place when first shown
+    bool panelPlaceFromLayout[PANEL_COUNT] = {};  // that place is the layout's, taken without the frame
     bool savedSmallPlanShown = false, savedPointerInfoShown = false;
     PanelRect smallPlanRemembered = {};
     int smallPlanWidth = 128, smallPlanHeight = 128;  // window size, at least 32 x 32

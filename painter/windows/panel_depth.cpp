@@ -535,7 +535,7 @@ void showDepthPair(PainterState& p, PanelId id)
     if (p.panelPlacePending[id]) {
         p.panelPlacePending[id] = false;
         showPanel(P, true);
-        setPanelRect(P, p.panelRemembered[id]);
+        placeRemembered(p, id);
     }
     p.panelRemembered[id] = panelRect(P);
     if (Q && !p.panelShown[other]) {

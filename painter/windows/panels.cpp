@@ -90,7 +90,7 @@ void showOne(PainterState& p, PanelId id)
         if (p.panelPlacePending[id]) {
             // only a shown window has its frame, which the remembered rectangle includes
             p.panelPlacePending[id] = false;
-            setPanelRect(panel, toWindowRect(p.panelRemembered[id]));
+            placeRemembered(p, id);
         }
         raisePanel(panel);
         updatePanelNow(panel);
@@ -100,6 +100,18 @@ void showOne(PainterState& p, PanelId id)
 }
 
 }  // namespace
+
+void placeRemembered(PainterState& p, PanelId id)
+{
+    Panel* panel = p.panels[id];
+    const PanelRect& r = p.panelRemembered[id];
+    // a layout's place was read before the frame was known: its size is the layout's own, and
+    // sizing it as an outer rectangle would cut the panel's bottom row by the frame
+    if (p.panelPlaceFromLayout[id]) movePanel(panel, int(r.left), int(r.top));
+    else setPanelRect(panel, toWindowRect(r));
+    p.panelPlaceFromLayout[id] = false;
+    p.panelRemembered[id] = toPanelRect(panelRect(panel));
+}
 
 // ---- Table ---------------------------------------------------------------------------------
 
@@ -199,6 +211,7 @@ void createPanels(PainterState& p)
         const DialogTemplate* t = findDialog(module, k.templateName);
         if (!t) continue;  // a module without the template has no such panel
         p.panelPlacePending[k.id] = false;
+        p.panelPlaceFromLayout[k.id] = false;
         PanelEvents ev = k.events ? k.events(p) : commonPanelEvents(p, k.id);
         p.panels[k.id] = createPanel(*t, p.mainWindow, ev);
         if (p.panels[k.id]) showPanel(p.panels[k.id], false);
@@ -213,8 +226,10 @@ void createPanels(PainterState& p)
     refreshSelectColour(p);
     refreshViewing(p);
     for (const PanelKind& k : PANEL_KINDS)
-        if (k.positionValue && !stored[k.id] && p.panels[k.id])
+        if (k.positionValue && !stored[k.id] && p.panels[k.id]) {
             p.panelRemembered[k.id] = toPanelRect(panelRect(p.panels[k.id]));
+            p.panelPlaceFromLayout[k.id] = true;
+        }
 
     // 7. the remembered places; the 3-D axis panel goes to its place in any case
     for (const PanelKind& k : PANEL_KINDS) {

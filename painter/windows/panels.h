@@ -90,6 +90,8 @@ void refreshRangePanels(PainterState& p);
 // Commands 229 (the table) and 230 (the control): flips the panel, placing and showing its
 // companion beside it when that was hidden.
 void showDepthPair(PainterState& p, PanelId id);
+// A panel shown for the first time goes to its remembered place (the layout's keeps its size).
+void placeRemembered(PainterState& p, PanelId id);
 // The reference pair "JOB.utR" / "JOB.upR", a relative job taken from the job folder.
 void referenceModelNames(const PainterState& p, std::string& triangles, std::string& points);
 // Apply of the depth control: runs the classes of the mode as one undo group. False (after

@@ -197,6 +197,39 @@ QString withoutMnemonic(const std::string& text)
     return out;
 }
 
+// A group frame's top line runs through the middle of its title, as the layouts expect: their
+// first row of boxes stands 10 units below the group's top, under a title drawn above the line
+int groupLineTop(const QFontMetrics& fm) { return fm.height() / 2; }
+
+// An etched group frame with its title on the top line, in place of the style's own (which puts
+// the title above the line and the line over the layouts' first row)
+class GroupFrame : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QFontMetrics fm(font());
+        const int top = groupLineTop(fm), w = width(), h = height();
+        const QColor dark = palette().color(QPalette::Mid), light = palette().color(QPalette::Light);
+        painter.setPen(dark);
+        painter.drawRect(0, top, w - 2, h - top - 2);
+        painter.setPen(light);
+        painter.drawLine(1, top + 1, w - 3, top + 1);
+        painter.drawLine(1, top + 1, 1, h - 3);
+        painter.drawLine(0, h - 1, w - 1, h - 1);
+        painter.drawLine(w - 1, top, w - 1, h - 1);
+        const QString text = withoutMnemonic(title().toStdString());
+        if (text.isEmpty()) return;
+        QRect band(6, 0, std::min(fm.horizontalAdvance(text) + 4, std::max(0, w - 12)), fm.height());
+        painter.fillRect(band, palette().window());
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        painter.drawText(band, Qt::AlignCenter | Qt::TextSingleLine, text);
+    }
+};
+
 int mulDiv(int a, int b, int c)
 {
     long long v = (long long)a * b;
@@ -266,7 +299,7 @@ QWidget* makeControl(Panel* p, const DialogControl& dc, QWidget* parent, QButton
         break;
     }
     case ControlKind::GroupBox:
-        w = new QGroupBox(label, parent);
+        w = new GroupFrame(label, parent);
         break;
     case ControlKind::Edit:
         if (dc.style & ControlMultiLine) {
@@ -414,6 +447,12 @@ std::vector<std::string> labelsThatDoNotFit(const DialogTemplate& tmpl)
         out.push_back(buf);
     }
     return out;
+}
+
+WindowRect groupFrameInside(const DialogFont& font, const WindowRect& group)
+{
+    const int top = groupLineTop(QFontMetrics(panelFont(font)));
+    return {group.left + 2, group.top + top + 2, group.right - 2, group.bottom - 2};
 }
 
 std::vector<LabelBox> labelBoxes(const DialogTemplate& tmpl)
@@ -631,12 +670,6 @@ void setPanelRect(Panel* p, const WindowRect& r)
         p->dialog->move(r.left, r.top);
         if (fixed) p->dialog->setFixedSize(r.width(), r.height());
         else p->dialog->resize(r.width(), r.height());
-        return;
-    }
-    // a framed panel of fixed size keeps the client its layout needs: a rectangle taken before
-    // the window manager told the frame would otherwise cut the bottom row by the frame
-    if (fixed && (p->dialog->windowFlags() & Qt::WindowTitleHint)) {
-        movePanel(p, r.left, r.top);
         return;
     }
     placeOuter(p->dialog, r, fixed);

@@ -60,6 +60,10 @@ void dialogBaseUnits(const DialogFont& font, int& baseX, int& baseY);
 // x and width in quarters of baseX, y and height in eighths of baseY, rounded as Windows does.
 WindowRect dialogUnitsToPixels(const DialogFont& font, const DialogRect& r);
 
+// The area inside a group box's frame lines (client pixels of the box's rectangle `group`): its
+// top line runs through the middle of the title.
+WindowRect groupFrameInside(const DialogFont& font, const WindowRect& group);
+
 // Labels of `tmpl` that do not fit their controls in the panel font (for translators):
 // "id 405 \"Höhenlinie:\" needs 58 px, has 45 px". Empty when everything fits.
 std::vector<std::string> labelsThatDoNotFit(const DialogTemplate& tmpl);
@@ -92,7 +96,6 @@ std::string panelName(const Panel* p);
 // Outer rectangle in screen pixels (child panels: relative to the owner's client area).
 WindowRect panelRect(const Panel* p);
 void movePanel(Panel* p, int left, int top);
-// Places the outer rectangle; a titled panel of fixed size is only moved there (its size is its layout's).
 void setPanelRect(Panel* p, const WindowRect& r);
 void panelClientSize(const Panel* p, int& width, int& height);
 void invalidatePanel(Panel* p);

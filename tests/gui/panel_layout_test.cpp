@@ -67,6 +67,34 @@ TEST_P(PanelLayout, ControlsLieInsideTheirPanelAndLabelsDoNotMeet)
     freeModule(m);
 }
 
+// the Viewing panel's first boxes stood on their group's top line: a box in a group lies inside its frame
+TEST_P(PanelLayout, BoxesInAGroupLieInsideItsFrame)
+{
+    LanguageModule m;
+    std::string why;
+    if (!loadTestModule(GetParam().file, GetParam().marker, m, why)) GTEST_SKIP() << why;
+    for (const DialogTemplate& t : m.resources.dialogs) {
+        SCOPED_TRACE(t.name);
+        for (const DialogControl& g : t.controls) {
+            if (g.kind != ControlKind::GroupBox) continue;
+            const WindowRect group = dialogUnitsToPixels(t.font, g.rect);
+            const WindowRect inside = groupFrameInside(t.font, group);
+            for (const DialogControl& c : t.controls) {
+                if (c.kind != ControlKind::CheckBox && c.kind != ControlKind::RadioButton) continue;
+                const WindowRect r = dialogUnitsToPixels(t.font, c.rect);
+                const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+                if (cx < group.left || cx >= group.right || cy < group.top || cy >= group.bottom) continue;
+                // a box's rectangle is taller than the box drawn in its middle: at the bottom the middle counts
+                EXPECT_TRUE(r.top >= inside.top && cy < inside.bottom && r.left >= inside.left)
+                    << "id " << c.id << " \"" << c.text << "\" at " << r.left << "," << r.top << "-" << r.right << ","
+                    << r.bottom << " in group \"" << g.text << "\" framed " << inside.left << "," << inside.top << "-"
+                    << inside.right << "," << inside.bottom;
+            }
+        }
+    }
+    freeModule(m);
+}
+
 INSTANTIATE_TEST_SUITE_P(Shipped, PanelLayout, testing::ValuesIn(shippedModules()),
                          [](const testing::TestParamInfo<ModuleFile>& info) {
                              std::string name = info.param.file;
