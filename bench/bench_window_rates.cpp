@@ -155,8 +155,11 @@ void runMotion(benchmark::State& state, const std::function<void(ViewerState&)>&
     ViewerState* v = viewerFor(int(state.range(0)));
     for (auto _ : state) {
         size_t from = traceSize();
+        showViewerPanel(*v, ViewerPanel::Parameters);
         begin(*v);
         runMessageLoopFor(kRunMs);
+        // what the Frames field says beside what the stamps say
+        state.counters["frames_field"] = std::atof(controlText(viewerPanel(*v, ViewerPanel::Parameters), 190).c_str());
         runCommand(*v, VC_STOP_FLIGHT);
         runMessageLoopFor(200);
         reportRate(state, *v, stampsSince(from));
