@@ -81,6 +81,8 @@ void armMotion(ViewerState& v)
     m.nextStepTime = -kPathStepMs;
     m.frameTimeSum = m.frameIndex = 0;
     std::fill(std::begin(m.frameTimes), std::end(m.frameTimes), 0);
+    std::fill(std::begin(m.stepTimes), std::end(m.stepTimes), 0);
+    m.stepTimeSum = 0;
     m.lastPictureMs = -1;
     m.previousPoint = m.nextPoint = eyeOf(c);
     m.previousBear = m.nextBear = c.bear;
@@ -206,7 +208,7 @@ bool flightStep(ViewerState& v)
 {
     MotionFlags& m = v.motion;
     Camera& c = v.settings.camera;
-    int64_t lookAhead = std::max<int64_t>(m.frameTimeSum / 3, kMinLookAheadMs);
+    int64_t lookAhead = std::max<int64_t>(m.stepTimeSum / 3, kMinLookAheadMs);
     int64_t t = m.clockMs + lookAhead;
     FlightRecord eye;
     bool ended = flightPathSteps(m, t);
@@ -424,9 +426,10 @@ bool motionStep(ViewerState& v)
     const int64_t shown = motionNowMs(v);
     const int64_t since = m.lastPictureMs >= 0 ? m.lastPictureMs : drawStart;
     m.lastPictureMs = shown;
-    int64_t took = std::clamp<int64_t>(shown - since, 0, kPathStepMs);
-    m.frameTimes[m.frameIndex] = int(took);
+    m.frameTimes[m.frameIndex] = int(std::clamp<int64_t>(shown - since, 0, kPathStepMs));
     m.frameTimeSum = m.frameTimes[0] + m.frameTimes[1] + m.frameTimes[2];
+    m.stepTimes[m.frameIndex] = int(std::clamp<int64_t>(shown - drawStart, 0, kPathStepMs));
+    m.stepTimeSum = m.stepTimes[0] + m.stepTimes[1] + m.stepTimes[2];
     m.frameIndex = (m.frameIndex + 1) % 3;
     call(v.motionHooks.frameRateChanged);
     return ended || !motionRunning(v);

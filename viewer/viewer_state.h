@@ -83,9 +83,12 @@ struct MotionFlags {
     int64_t nextStepTime = 0;  // motion clock of the next path point
     int64_t clockMs = 0;       // motion clock: wall time since the start, each frame's share capped
     int64_t lastWallMs = 0;    // wall clock at the last step
-    // the last three frames: from one picture on the screen to the next, redraw, presentation
-    // and the loop between them; lastPictureMs is when the last one reached the screen (-1: none)
+    // the last three frames as the Frames field counts them: from one picture on the screen to
+    // the next (redraw, presentation and the loop between); lastPictureMs is when the last one
+    // reached the screen (-1: none). stepTimes: the steps themselves, to the picture on the
+    // screen, for the look-ahead of a played flight.
     int frameTimes[3] = {}, frameTimeSum = 0, frameIndex = 0;
+    int stepTimes[3] = {}, stepTimeSum = 0;
     int64_t lastPictureMs = -1;
     bool quaking = false;  // the earthquake runs; stopMotion (Escape) ends it
     int flightSegment = 0;                // way point the played flight is leaving
