@@ -17,6 +17,7 @@
 #include <memory>
 #include <set>
 
+#include "platform/core/trace.h"
 #include "platform/gui/gui_context.h"
 #include "platform/gui/gui_private.h"
 #include "platform/gui/loop.h"
@@ -142,6 +143,7 @@ void ClientWidget::paintEvent(QPaintEvent*)
     QPainter p(this);
     QImage img = surfaceImage(w->screen);
     if (!img.isNull()) p.drawImage(0, 0, img);
+    traceStamp("presented");
 }
 
 void ClientWidget::resizeEvent(QResizeEvent*)
