@@ -13,6 +13,7 @@
 #include "engine/pen_file.h"
 #include "engine/statistics.h"
 #include "platform/core/picture_file.h"
+#include "platform/core/strings.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace {
@@ -232,6 +233,52 @@ TEST(Legend, SwatchesFrameAndTextsStandWhereTheyBelong)
     EXPECT_GT(blackIn(10, 320, 300, 335), 10);  // the file line
     EXPECT_GT(blackIn(640, 120, 720, 210), 5);  // an aspect share east of the wheel
     writePng(s, std::string(testing::TempDir()) + "legend.png");
+}
+
+// Texts ran into their neighbours ("Level Range" into "percent", level ranges over the frame):
+// every text's box, at the screen's scale and at a page's 300 dots per inch, lies inside its cell.
+TEST(Legend, TextsLieInsideTheirCells)
+{
+    ensureGui();
+    LegendScene scene;
+    Surface s;
+    ASSERT_TRUE(resizeSurface(s, kLegendWidth, kLegendHeight));
+    DrawLegend(s, scene.inputs(), 1);  // the legend's own strings are there from now on
+    const ModelStore& st = scene.store;
+    const double base = st.minimum[2] - 0.1, step = (st.maximum[2] + 0.1 - base) / 12;
+    char b[128];
+    snprintf(b, sizeof b, "%.3f %s", scene.settings.camera.exag, moduleString(2031).c_str());
+    const std::string exaggeration = b;
+    struct Cell {
+        std::string text;
+        double left, right;  // legend units: the room of a text set flush right at `right`
+    };
+    std::vector<Cell> cells = {
+        {moduleString(2036), 20, 106},   // Level Range, from the swatch column's line
+        {moduleString(2037), 112, 156},  // percent, from the level column's line
+        {moduleString(2034), 158, 216},  // flat, above the first slope column
+    };
+    for (int k = 0; k < 12; ++k) {
+        snprintf(b, sizeof b, "%.2f to %.2f", base + k * step, base + (k + 1) * step);
+        cells.push_back({b, 20, 106});
+        snprintf(b, sizeof b, " %ld %%", long(scene.statistics.level[k]));
+        cells.push_back({b, 112, 156});
+    }
+    for (double scale : {1.0, (2480 - 2 * 10 * 2480 / 210.0) / kLegendWidth}) {  // A4 at 300 dpi
+        SCOPED_TRACE(scale);
+        const int h = std::max(1, int(std::floor(13 * scale)));
+        auto px = [&](double u) { return int(std::floor(u * scale)); };
+        // the exaggeration line ends before the first slope share drawn right of it
+        snprintf(b, sizeof b, " %ld %%", long(scene.statistics.slope[0]));
+        const int shareLeft = px(216) - textExtent(b, h).x;
+        EXPECT_LE(px(10) + textExtent(exaggeration, h).x, shareLeft) << exaggeration;
+        for (const Cell& c : cells) {
+            SCOPED_TRACE(c.text);
+            const IPoint size = textExtent(c.text, h);
+            EXPECT_LE(size.y, h);  // a text of height 13 is 13 units from its top to its lowest
+            EXPECT_GE(px(c.right) - size.x, px(c.left));
+        }
+    }
 }
 
 TEST(Legend, PageScaleFitsTheMarginsAndCentres)

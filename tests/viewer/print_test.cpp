@@ -3,9 +3,12 @@
 // export of the Printer panel.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "engine/perspective.h"
 #include "engine/model_load.h"
 #include "model/model_store.h"
+#include "platform/core/surface.h"
 #include "tests/viewer/viewer_fixture.h"
 #include "tools/terrain_gen.h"
 #include "viewer/batch_print.h"
@@ -207,6 +211,51 @@ TEST_F(PrintBatch, OnePageWithThePictureCentredItsBlockAndLogos)
     for (int y = 40; y < 460; ++y)
         for (int x = 10; x < 500; ++x) text += near(page.at(g.left + x, g.top + y), black, 40);
     EXPECT_GT(text, 2000);
+}
+
+// The date line ran 90 printer pixels past the block's border: in the printer's 12-point font at
+// 300 dpi (a 50-pixel cell) the widest weekday and month names, set 10 pixels in, end left of the
+// 550-pixel block's one-pixel border.
+TEST(PrintedLocationBlock, EveryDateLineEndsInsideTheBorder)
+{
+    static int argc = 1;
+    static char name[] = "viewer_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        static QGuiApplication* app = new QGuiApplication(argc, argv);
+        (void)app;
+    }
+    // the last column the line's letters reach, drawn as the block draws it
+    auto inkRight = [](const std::string& line) {
+        Surface s;
+        if (!resizeSurface(s, 700, 60)) return 700;
+        fillSurface(s, rgb(255, 255, 255));
+        drawText(s, 10, 0, line, 50, 0);
+        int right = -1;
+        for (int y = 0; y < s.height; ++y)
+            for (int x = 0; x < s.width; ++x)
+                if (pixelAt(s, x, y) != rgb(255, 255, 255)) right = std::max(right, x);
+        return right;
+    };
+    int widest = 0;
+    std::string widestLine;
+    for (int month = 0; month < 12; ++month)
+        for (int day = 21; day < 28; ++day) {  // every weekday of the month, with two digits
+            struct tm t = {};
+            t.tm_year = 2027 - 1900, t.tm_mon = month, t.tm_mday = day, t.tm_hour = 23, t.tm_min = 58, t.tm_sec = 58;
+            t.tm_isdst = -1;
+            time_t when = mktime(&t);
+            struct tm local;
+            char line[64] = "";
+            ASSERT_TRUE(localtime_r(&when, &local) && asctime_r(&local, line));
+            line[strcspn(line, "\n")] = 0;
+            EXPECT_LE(textExtent(line, 50).y, 50) << line;
+            const int right = inkRight(line);
+            if (right > widest) widest = right, widestLine = line;
+        }
+    EXPECT_GT(widest, 10);
+    EXPECT_LT(widest, 549) << widestLine;  // the border's column
 }
 
 TEST_F(PrintBatch, AnUnusableUserLogoLeavesItsCornerEmptyAndTheRestPrinted)
