@@ -92,8 +92,9 @@ void destroyWindowMenu(TopWindow* w);
 QMargins windowFrame(const QWidget* top);
 // True once the window manager has told this window its frame.
 bool windowFramed(const QWidget* top);
-// Calls `framed` once the window manager has framed the shown `top` (given up after two seconds).
-void watchForFrame(QWidget* top, std::function<void()> framed);
+// Calls `framed` once the window manager has framed the shown `top`; `gaveUp` when it is hidden
+// first or two seconds pass without a frame (no window manager).
+void watchForFrame(QWidget* top, std::function<void()> framed, std::function<void()> gaveUp = {});
 // The outer rectangle of a top-level widget: its normal position (not maximised) with the frame.
 QRect outerRect(const QWidget* top);
 // Places a top-level widget so that its frame covers `r` (left, top, right, bottom): the frame's

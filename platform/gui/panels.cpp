@@ -52,6 +52,7 @@ struct Panel {
     PanelEvents events;
     DialogFont font;
     bool child = false;
+    bool watchingFrame = false;  // the desktop's frame is awaited for `events.framed`
     int clientWidth = 0, clientHeight = 0;
     std::vector<Control> controls;  // template order; ids may repeat (first one answers)
     std::vector<QButtonGroup*> radioGroups;
@@ -622,10 +623,17 @@ void sendCommandToPanel(Panel* p, int id, int notification) { sendPanelCommand(p
 void showPanel(Panel* p, bool show)
 {
     if (!live(p)) return;
-    if (show)
-        p->dialog->show();
-    else
+    if (!show) {
         p->dialog->hide();
+        return;
+    }
+    p->dialog->show();
+    // a desktop frames a panel a little after it maps, and its outer rectangle grows by the frame
+    if (!p->child && p->events.framed && !p->watchingFrame && !windowFramed(p->dialog)) {
+        p->watchingFrame = true;
+        auto ended = [p] { if (live(p)) p->watchingFrame = false; };
+        watchForFrame(p->dialog, [p, ended] { ended(); if (live(p)) fire(p->events.framed); }, ended);
+    }
 }
 
 bool panelVisible(const Panel* p) { return live(p) && p->dialog->isVisible(); }

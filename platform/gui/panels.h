@@ -44,6 +44,7 @@ struct PanelEvents {
     std::function<void()> closeRequested;                 // close box
     std::function<void()> destroyed;
     std::function<void()> moved;
+    std::function<void()> framed;                         // a shown panel's frame came: panelRect grew by it
     std::function<void(int width, int height)> resized;  // client size of a resizable panel
     std::function<void(Surface& client)> paint;           // pre-filled with the panel colour
     std::function<void(MouseButton, int x, int y)> mouseDown;  // client pixels

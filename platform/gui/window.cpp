@@ -77,16 +77,20 @@ bool windowFramed(const QWidget* top)
     return h && top->isVisible() && !h->frameMargins().isNull();
 }
 
-void watchForFrame(QWidget* top, std::function<void()> framed)
+void watchForFrame(QWidget* top, std::function<void()> framed, std::function<void()> gaveUp)
 {
     auto* timer = new QTimer(top);
     auto ticks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, top, [top, timer, ticks, framed] {
+    QObject::connect(timer, &QTimer::timeout, top, [top, timer, ticks, framed, gaveUp] {
         bool done = windowFramed(top);
-        if (done) framed();
         // without a window manager no frame comes: the place stands as set
-        if (done || ++*ticks >= 100 || !top->isVisible()) timer->deleteLater();
-        if (done || *ticks >= 100 || !top->isVisible()) timer->stop();
+        bool over = !done && (++*ticks >= 100 || !top->isVisible());
+        if (done || over) {
+            timer->stop();
+            timer->deleteLater();
+        }
+        if (done) framed();
+        else if (over && gaveUp) gaveUp();
     });
     timer->start(20);
 }

@@ -180,8 +180,14 @@ e2e_click_client() {
 # e2e_frame WINDOW: prints "LEFT TOP WIDTH HEIGHT" of the window with the window manager's frame
 # (the window itself without one), as the programs place and store their windows.
 e2e_frame() {
-    xwininfo -frame -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
-        /^ *Width/{w=$NF} /^ *Height/{h=$NF} END{print x, y, w, h}'
+    # the client's place and size grown by the frame the window manager announces (xwininfo
+    # -frame moves the corner to the frame's but keeps the client's size)
+    local extents
+    extents="$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')"
+    xwininfo -id "$1" | awk -v e="${extents:-0,0,0,0}" '
+        BEGIN { split(e, m, ","); if (m[4] == "") { m[1] = m[2] = m[3] = m[4] = 0 } }
+        /Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /^ *Width/{w=$NF} /^ *Height/{h=$NF}
+        END { print x - m[1], y - m[3], w + m[1] + m[2], h + m[3] + m[4] }'
 }
 
 # e2e_size WINDOW: prints "WIDTH HEIGHT" of the window.

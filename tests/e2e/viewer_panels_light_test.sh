@@ -51,14 +51,24 @@ check_docked() {
 check_docked
 # the panels follow the main window when it moves
 xdotool windowmove --sync "$main" 40 30 2>/dev/null || xdotool windowmove "$main" 40 30
+# xdotool asks for 40,30: a bare server puts the window there, a window manager its frame (or the
+# client, by its rules); the panels follow once the move is done
+moved=""
+for _ in $(seq 50); do
+    read -r cx cy < <(xwininfo -id "$main" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
+    read -r fx fy _ _ < <(geometry "$main")
+    { [ "$cx,$cy" = 40,30 ] || [ "$fx,$fy" = 40,30 ]; } && { moved=1; break; }
+    sleep 0.1
+done
+[ -n "$moved" ] || e2e_fail "the main window did not move (client at $cx,$cy, frame at $fx,$fy)"
 sleep 1
 check_docked
-[ "$mx" = 40 ] || e2e_fail "the main window did not move (at $mx,$my)"
 e2e_keys "$layers" Escape
 
 # the layout in dialog units: 138 x 65; light pitch field at 72,6 60x12, Apply at 48,44 40x14
-at() {  # at DU_X DU_Y: the panel pixel of a dialog-unit point
-    echo $(($1 * lw / 138)) $(($2 * lh / 65))
+read -r lcw lch < <(e2e_size "$light")
+at() {  # at DU_X DU_Y: the panel pixel of a dialog-unit point (clicks count from the client)
+    echo $(($1 * lcw / 138)) $(($2 * lch / 65))
 }
 read -r fx fy < <(at 102 12)
 e2e_click "$light" "$fx" "$fy"

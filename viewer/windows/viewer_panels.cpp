@@ -141,6 +141,8 @@ void createPanels(ViewerState& v)
         // the close box hides the panel and clears its flag, unless the panel says otherwise
         ev.closeRequested = [state, which] { hideViewerPanel(*state, which); };
         if (row.bind) row.bind(v, ev);
+        // docked by their outer sizes, which are known only once the desktop has framed them
+        if (isDocked(which)) ev.framed = [state] { placePanels(*state); };
         Panel* p = createPanel(*t, v.mainWindow, ev);
         v.panelWindows[slot(which)] = p;
         if (p && v.panelPlaced[slot(which)] && !isDocked(which)) setPanelRect(p, v.panelPlaces[slot(which)]);
