@@ -252,12 +252,14 @@ void FrameWindow::changeEvent(QEvent* e)
 {
     QMainWindow::changeEvent(e);
     // owned windows (the plan, the panels) stay above their owner when it comes to the front
-    // (after the window manager's own raise of the owner, which comes with the activation)
+    // (after the window manager's own raise of the owner, which comes with the activation, later
+    // on a busy desktop: so once soon and once again)
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        QTimer::singleShot(30, this, [this] {
-            for (QWidget* owned : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                if (owned->isWindow() && owned->isVisible()) owned->raise();
-        });
+        for (int ms : {30, 300})
+            QTimer::singleShot(ms, this, [this] {
+                for (QWidget* owned : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (owned->isWindow() && owned->isVisible()) owned->raise();
+            });
     if (e->type() == QEvent::ActivationChange && window && guiContext().captured == window && !isActiveWindow()) loseMouseCapture();
 }
 
