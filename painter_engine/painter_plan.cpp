@@ -506,7 +506,7 @@ void fillTriangleNow(PainterEngine& e, int32_t t)
 
 void deferTriangleFills(PainterEngine& e)
 {
-    e.fillsDeferred = true;
+    e.fillsDeferred = EngineThreads() > 1;  // one thread gains nothing by holding them
     e.deferredFills.clear();
 }
 
