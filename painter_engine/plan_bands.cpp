@@ -103,6 +103,16 @@ void put(ShapeRecorder& r, int64_t first, int64_t last, const uint8_t* record, s
     for (int k = from; k <= to; ++k)
         if (uint8_t* p = room(r.streams[k], size)) std::memcpy(p, record, size);
 }
+
+// One record of `fields`, packed, filed for rows first .. last.
+template <class... Fields>
+void putRecord(ShapeRecorder& r, int64_t first, int64_t last, Fields... fields)
+{
+    static_assert((sizeof(Fields) + ...) <= MAX_RECORD);
+    uint8_t record[MAX_RECORD], *w = record;
+    (putField(w, fields), ...);
+    put(r, first, last, record, size_t(w - record));
+}
 }
 
 void addFill(ShapeRecorder& r, const IPoint (&p)[3], uint8_t brush)
@@ -111,68 +121,38 @@ void addFill(ShapeRecorder& r, const IPoint (&p)[3], uint8_t brush)
     int x0 = std::min({p[0].x, p[1].x, p[2].x}), x1 = std::max({p[0].x, p[1].x, p[2].x});
     int y0 = std::min({p[0].y, p[1].y, p[2].y}), y1 = std::max({p[0].y, p[1].y, p[2].y});
     if (x0 == x1 || y0 == y1 || x1 <= 0 || x0 >= r.bands->width) return;
-    uint8_t record[MAX_RECORD], *w = record;
-    bool small = fitsShort(x0) && fitsShort(x1) && fitsShort(y0) && fitsShort(y1);
-    putField(w, uint8_t(small ? SHAPE_FILL16 : SHAPE_FILL32));
-    putField(w, brush);
-    for (const IPoint& c : p) {
-        if (small) {
-            putField(w, int16_t(c.x));
-            putField(w, int16_t(c.y));
-        } else {
-            putField(w, int32_t(c.x));
-            putField(w, int32_t(c.y));
-        }
-    }
-    put(r, y0, int64_t(y1) - 1, record, size_t(w - record));
+    const int64_t last = int64_t(y1) - 1;
+    if (fitsShort(x0) && fitsShort(x1) && fitsShort(y0) && fitsShort(y1))
+        putRecord(r, y0, last, uint8_t(SHAPE_FILL16), brush, int16_t(p[0].x), int16_t(p[0].y), int16_t(p[1].x),
+                  int16_t(p[1].y), int16_t(p[2].x), int16_t(p[2].y));
+    else
+        putRecord(r, y0, last, uint8_t(SHAPE_FILL32), brush, int32_t(p[0].x), int32_t(p[0].y), int32_t(p[1].x),
+                  int32_t(p[1].y), int32_t(p[2].x), int32_t(p[2].y));
 }
 
 void addLine(ShapeRecorder& r, IPoint a, IPoint b, const Pen& pen)
 {
     if (pen.width <= 0) return;
-    uint8_t record[MAX_RECORD], *w = record;
-    putField(w, uint8_t(SHAPE_LINE));
-    putField(w, uint8_t(std::min(pen.width, 255)));
-    putField(w, pen.colour);
-    putField(w, int32_t(a.x));
-    putField(w, int32_t(a.y));
-    putField(w, int32_t(b.x));
-    putField(w, int32_t(b.y));
     // a wide pen reaches at most its width beyond the walk's rows
-    put(r, int64_t(std::min(a.y, b.y)) - pen.width, int64_t(std::max(a.y, b.y)) + pen.width, record,
-        size_t(w - record));
+    putRecord(r, int64_t(std::min(a.y, b.y)) - pen.width, int64_t(std::max(a.y, b.y)) + pen.width,
+              uint8_t(SHAPE_LINE), uint8_t(std::min(pen.width, 255)), pen.colour, int32_t(a.x), int32_t(a.y),
+              int32_t(b.x), int32_t(b.y));
 }
 
 void addPixel(ShapeRecorder& r, IPoint a, Colour c)
 {
-    uint8_t record[MAX_RECORD], *w = record;
-    putField(w, uint8_t(SHAPE_PIXEL));
-    putField(w, c);
-    putField(w, uint16_t(a.x));
-    putField(w, uint16_t(a.y));
-    put(r, a.y, a.y, record, size_t(w - record));
+    putRecord(r, a.y, a.y, uint8_t(SHAPE_PIXEL), c, uint16_t(a.x), uint16_t(a.y));
 }
 
 void addEllipse(ShapeRecorder& r, int left, int top, int right, int bottom, Colour c)
 {
-    uint8_t record[MAX_RECORD], *w = record;
-    putField(w, uint8_t(SHAPE_ELLIPSE));
-    putField(w, c);
-    putField(w, int32_t(left));
-    putField(w, int32_t(top));
-    putField(w, int32_t(right));
-    putField(w, int32_t(bottom));
-    put(r, std::min(top, bottom), int64_t(std::max(top, bottom)) - 1, record, size_t(w - record));
+    putRecord(r, std::min(top, bottom), int64_t(std::max(top, bottom)) - 1, uint8_t(SHAPE_ELLIPSE), c,
+              int32_t(left), int32_t(top), int32_t(right), int32_t(bottom));
 }
 
 void addMark(ShapeRecorder& r, IPoint p, Colour c)
 {
-    uint8_t record[MAX_RECORD], *w = record;
-    putField(w, uint8_t(SHAPE_MARK));
-    putField(w, c);
-    putField(w, int32_t(p.x));
-    putField(w, int32_t(p.y));
-    put(r, int64_t(p.y) - 1, int64_t(p.y) + 1, record, size_t(w - record));
+    putRecord(r, int64_t(p.y) - 1, int64_t(p.y) + 1, uint8_t(SHAPE_MARK), c, int32_t(p.x), int32_t(p.y));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -36,16 +36,11 @@ struct Generated {
         std::vector<BreaklineRecord> lines = {{3, np - 1, 0}, {3 + side - 1, np - side, 0}, {2, 40, 0},
                                               {50, np + 5, 0}, {3 + side * (side / 2), 3 + side * (side / 2) + side - 1, 0}};
         writeRecords(dir.file("gen.ub1"), lines);
-        if (!loadModelFiles(e.model, path.c_str()) || !prepareModel(e.model)) return;
+        if (!openForPlan(e, path, PLAN_W, PLAN_H)) return;
         for (int32_t t = 0; t < e.model.nTriangles; t += 37) {
             uint8_t extra[] = {2, 32, 8, 16, 1, 2 | 32};
             e.model.triangles[t].edgeFlags[t % 3] |= extra[(t / 37) % 6];
         }
-        selectColourScheme(e.palette);
-        initViewFromModel(e.view, e.model);
-        setBitmapSize(e.view, PLAN_W, PLAN_H);
-        fitScale(e.view, e.model);
-        refreshGeometry(e.view, e.model);
         ok = createPlanBitmap(e);
     }
     ~Generated() { releaseModel(e.model); }
