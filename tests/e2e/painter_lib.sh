@@ -19,6 +19,8 @@
 #   painter_small_open NAME       starts tramb hill.ut1 as NAME; its main window in main
 #   painter_measure WINDOW        captures the window; the client height in client_h, the width
 #                                 in width
+#   panel_at WINDOW W H X Y       the window and the pixel of dialog-unit point X, Y of a panel
+#                                 laid out W x H units, for e2e_click
 #   painter_window_client NAME WINDOW STEM
 #                                 uncovers, captures into STEM.png and cuts the client area
 #                                 (width x client_h) into STEM_client.png
@@ -116,4 +118,11 @@ painter_window_client() {
     painter_uncover "$1" "$2"
     e2e_capture "$2" "${3}.png"
     e2e_client "${3}_client.png" "${3}.png" "$width" "$client_h"
+}
+
+# The panel font sets the base units, so they are read from the panel's own size.
+panel_at() {
+    local size
+    size="$(e2e_size "$1")"
+    echo "$1" $(($4 * ${size% *} / $2)) $(($5 * ${size#* } / $3))
 }

@@ -27,8 +27,7 @@ sleep 0.5
 e2e_keys "$win" alt+f l
 ctl="$(e2e_wait_window '^Depth Control')"
 sleep 0.3
-at() { echo $(($1 * 7 / 4)) $(($2 * 13 / 8)); }
-e2e_click "$ctl" $(at 167 193)          # Apply
+e2e_click $(panel_at "$ctl" 230 202 167 193)  # Apply
 sleep 0.5
 e2e_keys "$win" alt+f c
 painter_wait_exit tramb; status=$PAINTER_STATUS

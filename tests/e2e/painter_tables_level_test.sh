@@ -13,19 +13,12 @@ e2e_keys "$win" alt+l d
 ctl="$(e2e_wait_window '^Depth Control')"
 table="$(e2e_wait_window '^Use Colours from Other Job')"
 sleep 0.3
-# at WINDOW W H X Y: the pixel of dialog-unit point X, Y in a panel laid out W x H units; the
-# panel font sets the base units, so they are read from the panel's own size
-at() {
-    local size
-    size="$(e2e_size "$1")"
-    echo "$1" $(($4 * ${size% *} / $2)) $(($5 * ${size#* } / $3))
-}
-e2e_click $(at "$ctl" 230 202 13 41)    # the Levels radio
+e2e_click $(panel_at "$ctl" 230 202 13 41)    # the Levels radio
 table="$(e2e_wait_window '^Use levels to define layers')"
-e2e_click $(at "$table" 260 236 239 191)  # Empty
-e2e_click $(at "$table" 260 236 26 209)   # Generate
-e2e_click $(at "$table" 260 236 24 225)   # OK: the rows are stored
-e2e_click $(at "$ctl" 230 202 167 193)  # Apply
+e2e_click $(panel_at "$table" 260 236 239 191)  # Empty
+e2e_click $(panel_at "$table" 260 236 26 209)   # Generate
+e2e_click $(panel_at "$table" 260 236 24 225)   # OK: the rows are stored
+e2e_click $(panel_at "$ctl" 230 202 167 193)  # Apply
 sleep 0.5
 e2e_keys "$win" alt+f c
 painter_wait_exit tramb; status=$PAINTER_STATUS
