@@ -259,16 +259,21 @@ int32_t furnitureTriangleTotal(const FurnitureTable& t)
 void PlaceFurniture(FurnitureTable& table, ModelStore& store, const ViewSettings& settings)
 {
     const int count = std::min<int>(table.count, int(table.objects.size()));
-    if (!settings.show.Furniture || count < 1) return;
+    if (!settings.show.Furniture || count < 1) {
+        store.furnitureSources.clear();
+        return;
+    }
     const int64_t pointRoom = int64_t(std::min(store.points.size(), store.tPoints.size()));
     const int64_t triangleRoom = int64_t(std::min(store.vTriangles.size(), store.triMap.size()));
     int64_t next = int64_t(std::max(store.modelPointsUsed, 0)) + 1;
     int64_t nView = std::clamp<int64_t>(store.nViewTriangles, 0, triangleRoom);
+    store.furnitureSources.assign(size_t(count), FurnitureSource{});
     for (int i = 0; i < count; ++i) {
         FurnitureObject& o = table.objects[size_t(i)];
         if (!o.pointsLoaded || !o.trianglesLoaded) continue;
         const int32_t nPts = std::min<int32_t>(o.nObjPoints, int32_t(o.points.size()));
         const int32_t nTri = std::min<int32_t>(o.nObjTriangles, int32_t(o.triangles.size()));
+        store.furnitureSources[size_t(i)] = {o.triangles.data(), nTri};
         if (nPts < 1 || next + nPts > pointRoom || next + nPts > INT32_MAX) {
             traceLogf("\nfurniture %d left out: no room for its %d points", i, nPts);
             continue;
@@ -298,8 +303,8 @@ void PlaceFurniture(FurnitureTable& table, ModelStore& store, const ViewSettings
             if (!(cross > 0)) continue;
             ViewTriangle& v = store.vTriangles[size_t(nView++)];
             v = ViewTriangle{};
-            v.pointBase = base;
-            v.source = &t;
+            for (int c = 0; c < 3; ++c) v.corner[c] = base + t.vertex[c];  // inside the object's points
+            v.sourceIndex = k;
             v.isFurniture = 1;
             v.furnitureIndex = uint16_t(i);
         }
@@ -314,6 +319,7 @@ void dropFurnitureTriangles(ModelStore& store)
 {
     store.nViewTriangles = furnitureStart(store);
     store.pointsUsed = std::min(store.pointsUsed, store.modelPointsUsed);
+    store.furnitureSources.clear();
 }
 
 bool refreshFurniture(FurnitureTable& table, ModelStore& store, ViewSettings& settings)
@@ -321,14 +327,11 @@ bool refreshFurniture(FurnitureTable& table, ModelStore& store, ViewSettings& se
     dropFurnitureTriangles(store);
     ReloadFurniture(table);
     if (store.nTriangles < 1) return true;  // no model yet: the load places the objects
-    const int32_t pointsBefore = store.maxPoints;
     if (!SizeViewArrays(store, &table)) {
         store.nViewTriangles = 0;
         store.pointsUsed = 0;
         return false;
     }
-    // a binary model's points live in the base points: grown arrays take them again
-    if (store.maxPoints != pointsBefore && store.format == ModelFormat::Binary) CopyModelPoints(store);
     BuildViewTriangles(store, ViewParts{settings, &table});
     store.baseColoursComputed = store.shadingComputed = store.statisticsComputed = false;
     return true;

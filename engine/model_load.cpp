@@ -50,11 +50,8 @@ void reload(ModelStore& s, const ViewParts& p, bool colour)
     traceLog("\nCheck reload");
     if (s.reloadPending) {
         reloadFurniture(p);
+        // the model's points stay as the load placed them (growing the arrays carries them)
         if (SizeViewArrays(s, p.furniture)) {
-            if (s.format == ModelFormat::Binary) {
-                ComputeModelExtents(s);
-                CopyModelPoints(s);
-            }
             BuildViewTriangles(s, p);
             computeLegendStatistics(s, p);
             ViewParts colours = p;
@@ -161,7 +158,8 @@ bool loadTextModelBytes(ModelStore& s, const ViewParts& p, const std::string& pa
     return true;
 }
 
-bool finishBinaryLoad(ModelStore& s, const ViewParts& p)
+// `points`: the points file's bytes, read once the arrays have room for them.
+bool finishBinaryLoad(ModelStore& s, const ViewParts& p, const uint8_t* points)
 {
     // The capacities are kept (arrays never shrink); SizeViewArrays grows them when this model needs more.
     ViewSettings& v = p.settings;
@@ -172,8 +170,8 @@ bool finishBinaryLoad(ModelStore& s, const ViewParts& p)
         traceLog("\nFailed   ....  check\n");
         return false;
     }
-    ComputeModelExtents(s);
-    CopyModelPoints(s);
+    ComputeModelExtents(s, points);
+    CopyModelPoints(s, points);
     s.reloadPending = s.viewTrianglesStale = true;
     if (v.defaultViewOnLoad) {
         v.ltpitch = kStartLightPitch;
@@ -217,23 +215,30 @@ bool loadBinaryModelFile(ModelStore& s, const ViewParts& p, const std::string& p
 {
     if (!checkTriangleName(path)) return false;
     beginModel(s, ModelFormat::Binary, path);
-    FileMap map;
-    if (!mapFileRead(s.pointsPath.c_str(), map)) {
+    // The points stay mapped until they are copied into the sized arrays; the triangle file
+    // only while its records are copied, so the two maps and the copies never all count at once.
+    FileMap points;
+    if (!mapFileRead(s.pointsPath.c_str(), points)) {
         showModelError(cannotOpen(s.pointsPath, ModelFormat::Binary));
         return false;
     }
-    ModelError e = takeBasePoints(s, map.data, map.size);
-    unmapFile(map);
+    ModelError e = takeBasePoints(s, points.size);
     if (!e.failed()) {
-        if (mapFileRead(path.c_str(), map)) {
-            e = takeTriangles(s, map.data, map.size);
-            unmapFile(map);
+        FileMap triangles;
+        if (mapFileRead(path.c_str(), triangles)) {
+            e = takeTriangles(s, triangles.data, triangles.size);
+            unmapFile(triangles);
         } else {
             e = cannotOpen(path, ModelFormat::Binary);
         }
     }
-    if (e.failed()) return refuse(s, e);
-    return finishBinaryLoad(s, p);
+    if (e.failed()) {
+        unmapFile(points);
+        return refuse(s, e);
+    }
+    bool ok = finishBinaryLoad(s, p, points.data);
+    unmapFile(points);
+    return ok;
 }
 
 bool loadTextModelFile(ModelStore& s, const ViewParts& p, const std::string& path, bool dtm)
@@ -263,10 +268,10 @@ bool loadBinaryModelBytes(ModelStore& s, const ViewParts& p, const std::string& 
     installViewerFallbackStrings();
     if (!checkTriangleName(trianglePath)) return false;
     beginModel(s, ModelFormat::Binary, trianglePath);
-    ModelError e = takeBasePoints(s, points, pointBytes);
+    ModelError e = takeBasePoints(s, pointBytes);
     if (!e.failed()) e = takeTriangles(s, triangles, triangleBytes);
     if (e.failed()) return refuse(s, e);
-    return finishBinaryLoad(s, p);
+    return finishBinaryLoad(s, p, points);
 }
 
 // ---- LoadModel

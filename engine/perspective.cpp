@@ -21,7 +21,7 @@ void drawTriangle(DrawContext& ctx, const ViewTriangle& t, int32_t ref)
     const ModelStore& store = ctx.store;
     const int32_t used = storePointsUsed(store);
     const TPoint* tp = storeTPoints(store);
-    const TriangleRecord* src = t.source;
+    const TriangleRecord* src = viewSource(store, t);
     if (!src) return;
     // the corners the view computation kept, so the source is read only for its edges
     TransformedPoint corner[3];

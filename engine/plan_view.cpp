@@ -65,10 +65,8 @@ inline IPoint toPixel(const PlanTransform& t, double east, double north)
 inline bool planCorners(const PlanTransform& t, const StorePoint* pts, int32_t used, const ViewTriangle& v,
                         IPoint out[3])
 {
-    const TriangleRecord* src = v.source;
-    if (!src) return false;
     for (int k = 0; k < 3; ++k) {
-        int64_t i = int64_t(v.pointBase) + src->vertex[k];
+        const int32_t i = v.corner[k];
         if (i < 0 || i >= used) return false;
         out[k] = toPixel(t, pts[i].x, pts[i].y);
     }
@@ -148,7 +146,8 @@ void gatherPart(PlanShapes& out, const PassSetup& p, const PlanInputs& in, int32
     static constexpr int kEdgeOrder[3][3] = {{2, 0, 1}, {0, 1, 2}, {1, 2, 0}};  // edge, from, to
     for (int32_t i = first; i < last; ++i) {
         const ViewTriangle& v = vt[i];
-        if (!v.source) continue;
+        const TriangleRecord* source = viewSource(store, v);
+        if (!source) continue;
         bool fill = p.shadeModel, every = p.modelEdge;
         EdgeMasks masks = p.modelMasks;
         if (v.isFurniture) {
@@ -158,7 +157,7 @@ void gatherPart(PlanShapes& out, const PassSetup& p, const PlanInputs& in, int32
             every = o->edge;
             masks = planFurnitureMasks(*o);
         }
-        const uint8_t* flags = v.source->edgeFlags;
+        const uint8_t* flags = source->edgeFlags;
         const bool lines = p.lines && (every || ((flags[0] | flags[1] | flags[2]) & masks.draw));
         if (!fill && !lines) continue;
         IPoint c[3];

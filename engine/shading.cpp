@@ -47,7 +47,7 @@ void ComputeBaseColours(ModelStore& store, const ViewSettings& s, int32_t first)
         ViewTriangle& t = vt[i];
         Vec3 c[3];
         if (!storeCorners(store, t, c)) continue;
-        int L = t.source->layer;
+        int L = viewSource(store, t)->layer;
         if (L >= 64 && L < 244) t.layerBase = uint8_t(64 + 15 * ((L - 64) / 15));
         else if (L >= 48 && L < 64) t.layerBase = 48;
 
@@ -110,7 +110,7 @@ int ComputeShading(ModelStore& store, const ViewSettings& s, const Palette& pal,
         } else if (sw.aspect) {
             t.colour = uint8_t(t.aspectBase + step);
         } else if (sw.layer) {
-            int L = t.source->layer;
+            int L = viewSource(store, t)->layer;  // storeCorners found it
             t.colour = L >= 48 && L < 244 ? uint8_t(t.layerBase + int(std::floor(15.5 - 15 * d))) : uint8_t(L);
         } else if (sw.height) {
             t.colour = uint8_t(t.heightBase + step);

@@ -51,12 +51,11 @@ inline bool storeModelPoint(const ModelStore& s, int32_t i, Vec3& out)
 // Store-space corners of a view triangle; false when an index lies outside the points in use.
 inline bool storeCorners(const ModelStore& store, const ViewTriangle& t, Vec3 c[3])
 {
-    const TriangleRecord* src = t.source;
-    if (!src) return false;
+    if (!viewSource(store, t)) return false;
     const int32_t used = storePointsUsed(store);
     const StorePoint* pts = storePoints(store);
     for (int k = 0; k < 3; ++k) {
-        int64_t i = int64_t(t.pointBase) + src->vertex[k];
+        const int32_t i = t.corner[k];
         if (i < 0 || i >= used) return false;
         c[k] = {pts[i].x, pts[i].y, pts[i].z};
     }

@@ -33,12 +33,10 @@ namespace {
 // Corners of a view triangle in tPoints; false when an index lies outside the points in use.
 inline bool cornerIndexes(const ViewTriangle& t, int32_t pointsUsed, int32_t idx[3])
 {
-    const TriangleRecord* src = t.source;
-    if (!src) return false;
     for (int k = 0; k < 3; ++k) {
-        int64_t i = int64_t(t.pointBase) + src->vertex[k];
+        const int32_t i = t.corner[k];
         if (i < 0 || i >= pointsUsed) return false;
-        idx[k] = int32_t(i);
+        idx[k] = i;
     }
     return true;
 }
@@ -318,16 +316,13 @@ inline void testTriangle(ViewTriangle& t, int32_t i, const int32_t c[3], const T
     range.nonFinite |= !std::isfinite(depth);
 }
 
-// The same for a triangle whose corners come from its source; a visible one keeps them.
+// The same for a triangle outside the blocks, whose corners are checked first.
 inline void testFromSource(ViewTriangle& t, int32_t i, const TPoint* tp, int32_t pointsUsed, SortItem* out, size_t& n,
                            DepthRange& range)
 {
     int32_t c[3];
     if (!cornerIndexes(t, pointsUsed, c)) return;
-    const size_t before = n;
     testTriangle(t, i, c, tp, out, n, range);
-    if (n != before)
-        for (int k = 0; k < 3; ++k) t.corner[k] = c[k];
 }
 
 // Visibility of view triangles first .. last - 1; returns how many are visible.
@@ -438,10 +433,9 @@ void transformKept(ModelStore& store, ViewState& v)
     const int32_t used = storePointsUsed(store);
     const ViewTriangle* vt = storeViewTriangles(store);
     auto corners = [&](const ViewTriangle& tri) {
-        if (!tri.source) return;
         for (int k = 0; k < 3; ++k) {
-            int64_t i = int64_t(tri.pointBase) + tri.source->vertex[k];
-            if (i >= 0 && i < vb.modelPoints && i < used) transformOne(src, dst, int32_t(i), t);
+            const int32_t i = tri.corner[k];
+            if (i >= 0 && i < vb.modelPoints && i < used) transformOne(src, dst, i, t);
         }
     };
     for (int32_t i : vb.loose) corners(vt[i]);

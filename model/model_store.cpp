@@ -10,12 +10,12 @@
 namespace {
 // The view triangle of model triangle i: only these fields, so colours already computed for the
 // same entry survive a rebuild that does not recompute them.
-inline void setModelViewTriangle(ModelStore& s, int32_t entry, const TriangleRecord* t)
+inline void setModelViewTriangle(ModelStore& s, int32_t entry, int32_t record)
 {
     ViewTriangle& v = s.vTriangles[entry];
-    v.pointBase = 0;
-    for (int k = 0; k < 3; ++k) v.corner[k] = t->vertex[k];
-    v.source = t;
+    const TriangleRecord& t = s.mTriangles[size_t(record)];
+    for (int k = 0; k < 3; ++k) v.corner[k] = t.vertex[k];
+    v.sourceIndex = record;
     v.isFurniture = 0;
     v.furnitureIndex = 0;
 }
@@ -28,6 +28,7 @@ void forgetModel(ModelStore& s)
     for (int k = 0; k < 3; ++k) s.minimum[k] = s.maximum[k] = 0;
     s.statisticsComputed = s.baseColoursComputed = s.shadingComputed = false;
     s.viewBlocks = ViewBlocks{};
+    s.furnitureSources.clear();
 }
 
 void beginModel(ModelStore& s, ModelFormat format, const std::string& path)
@@ -62,10 +63,10 @@ StoreFault sizeStoreArrays(ModelStore& s, int32_t extraPoints, int32_t extraTria
         return needPoints > INT32_MAX || needTrys > INT32_MAX ? StoreFault::Points : StoreFault::NoRoom;
     }
     if (needPoints > s.maxPoints) {
-        // A text model's points exist only here: carry them into the larger array.
+        // The model's points exist only here: carry them into the larger array.
         StoreArray<PointRecord> grown;
         bool ok = grown.obtain(size_t(needPoints));
-        if (ok && s.format != ModelFormat::Binary) {
+        if (ok) {
             size_t keep = std::min({s.points.size(), size_t(std::max(s.modelPointsUsed, 0)), grown.size()});
             if (keep) memcpy(grown.data(), s.points.data(), keep * sizeof(PointRecord));
         }
@@ -102,17 +103,28 @@ StoreFault sizeStoreArrays(ModelStore& s, int32_t extraPoints, int32_t extraTria
     return StoreFault::None;
 }
 
-void ComputeModelExtents(ModelStore& s)
+namespace {
+// Record i of a points file held in memory at any alignment.
+inline PointRecord pointRecordAt(const uint8_t* bytes, size_t i)
 {
-    int32_t n = std::min<int64_t>(s.nPoints, int64_t(s.basePoints.size()));
-    if (n >= 4) {
-        const PointRecord* p = s.basePoints.data();
+    PointRecord p;
+    memcpy(&p, bytes + i * sizeof(PointRecord), sizeof p);
+    return p;
+}
+}
+
+void ComputeModelExtents(ModelStore& s, const uint8_t* pointBytes)
+{
+    const int32_t n = s.nPoints;
+    if (n >= 4 && pointBytes) {
         // records 0..2 are reserved; the first model point sets both bounds
-        double loX = p[3].x, loY = p[3].y, loZ = p[3].z, hiX = loX, hiY = loY, hiZ = loZ;
+        const PointRecord first = pointRecordAt(pointBytes, 3);
+        double loX = first.x, loY = first.y, loZ = first.z, hiX = loX, hiY = loY, hiZ = loZ;
         // Selects, not branches: levels vary too much for prediction. Same result as replacing the
         // minimum when below it, else the maximum when above it (a NaN replaces neither).
         for (int32_t i = 4; i < n; ++i) {
-            const double x = p[i].x, y = p[i].y, z = p[i].z;
+            const PointRecord p = pointRecordAt(pointBytes, size_t(i));
+            const double x = p.x, y = p.y, z = p.z;
             loX = x < loX ? x : loX;
             hiX = x > hiX ? x : hiX;
             loY = y < loY ? y : loY;
@@ -132,13 +144,17 @@ void ComputeModelExtents(ModelStore& s)
     traceLogf("\nExtents model %d points %.2f %.2f", s.nPoints, s.offsetEast, s.offsetNorth);
 }
 
-void CopyModelPoints(ModelStore& s)
+void CopyModelPoints(ModelStore& s, const uint8_t* pointBytes)
 {
-    size_t n = std::min({size_t(std::max(s.modelPointsUsed, 0)), s.basePoints.size(), s.points.size()});
+    size_t n = pointBytes ? std::min({size_t(std::max(s.modelPointsUsed, 0)), size_t(std::max(s.nPoints, 0)),
+                                      s.points.size()})
+                          : 0;
     const double e = s.offsetEast, north = s.offsetNorth;
-    const PointRecord* from = s.basePoints.data();
     PointRecord* to = s.points.data();
-    for (size_t i = 0; i < n; ++i) to[i] = {from[i].x - e, from[i].y - north, from[i].z};
+    for (size_t i = 0; i < n; ++i) {
+        const PointRecord p = pointRecordAt(pointBytes, i);
+        to[i] = {p.x - e, p.y - north, p.z};
+    }
     traceLogf("\nLoading %d model points with offset", s.modelPointsUsed);
 }
 
@@ -150,7 +166,7 @@ int32_t CollectActiveTriangles(ModelStore& s)
     int32_t room = int32_t(s.vTriangles.size());
     int32_t count = 0;
     for (int32_t i = 0; i < n && count < room; ++i)
-        if (triangleActive(s.mTriangles[size_t(i)])) setModelViewTriangle(s, count++, &s.mTriangles[size_t(i)]);
+        if (triangleActive(s.mTriangles[size_t(i)])) setModelViewTriangle(s, count++, i);
     traceLogf("\nLoading %d visible trys from %d", count, s.nTriangles);
     BuildViewBlocks(s, count);
     return count;
@@ -197,18 +213,16 @@ ModelError fillTextModel(ModelStore& s, const uint8_t* data, size_t size, const 
     if (e.failed()) return e;
     copyExtents(s, extents);
     // one view triangle per text triangle, all active
-    for (int32_t i = 0; i < s.nTriangles; ++i) setModelViewTriangle(s, i, &s.mTriangles[size_t(i)]);
+    for (int32_t i = 0; i < s.nTriangles; ++i) setModelViewTriangle(s, i, i);
     s.nViewTriangles = s.nTriangles;
     BuildViewBlocks(s, s.nViewTriangles);
     return e;
 }
 
-ModelError takeBasePoints(ModelStore& s, const uint8_t* data, size_t size)
+ModelError takeBasePoints(ModelStore& s, size_t pointBytes)
 {
-    ModelFault f = countPointRecords(size, s.nPoints);
-    if (f == ModelFault::None && !s.basePoints.fit(size_t(s.nPoints))) f = ModelFault::OutOfMemory;
+    ModelFault f = countPointRecords(pointBytes, s.nPoints);
     if (f != ModelFault::None) return storeError(f, s.pointsPath);
-    memcpy(s.basePoints.data(), data, size_t(s.nPoints) * sizeof(PointRecord));
     traceLogf("\nBase points file <%s> has %d points", s.pointsPath.c_str(), s.nPoints);
     return {};
 }

@@ -9,6 +9,7 @@
 #include "model/model_files.h"
 #include "model/model_types.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -69,9 +70,10 @@ struct TransformedPoint {
 
 // A triangle that may be drawn: an active model triangle or a placed furniture triangle.
 struct ViewTriangle {
-    int32_t pointBase;             // added to the source's vertex indexes to address points/tPoints
-    int32_t corner[3];             // pointBase + the source's vertexes, set when the triangle is seen
-    const TriangleRecord* source;  // in mTriangles or in a furniture object's triangles
+    int32_t corner[3];             // in points/tPoints: the source's vertexes, plus the object's first
+                                   // point for furniture; checked against the points in use when read
+    int32_t sourceIndex;           // its record: in mTriangles, or in furniture object furnitureIndex's
+                                   // triangles (viewSource finds it)
     uint8_t colour;                // palette index; 0 when the triangle has no usable normal
     uint8_t clip;                  // 1: clip against the view volume before drawing
     uint8_t aspectBase;
@@ -81,8 +83,15 @@ struct ViewTriangle {
     uint16_t furnitureIndex;
 };
 // Its depth (the sort key, the sum of the view-space z of its corners) is kept with the view's
-// sort items, not here: a large model holds tens of millions of these.
-static_assert(sizeof(ViewTriangle) == 32 || sizeof(void*) != 8);
+// sort items, and its record is named by index rather than pointer: a large model holds tens of
+// millions of these.
+static_assert(sizeof(ViewTriangle) == 24);
+
+// The triangles of one placed furniture object, which its view triangles index.
+struct FurnitureSource {
+    const TriangleRecord* records = nullptr;
+    int32_t count = 0;
+};
 
 // Spatial blocks of the model's view triangles, so that a view passes over whole blocks that lie
 // outside it. Made with the view triangles of a load; furniture is never in a block.
@@ -123,8 +132,8 @@ struct ModelStore {
     double maximum[3] = {0, 0, 0};
 
     // Model records: the first nPoints / nTriangles entries are the model's; the arrays are kept
-    // between models and grow when a larger one loads.
-    StoreArray<PointRecord> basePoints;    // binary model: the points file as read (real coordinates)
+    // between models and grow when a larger one loads. A binary model's points file is read
+    // straight into points (less the offsets): no second copy is kept.
     StoreArray<PointRecord> points;        // stored coordinates: model, one free entry, furniture
     StoreArray<TransformedPoint> tPoints;  // one per entry of points; the last view's for the points
                                            // its view triangles use (blocks it passed over keep older ones)
@@ -132,6 +141,7 @@ struct ModelStore {
     StoreArray<ViewTriangle> vTriangles;
     StoreArray<int32_t> triMap;            // indexes into vTriangles in drawing order
     ViewBlocks viewBlocks;                 // made with the model's view triangles
+    std::vector<FurnitureSource> furnitureSources;  // by object index, set when they are placed
 
     ModelFormat format = ModelFormat::Unknown;
     std::string modelPath;   // the triangle file (or the text model)
@@ -154,9 +164,10 @@ enum class StoreFault : uint8_t { None, NoRoom, Points, TPoints, VTriangles, Tri
 void forgetModel(ModelStore& store);
 // A model of `format` named by `path` (the triangle file, or the text model) begins.
 void beginModel(ModelStore& store, ModelFormat format, const std::string& path);
-// Binary model: the points file's records into basePoints, then the triangle file's into
-// mTriangles with every vertex checked against the points; the model's points then count.
-ModelError takeBasePoints(ModelStore& store, const uint8_t* data, size_t size);
+// Binary model: the points file's record count, then the triangle file's records into
+// mTriangles with every vertex checked against the points; the model's points then count. The
+// points themselves follow once the arrays have room (ComputeModelExtents, CopyModelPoints).
+ModelError takeBasePoints(ModelStore& store, size_t pointBytes);
 ModelError takeTriangles(ModelStore& store, const uint8_t* data, size_t size);
 // Text model: the scanned counts and offsets, and room for the triangles.
 StoreFault takeTextCounts(ModelStore& store, const TextModelSizes& sizes);
@@ -169,10 +180,11 @@ ModelError fillTextModel(ModelStore& store, const uint8_t* data, size_t size, co
 // Grows points/tPoints and vTriangles/triMap to the model plus 4 plus the extra (furniture)
 // points and triangles; never shrinks. NoRoom (arrays released) when the counts do not fit.
 StoreFault sizeStoreArrays(ModelStore& store, int32_t extraPoints, int32_t extraTriangles);
-// Binary model: extents over base points 3.. and the offsets at their centre.
-void ComputeModelExtents(ModelStore& store);
-// Binary model: the model part of points from the base points, less the offsets.
-void CopyModelPoints(ModelStore& store);
+// Binary model: extents over the points file's records 3.. and the offsets at their centre.
+// `pointBytes` holds nPoints records (any alignment).
+void ComputeModelExtents(ModelStore& store, const uint8_t* pointBytes);
+// Binary model: the model part of points from the points file's records, less the offsets.
+void CopyModelPoints(ModelStore& store, const uint8_t* pointBytes);
 // Every active model triangle into vTriangles from entry 0; returns the count.
 int32_t CollectActiveTriangles(ModelStore& store);
 // Blocks of view triangles 0 .. count - 1 (the model's), about `perBlock` triangles each; none
@@ -180,6 +192,18 @@ int32_t CollectActiveTriangles(ModelStore& store);
 constexpr int32_t kViewBlockTriangles = 4096;  // a few thousand boxes on a large model, each
                                                // small beside the ground a far plane keeps
 void BuildViewBlocks(ModelStore& store, int32_t count, int32_t perBlock = kViewBlockTriangles);
+
+// The record of a view triangle; null when its index lies outside the records it names.
+inline const TriangleRecord* viewSource(const ModelStore& s, const ViewTriangle& t)
+{
+    if (t.isFurniture) {
+        if (t.furnitureIndex >= s.furnitureSources.size()) return nullptr;
+        const FurnitureSource& f = s.furnitureSources[t.furnitureIndex];
+        return t.sourceIndex >= 0 && t.sourceIndex < f.count ? f.records + t.sourceIndex : nullptr;
+    }
+    const int64_t n = std::min<int64_t>(s.nTriangles, int64_t(s.mTriangles.size()));
+    return t.sourceIndex >= 0 && t.sourceIndex < n ? &s.mTriangles[size_t(t.sourceIndex)] : nullptr;
+}
 
 // The diagonal of the extents (all three coordinates), from which the spacings derive.
 double extentsDiagonal(const ModelStore& store);

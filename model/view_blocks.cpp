@@ -12,16 +12,13 @@ namespace {
 
 constexpr int64_t kMaxCellsAcross = 4096;
 
-// Sets the corners of view triangle t from its source; false when one is not a finite model point.
-bool modelCorners(const ModelStore& s, ViewTriangle& t, const PointRecord* c[3])
+// The corners of view triangle t; false when one is not a finite model point.
+bool modelCorners(const ModelStore& s, const ViewTriangle& t, const PointRecord* c[3])
 {
-    const TriangleRecord* src = t.source;
-    if (!src) return false;
     const int64_t used = std::min<int64_t>(s.modelPointsUsed, int64_t(s.points.size()));
     for (int k = 0; k < 3; ++k) {
-        int64_t i = int64_t(t.pointBase) + src->vertex[k];
+        const int32_t i = t.corner[k];
         if (i < 0 || i >= used) return false;
-        t.corner[k] = int32_t(i);
         const PointRecord& p = s.points[size_t(i)];
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
         c[k] = &p;

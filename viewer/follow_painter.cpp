@@ -50,7 +50,7 @@ void recolourAfter(ViewerState& v, const FollowScan& scan)
 // triangles keep pointing into the triangle array they were built over.
 void takeModel(ModelStore& to, ModelStore& from)
 {
-    static_assert(sizeof(ModelStore) == 416 || sizeof(void*) != 8, "a new store field must be taken here");
+    static_assert(sizeof(ModelStore) == 424 || sizeof(void*) != 8, "a new store field must be taken here");
     auto swapArray = [](auto& a, auto& b) {
         std::swap(a.items, b.items);
         std::swap(a.count, b.count);
@@ -66,13 +66,13 @@ void takeModel(ModelStore& to, ModelStore& from)
     std::swap(to.offsetNorth, from.offsetNorth);
     std::swap(to.minimum, from.minimum);
     std::swap(to.maximum, from.maximum);
-    swapArray(to.basePoints, from.basePoints);
     swapArray(to.points, from.points);
     swapArray(to.tPoints, from.tPoints);
     swapArray(to.mTriangles, from.mTriangles);
     swapArray(to.vTriangles, from.vTriangles);
     swapArray(to.triMap, from.triMap);
     std::swap(to.viewBlocks, from.viewBlocks);  // made for the view triangles that come with them
+    std::swap(to.furnitureSources, from.furnitureSources);
     std::swap(to.format, from.format);
     std::swap(to.modelPath, from.modelPath);
     std::swap(to.pointsPath, from.pointsPath);

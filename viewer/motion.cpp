@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <cmath>
 #include <thread>
 
@@ -82,6 +81,9 @@ void armMotion(ViewerState& v)
     m.nextStepTime = -kPathStepMs;
     m.frameTimeSum = m.frameIndex = 0;
     std::fill(std::begin(m.frameTimes), std::end(m.frameTimes), 0);
+    std::fill(std::begin(m.stepTimes), std::end(m.stepTimes), 0);
+    m.stepTimeSum = 0;
+    m.lastPictureMs = -1;
     m.previousPoint = m.nextPoint = eyeOf(c);
     m.previousBear = m.nextBear = c.bear;
     m.previousPitch = m.nextPitch = c.pitch;
@@ -206,7 +208,7 @@ bool flightStep(ViewerState& v)
 {
     MotionFlags& m = v.motion;
     Camera& c = v.settings.camera;
-    int64_t lookAhead = std::max<int64_t>(m.frameTimeSum / 3, kMinLookAheadMs);
+    int64_t lookAhead = std::max<int64_t>(m.stepTimeSum / 3, kMinLookAheadMs);
     int64_t t = m.clockMs + lookAhead;
     FlightRecord eye;
     bool ended = flightPathSteps(m, t);
@@ -373,6 +375,7 @@ void stopMotion(ViewerState& v)
     m.driving = m.circling = m.spinning = false;
     m.heightPending = m.steeringChanged = m.lateralPending = false;
     m.steering = m.lateralShift = m.heightShift = 0;
+    m.quaking = false;
     v.store.baseColoursComputed = v.store.shadingComputed = v.store.statisticsComputed = false;
     v.persp.viewChanged = true;
     call(v.motionHooks.viewFieldsChanged);
@@ -417,10 +420,18 @@ bool motionStep(ViewerState& v)
         v.settings.bTravel = wrap360(v.settings.camera.bear - v.settings.driveView);
     }
     call(v.motionHooks.redraw);
-    int64_t took = std::clamp<int64_t>(motionNowMs(v) - drawStart, 0, INT_MAX / 4);
-    m.frameTimes[m.frameIndex] = int(took);
+    call(v.motionHooks.present);
+    // the frame the user sees: from the last picture on the screen to this one, so the loop's
+    // time between steps counts as well as the redraw (the first frame: this step alone)
+    const int64_t shown = motionNowMs(v);
+    const int64_t since = m.lastPictureMs >= 0 ? m.lastPictureMs : drawStart;
+    m.lastPictureMs = shown;
+    m.frameTimes[m.frameIndex] = int(std::clamp<int64_t>(shown - since, 0, kPathStepMs));
     m.frameTimeSum = m.frameTimes[0] + m.frameTimes[1] + m.frameTimes[2];
+    m.stepTimes[m.frameIndex] = int(std::clamp<int64_t>(shown - drawStart, 0, kPathStepMs));
+    m.stepTimeSum = m.stepTimes[0] + m.stepTimes[1] + m.stepTimes[2];
     m.frameIndex = (m.frameIndex + 1) % 3;
+    call(v.motionHooks.frameRateChanged);
     return ended || !motionRunning(v);
 }
 
@@ -578,6 +589,8 @@ void earthquake(ViewerState& v)
     stopMotion(v);
     v.flightRecords.clear();
     call(v.motionHooks.titleChanged);
+    MotionFlags& m = v.motion;
+    m.quaking = true;
     Camera& c = v.settings.camera;
     const Vec3 home = eyeOf(c);
     const double b = c.bear * kDegToRad, half = 0.5 * v.settings.moveStep;
@@ -590,16 +603,23 @@ void earthquake(ViewerState& v)
         // the loop does not run while the earth shakes: each picture is put on the screen here
         call(v.motionHooks.present);
     };
+    // a pause that takes input ends early when Escape stopped the shake
+    auto pauseUntil = [&](int64_t ms) {
+        if (v.motionHooks.pauseTakingInput) v.motionHooks.pauseTakingInput(ms);
+        else motionWaitUntilMs(v, ms);
+        return m.quaking;
+    };
     for (const Vec3& shaken : shakes) {
         const int64_t start = motionNowMs(v);
-        for (int i = 0; i < kQuakePasses && motionNowMs(v) - start <= kQuakePhaseMs; ++i) {
+        for (int i = 0; m.quaking && i < kQuakePasses && motionNowMs(v) - start <= kQuakePhaseMs; ++i) {
             const int64_t pass = motionNowMs(v);
             showAt(shaken);
-            motionWaitUntilMs(v, pass + kQuakeHalfMs);
+            if (!pauseUntil(pass + kQuakeHalfMs)) break;
             showAt(home);
-            motionWaitUntilMs(v, pass + kQuakePassMs);
+            pauseUntil(pass + kQuakePassMs);
         }
     }
+    m.quaking = false;
     putEye(c, home);
     v.persp.viewChanged = true;
 }

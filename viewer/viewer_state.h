@@ -48,13 +48,17 @@ struct MotionClock {
 // What the headless motion asks of the windows; each may be empty (batch runs and tests).
 struct MotionHooks {
     std::function<void()> redraw;              // draw the perspective now (a motion redraw)
-    std::function<void()> present;             // that picture on the screen at once (the shake's frames)
+    std::function<void()> present;             // that picture on the screen at once
+    std::function<void()> frameRateChanged;    // the Parameters panel's Frames field
     std::function<void()> redrawPlan;          // the whole plan again (a new flight, Rotate)
     std::function<void()> viewFieldsChanged;   // the Parameters panel's eye, angles and Fly field
     std::function<void()> drivingFieldsChanged;  // the Driving panel's fields
     std::function<void()> titleChanged;        // the flight count in the title
     // furniture flights advanced by the wall time since the last step; false when they ended
     std::function<bool(double wallSeconds)> advanceFurniture;
+    // the earthquake's pauses in a window: input is taken (Escape ends the shake) until `ms` of
+    // the motion clock; empty: the pause only waits
+    std::function<void(int64_t ms)> pauseTakingInput;
 };
 
 // What a running motion is doing; the motion commands and the Driving panel set these, the
@@ -79,7 +83,14 @@ struct MotionFlags {
     int64_t nextStepTime = 0;  // motion clock of the next path point
     int64_t clockMs = 0;       // motion clock: wall time since the start, each frame's share capped
     int64_t lastWallMs = 0;    // wall clock at the last step
+    // the last three frames as the Frames field counts them: from one picture on the screen to
+    // the next (redraw, presentation and the loop between); lastPictureMs is when the last one
+    // reached the screen (-1: none). stepTimes: the steps themselves, to the picture on the
+    // screen, for the look-ahead of a played flight.
     int frameTimes[3] = {}, frameTimeSum = 0, frameIndex = 0;
+    int stepTimes[3] = {}, stepTimeSum = 0;
+    int64_t lastPictureMs = -1;
+    bool quaking = false;  // the earthquake runs; stopMotion (Escape) ends it
     int flightSegment = 0;                // way point the played flight is leaving
     int32_t groundSearch = 0;             // where the last ground search under the eye ended
     std::vector<FlightRecord> wayPoints;  // the played flight, store coordinates

@@ -3,6 +3,7 @@
 
 #include "platform/core/env.h"
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -112,6 +113,23 @@ void traceLogf(const char* format, ...)
     vsnprintf(buf, sizeof buf, format, ap);
     va_end(ap);
     traceLog(buf);
+}
+
+bool traceTimesOn()
+{
+    static const bool on = [] {
+        const char* e = getenv("TS_TRACE_TIMES");
+        return e && *e && strcmp(e, "0") != 0;
+    }();
+    return on;
+}
+
+void traceStamp(const char* what)
+{
+    if (!traceTimesOn() || (!traceFile && !held)) return;
+    using namespace std::chrono;
+    double ms = duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count() * 0.001;
+    traceLogf("\nat %.3f %s", ms, what);
 }
 
 void traceClose(const char* lastText)

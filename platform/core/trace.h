@@ -23,5 +23,10 @@ void traceDrop();
 void traceLog(const char* text);
 // printf-style convenience for the timing lines; formats into a 1024-byte buffer.
 void traceLogf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// With TS_TRACE_TIMES set in the environment, "\nat MS WHAT" with the steady clock in
+// milliseconds (three decimals): where the time of a picture goes, from the key to the screen.
+// Nothing is written otherwise, so the trace keeps its usual lines.
+bool traceTimesOn();
+void traceStamp(const char* what);
 // Writes `lastText` and closes the file (a held trace is committed first).
 void traceClose(const char* lastText);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/core/trace.h"
 #include "platform/gui/gui_context.h"
 #include "platform/gui/gui_private.h"
 
@@ -56,6 +57,7 @@ protected:
         if (qobject_cast<QMenuBar*>(widget)) return false;  // walking the menu bar after Alt
         if (qobject_cast<QMenu*>(widget)) return false;     // an open menu takes its mnemonics
         auto* ke = static_cast<QKeyEvent*>(e);
+        traceStamp("key");
         KeyStroke key = keyStrokeFromQt(ke->key(), ke->modifiers(), ke->text());
         // Alt and a letter types nothing into a field and runs no character key (Alt+Q is not
         // Q); only a table entry for the key with Alt takes it

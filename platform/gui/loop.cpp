@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -142,6 +143,16 @@ void processEventsFor(int ms)
         if (g.idleFlag && *g.idleFlag) armIdle();
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     }
+}
+
+void runMessageLoopFor(int ms)
+{
+    GuiContext& g = guiContext();
+    hookDispatcher();
+    QEventLoop loop;
+    QTimer::singleShot(std::max(ms, 0), &loop, &QEventLoop::quit);
+    if (g.idleFlag && *g.idleFlag) armIdle();
+    loop.exec();
 }
 
 void setIdleStep(std::function<bool()> step, bool* armed)

@@ -2,7 +2,7 @@
 // The message loop with its idle step, the quit request, and timers with ids.
 //
 //   App      startGuiApplication
-//   Loop     runMessageLoop, postQuit, processEvents
+//   Loop     runMessageLoop, runMessageLoopFor, postQuit, processEvents
 //   Idle     setIdleStep, armIdle
 //   Timers   setTimer, killTimer, timerArmed, killTimers
 //   End      onTerminationRequest
@@ -23,6 +23,8 @@ bool quitPosted();
 void processEvents();
 // Handles events for about `ms` milliseconds (tests waiting for a timer).
 void processEventsFor(int ms);
+// The message loop itself, idle step and all, for `ms` milliseconds (benchmarks of the windows).
+void runMessageLoopFor(int ms);
 
 // The idle step runs whenever the queue is empty while `*armed` is set; when it returns true
 // the work is done and `*armed` is cleared. Setting `*armed` anywhere is enough: the loop

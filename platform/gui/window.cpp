@@ -14,6 +14,7 @@
 
 #include <set>
 
+#include "platform/core/trace.h"
 #include "platform/gui/gui_context.h"
 #include "platform/gui/gui_private.h"
 #include "platform/gui/loop.h"
@@ -100,6 +101,7 @@ void ClientWidget::paintEvent(QPaintEvent*)
     QPainter p(this);
     QImage img = surfaceImage(w->screen);
     if (!img.isNull()) p.drawImage(0, 0, img);
+    traceStamp("presented");
 }
 
 void ClientWidget::resizeEvent(QResizeEvent*)

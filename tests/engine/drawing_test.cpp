@@ -288,8 +288,7 @@ TEST_F(Picture, NearerGroundHidesFartherLines)
 TEST_F(Picture, FurnitureFollowsItsOwnOptions)
 {
     makeStore(store, {{-10, -6, 0}, {10, -6, 0}, {0, 6, 0}}, {{{0, 1, 2}}});
-    store.vTriangles[0].isFurniture = 1;
-    store.vTriangles[0].furnitureIndex = 0;
+    markFurniture(store, 0, 0);
     s.show.edge = true;  // the global switch does not apply to furniture
     furniture.push_back({});
     furniture[0].show = false;

@@ -20,6 +20,15 @@ struct TestTriangle {
     uint8_t flags = 1;
 };
 
+// View triangle i drawn as a triangle of furniture object `object`, its record still the model's.
+inline void markFurniture(ModelStore& s, int32_t i, uint16_t object)
+{
+    if (s.furnitureSources.size() <= object) s.furnitureSources.resize(size_t(object) + 1);
+    s.furnitureSources[object] = {s.mTriangles.data(), s.nTriangles};
+    s.vTriangles[size_t(i)].isFurniture = 1;
+    s.vTriangles[size_t(i)].furnitureIndex = object;
+}
+
 // Store with the given points (store coordinates) and triangles, view triangles collected,
 // extents over all points.
 inline void makeStore(ModelStore& s, const std::vector<Vec3>& pts, const std::vector<TestTriangle>& tris)

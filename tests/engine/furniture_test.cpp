@@ -134,8 +134,8 @@ TEST_F(Furniture, OnlyGoodAnticlockwiseActiveTrianglesAreDrawn)
     const ViewTriangle& v = store.vTriangles[2];
     EXPECT_EQ(v.isFurniture, 1);
     EXPECT_EQ(v.furnitureIndex, 0);
-    EXPECT_EQ(v.source, &table.objects[0].triangles[0]);
-    EXPECT_EQ(v.pointBase, store.modelPointsUsed + 1);
+    EXPECT_EQ(viewSource(store, v), &table.objects[0].triangles[0]);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(v.corner[k], store.modelPointsUsed + 1 + table.objects[0].triangles[0].vertex[k]);
     EXPECT_EQ(store.pointsUsed, store.modelPointsUsed + 1 + 6);
 }
 
@@ -296,7 +296,8 @@ TEST_F(Furniture, FlightFollowsTheWallClockAndStopsAtItsEnd)
         EXPECT_EQ(o.place.north, 2000);
         // the furniture part of the view triangles follows the object
         ASSERT_EQ(store.nViewTriangles, 3);
-        EXPECT_NEAR(store.points[size_t(store.vTriangles[2].pointBase + 3)].x, s.east - 1000, 1e-9);
+        const int32_t base = store.modelPointsUsed + 1;  // the object's first point
+        EXPECT_NEAR(store.points[size_t(base + 3)].x, s.east - 1000, 1e-9);
     }
 }
 
@@ -357,8 +358,8 @@ TEST_F(Furniture, DeleteReleasesTheRecordEmptiesTheSlotAndRebuilds)
     ASSERT_EQ(store.nViewTriangles, 2 + 2);
     for (int k = 2; k < 4; ++k) {
         EXPECT_EQ(store.vTriangles[k].furnitureIndex, 0);
-        EXPECT_GE(store.vTriangles[k].source, table.objects[0].triangles.data());
-        EXPECT_LT(store.vTriangles[k].source, table.objects[0].triangles.data() + 2);
+        EXPECT_GE(viewSource(store, store.vTriangles[k]), table.objects[0].triangles.data());
+        EXPECT_LT(viewSource(store, store.vTriangles[k]), table.objects[0].triangles.data() + 2);
     }
     ASSERT_TRUE(deleteFurniture(table, 0, store, settings));
     EXPECT_EQ(table.count, 0);

@@ -119,9 +119,10 @@ TEST(Statistics, FurnitureAndBadTrianglesNeverCount)
     high.flags = 1;
     ViewTriangle& f = t.vTriangles[size_t(t.nViewTriangles++)];
     f = ViewTriangle{};
-    f.pointBase = 9;
-    f.source = &high;
+    for (int k = 0; k < 3; ++k) f.corner[k] = 9 + high.vertex[k];
+    f.sourceIndex = 0;
     f.isFurniture = 1;
+    t.furnitureSources = {{&high, 1}};
     ModelStatistics with;
     ComputeStatistics(t, v, with);
     EXPECT_TRUE(std::equal(before.level, before.level + 12, with.level));

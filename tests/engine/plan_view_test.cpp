@@ -161,7 +161,7 @@ TEST_F(Plan, TrianglesFillInTheirColoursAndCornersOutsideThePointsAreSkipped)
     EXPECT_GT(countColour(pv.planBitmap, pal.entry[70]), 5500u);
     EXPECT_GT(countColour(pv.planBitmap, pal.entry[100]), 5500u);
 
-    store.mTriangles[1].vertex[2] = 99;  // from a damaged file
+    store.vTriangles[1].corner[2] = 99;  // outside the points in use
     ASSERT_TRUE(RedrawPlan(pv, screen, in()));
     EXPECT_EQ(countColour(pv.planBitmap, pal.entry[100]), 0u);
     EXPECT_GT(countColour(pv.planBitmap, pal.entry[70]), 5500u);
@@ -178,8 +178,7 @@ struct PlanLines : Plan {
         makeStore(store, {{0, 0, 0}, {40, 0, 0}, {0, 40, 0}, {60, 0, 0}, {100, 0, 0}, {60, 40, 0}}, {model, object});
         store.vTriangles[0].colour = 70;
         store.vTriangles[1].colour = 100;
-        store.vTriangles[1].isFurniture = 1;
-        store.vTriangles[1].furnitureIndex = 0;
+        markFurniture(store, 1, 0);
         furniture.push_back({});
     }
 };
@@ -280,7 +279,7 @@ TEST_F(Plan, GoldenPlanPicture)
     makeStore(store, pts, tris);
     for (int i = 0; i < 8; ++i) store.vTriangles[i].colour = uint8_t(64 + 15 * i + 7);
     store.vTriangles[8].colour = 240;
-    store.vTriangles[8].isFurniture = 1;
+    markFurniture(store, 8, 0);
     furniture.push_back(options(true, true, true, false, false));
     s.show.brk = s.show.ridge = s.show.stream = true;
     s.pens = SystemPens{};

@@ -45,7 +45,7 @@ TEST(CmReader, ReadsPointsTrianglesOffsetsAndExtents)
     }
     EXPECT_EQ(t.flags, 1);
     EXPECT_EQ(t.layer, 0);
-    EXPECT_EQ(store.vTriangles[0].source, &store.mTriangles[0]);
+    EXPECT_EQ(viewSource(store, store.vTriangles[0]), &store.mTriangles[0]);
     // view defaults of a text model: eye over the centre at the top level
     EXPECT_DOUBLE_EQ(view.camera.eyeX, 0);
     EXPECT_DOUBLE_EQ(view.camera.eyeZ, 101.5);

@@ -176,7 +176,7 @@ TEST(ModelStoreLoad, CapacitiesNeverShrink)
         EXPECT_EQ(store.vTriangles.size(), size_t(maxTrys));
         EXPECT_EQ(store.nViewTriangles, 2 * 4 * 3);  // only the new model is drawn
         for (int32_t i = 0; i < store.nViewTriangles; ++i)
-            EXPECT_EQ(store.vTriangles[size_t(i)].source, &store.mTriangles[size_t(i)]);
+            EXPECT_EQ(viewSource(store, store.vTriangles[size_t(i)]), &store.mTriangles[size_t(i)]);
     }
     // a failed load keeps the arrays too
     EXPECT_FALSE(LoadModel(store, {view}, dir.file("none.ut1")));
@@ -202,7 +202,7 @@ TEST(ModelStoreLoad, InactiveTrianglesAreNotViewed)
     ASSERT_TRUE(LoadModel(store, {view}, dir.file("some.ut1")));
     CheckReload(store, {view});
     EXPECT_EQ(store.nViewTriangles, 30);
-    for (int32_t i = 0; i < store.nViewTriangles; ++i) EXPECT_TRUE(triangleActive(*store.vTriangles[size_t(i)].source));
+    for (int32_t i = 0; i < store.nViewTriangles; ++i) EXPECT_TRUE(triangleActive(*viewSource(store, store.vTriangles[size_t(i)])));
 }
 
 TEST(ModelStoreLoad, DtmAfterBinaryHasNoOffsets)

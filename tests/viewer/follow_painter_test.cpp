@@ -54,7 +54,7 @@ struct FollowFixture : ViewerFixture {
     const ViewTriangle* viewOf(int32_t index) const
     {
         for (int32_t i = 0; i < v->store.nViewTriangles; ++i)
-            if (v->store.vTriangles[i].source == &v->store.mTriangles[index]) return &v->store.vTriangles[i];
+            if (viewSource(v->store, v->store.vTriangles[i]) == &v->store.mTriangles[index]) return &v->store.vTriangles[i];
         return nullptr;
     }
 };

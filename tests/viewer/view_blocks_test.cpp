@@ -192,10 +192,11 @@ struct Damaged : testing::Test {
         record.vertex[2] = 1;
         store.pointsUsed = base + 2;
         ViewTriangle& f = store.vTriangles[size_t(store.nViewTriangles++)];
-        f.pointBase = base;
-        f.source = &record;
+        for (int k = 0; k < 3; ++k) f.corner[k] = base + record.vertex[k];
+        f.sourceIndex = 0;
         f.isFurniture = 1;
         f.furnitureIndex = 0;
+        store.furnitureSources = {{&record, 1}};
         applyDisplayDefaults(s, store);
         s.show.grid = s.show.edge = true;
         s.gspace = 3;

@@ -48,7 +48,7 @@ std::string viewBytes(const ModelStore& s)
     std::string out;
     for (int32_t i = 0; i < s.nViewTriangles; ++i) {
         const ViewTriangle& t = s.vTriangles[size_t(i)];
-        const int64_t record = t.isFurniture ? -1 : t.source - s.mTriangles.data();
+        const int64_t record = t.isFurniture ? -1 : t.sourceIndex;
         put(out, &record, 1);
         const uint8_t c[] = {t.colour, t.aspectBase, t.heightBase, t.layerBase, t.isFurniture};
         put(out, c, std::size(c));

@@ -9,14 +9,19 @@
 #include "platform/core/resources.h"
 #include "platform/core/strings.h"
 #include "viewer/flight_file.h"
+#include "platform/gui/accelerators.h"
 #include "platform/gui/menus.h"
+#include "platform/gui/panels.h"
+#include "viewer/windows/main_loop.h"
 #include "viewer/windows/main_window.h"
 #include "viewer/windows/motion_commands.h"
+#include "viewer/windows/viewer_panels.h"
 
 namespace {
 
 struct MotionWindows : ViewerWindows {
     int64_t now = 5000000;
+    int64_t drawMs = 40;  // wall time of one redraw
     void startWithClock()
     {
         makeModel();
@@ -24,11 +29,11 @@ struct MotionWindows : ViewerWindows {
         settle();
         v->clock.nowMs = [this] { return now; };
         v->clock.waitUntilMs = [this](int64_t ms) { now = std::max(now, ms); };
-        // every motion frame takes 40 ms of the test's wall clock
+        // every motion frame takes drawMs of the test's wall clock
         std::function<void()> draw = v->motionHooks.redraw;
         v->motionHooks.redraw = [this, draw] {
             draw();
-            now += 40;
+            now += drawMs;
         };
     }
     // Idle rounds until the loop would sleep, or `rounds` of them.
@@ -165,6 +170,109 @@ TEST_F(MotionWindows, TheEarthquakeEndsWhereItStarted)
     EXPECT_EQ(v->settings.camera.eyeZ, before.eyeZ);
     EXPECT_GE(now - started, 12000);
     EXPECT_GE(presented, 20);
+}
+
+// Frames showed 3001 while the window drew about 250 pictures a second: only the redraw was
+// timed. Now a frame runs from one picture on the screen to the next.
+TEST_F(MotionWindows, TheFramesFieldIsThePicturesASecondTheUserSees)
+{
+    startWithClock();
+    recordFiveAndSave();
+    struct Case {
+        int64_t drawMs, presentMs, loopMs;
+        int shown;
+    };
+    const Case cases[] = {
+        {0, 4, 0, 251},    // the redraw alone took no time at all
+        {10, 2, 28, 26},   // most of the frame is the loop between the steps
+        {1, 0, 0, 1001},
+        {300, 20, 0, 4},   // 18M triangles: a slow frame is shown as it is
+    };
+    std::function<void()> present = v->motionHooks.present;
+    const Case* timing = nullptr;
+    v->motionHooks.present = [&] {
+        present();
+        now += timing->presentMs;
+    };
+    Panel* parameters = nullptr;
+    struct Motion {
+        const char* name;
+        std::function<void()> begin;
+    };
+    const Motion motions[] = {
+        {"spin", [&] { ASSERT_TRUE(runCommand(*v, 1137)); }},
+        {"rotate", [&] { ASSERT_TRUE(runCommand(*v, 1131)); }},
+        {"driving", [&] {
+             showViewerPanel(*v, ViewerPanel::Driving);
+             ASSERT_TRUE(clickControl(viewerPanel(*v, ViewerPanel::Driving), 460));
+         }},
+        {"flight", [&] {
+             command(1161);
+             ASSERT_TRUE(runCommand(*v, 1157));
+         }},
+    };
+    command(1022);  // the Parameters panel shown
+    parameters = viewerPanel(*v, ViewerPanel::Parameters);
+    ASSERT_NE(parameters, nullptr);
+    for (const Motion& m : motions) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(m.name) + " " + std::to_string(c.drawMs) + "+" + std::to_string(c.presentMs) +
+                         "+" + std::to_string(c.loopMs));
+            timing = &c;
+            drawMs = c.drawMs;
+            m.begin();
+            // the loop's idle rounds one at a time, its other work taking loopMs between them
+            for (int i = 0; i < 6; ++i) {
+                idleStep(*v);
+                now += c.loopMs;
+            }
+            ASSERT_TRUE(motionRunning(*v));
+            EXPECT_EQ(controlText(parameters, 190), std::to_string(c.shown));  // while it runs
+            command(1154);
+            EXPECT_EQ(controlText(parameters, 190), std::to_string(c.shown));  // and after Stop
+        }
+    }
+}
+
+// Escape ended nothing: the shake ran its 12 s with the keys unread.
+TEST_F(MotionWindows, EscapeStopsTheEarthquakeAndTheEyeIsWhereItStarted)
+{
+    startWithClock();
+    const Camera before = v->settings.camera;
+    const std::vector<Colour> picture = v->persp.perspBitmap.pixels;
+    const int64_t started = now;
+    int presented = 0;
+    bool sent = false;
+    std::function<void()> present = v->motionHooks.present;
+    v->motionHooks.present = [&] {
+        present();
+        ++presented;
+    };
+    // the key arrives while the shake waits, after a second of it
+    std::function<void(int64_t)> wait = v->clock.waitUntilMs;
+    v->clock.waitUntilMs = [&](int64_t ms) {
+        wait(ms);
+        if (!sent && now - started >= 1000) {
+            sent = true;
+            KeyStroke escape;
+            escape.virtualKey = VkEscape;
+            sendKeyToWindow(v->mainWindow, escape);
+        }
+    };
+    command(1081);
+    EXPECT_TRUE(sent);
+    EXPECT_LT(now - started, 1500);
+    EXPECT_GE(presented, 4);
+    EXPECT_LE(presented, 8);
+    EXPECT_FALSE(v->motion.quaking);
+    EXPECT_EQ(v->settings.camera.eyeX, before.eyeX);
+    EXPECT_EQ(v->settings.camera.eyeY, before.eyeY);
+    EXPECT_EQ(v->settings.camera.eyeZ, before.eyeZ);
+    EXPECT_TRUE(v->persp.perspBitmap.pixels == picture);  // the picture of before, not a shaken one
+    // the commands work again once it has stopped
+    ASSERT_TRUE(runCommand(*v, 1137));
+    EXPECT_TRUE(v->motion.spinning);
+    command(1154);
 }
 
 TEST_F(MotionWindows, ResetExtentAndRotateKeepAFinitePitchForAnyExaggeration)

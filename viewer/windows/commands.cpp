@@ -527,6 +527,11 @@ static_assert(idsOnce(kCommandTable, int(std::size(kCommandTable))), "one row pe
 
 bool runCommand(ViewerState& v, int id)
 {
+    // no command runs while the earth shakes: any of them (Escape's Stop first) ends the shake
+    if (v.motion.quaking && findCommand(id)) {
+        v.motion.quaking = false;
+        return true;
+    }
     for (const CommandRow& row : kCommandTable) {
         if (row.id != id || !row.handler) continue;
         row.handler(v, id);

@@ -21,6 +21,8 @@ void requestRedraw(ViewerState& v)
 
 bool idleStep(ViewerState& v)
 {
+    // the shake's pauses take input, not idle work: it asks for its redraw when it ends
+    if (v.motion.quaking) return true;
     if (motionRunning(v)) {
         bool finished = motionStep(v);
         return finished && !v.redrawPending;

@@ -120,16 +120,26 @@ bool createMainWindow(ViewerState& v)
     ev.destroyed = [s] { destroyMainWindowSteps(*s); };
     ev.command = [s](int id) { runCommand(*s, id); };
     ev.menuOpening = [s](int position) { updateMenuState(*s, position); };
+    // while the earth shakes the view takes no input: a key ends the shake, the mouse is ignored
     ev.mouseDown = [s](MouseButton b, int x, int y) {
-        if (b == MouseButton::Left) mouseAimDown(*s, x, y);
+        if (b == MouseButton::Left && !s->motion.quaking) mouseAimDown(*s, x, y);
     };
-    ev.mouseMove = [s](int x, int y, unsigned) { mouseAimMove(*s, x, y); };
+    ev.mouseMove = [s](int x, int y, unsigned) {
+        if (!s->motion.quaking) mouseAimMove(*s, x, y);
+    };
     ev.mouseUp = [s](MouseButton b, int x, int y) {
         if (b == MouseButton::Left) mouseAimUp(*s, x, y);
     };
-    ev.wheel = [s](int delta, int, int) { wheelStep(*s, delta); };
-    ev.keyDown = [s](const KeyStroke& k) { arrowKey(*s, k.virtualKey); };
-    ev.filesDropped = [s](const std::vector<std::string>& files) { dropFiles(*s, files); };
+    ev.wheel = [s](int delta, int, int) {
+        if (!s->motion.quaking) wheelStep(*s, delta);
+    };
+    ev.keyDown = [s](const KeyStroke& k) {
+        if (s->motion.quaking) s->motion.quaking = false;
+        else arrowKey(*s, k.virtualKey);
+    };
+    ev.filesDropped = [s](const std::vector<std::string>& files) {
+        if (!s->motion.quaking) dropFiles(*s, files);
+    };
     ev.focus = [s](bool gained) { focusMain(*s, gained); };
 
     const WindowRect* place = v.mainRectFound ? &v.mainWindowRect : nullptr;
@@ -152,6 +162,7 @@ bool createMainWindow(ViewerState& v)
 void redrawPerspectiveNow(ViewerState& v, bool duringDrag)
 {
     v.redrawPending = false;
+    traceStamp("redraw");
     v.persp.readyToDraw = v.language.readyToDraw;
     if (!duringDrag) showBusyCursor();
     RedrawPerspective(v.persp, v.store, v.settings, v.view, v.palette);

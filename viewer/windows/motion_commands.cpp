@@ -75,6 +75,24 @@ void playFlight(ViewerState& v, int from)
     moveEyeMarker(v);
 }
 
+// The earthquake's pause: keys and the window's paints are taken, so Escape ends the shake.
+void pauseTakingInput(ViewerState& v, int64_t ms)
+{
+    constexpr int kSliceMs = 10;  // how soon a stop is seen
+    while (v.motion.quaking && v.mainWindow) {
+        if (v.clock.waitUntilMs) {
+            // a test's clock: what is queued is taken once, then its time passes at once
+            processEvents();
+            if (v.motion.quaking) motionWaitUntilMs(v, ms);
+            break;
+        }
+        int64_t left = ms - motionNowMs(v);
+        if (left <= 0) break;
+        processEventsFor(int(std::min<int64_t>(left, kSliceMs)));
+    }
+    if (!v.mainWindow) v.motion.quaking = false;  // closed meanwhile: nothing left to shake
+}
+
 }  // namespace
 
 void showMovePanel(ViewerState& v, int) { showViewerPanel(v, ViewerPanel::Move); }
@@ -249,6 +267,7 @@ void installMotionHooks(ViewerState& v)
     h.present = [s] {
         if (s->mainWindow) updateWindowNow(s->mainWindow);
     };
+    h.pauseTakingInput = [s](int64_t ms) { pauseTakingInput(*s, ms); };
     h.redrawPlan = [s] { redrawPlanIfShown(*s); };
     h.titleChanged = [s] { updateTitle(*s); };
     h.advanceFurniture = [s](double wallSeconds) { return stepFurnitureFlights(*s, wallSeconds); };

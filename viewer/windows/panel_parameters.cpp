@@ -92,6 +92,11 @@ void fillParametersPanel(ViewerState& v, bool viewFields)
     setNumberField(v, p, PARAM_EXAG, c.exag);
 }
 
+void fillFramesField(ViewerState& v)
+{
+    if (Panel* p = viewerPanel(v, ViewerPanel::Parameters)) setIntegerField(v, p, PARAM_FRAMES, motionFrameRate(v.motion));
+}
+
 void bindParametersPanel(ViewerState& v, PanelEvents& ev)
 {
     ViewerState* s = &v;

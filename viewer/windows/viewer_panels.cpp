@@ -150,6 +150,7 @@ void createPanels(ViewerState& v)
     // a running motion shows the eye and the path in the panels as it goes
     v.motionHooks.viewFieldsChanged = [state = &v] { fillParametersPanel(*state, false); };
     v.motionHooks.drivingFieldsChanged = [state = &v] { fillDrivingPanel(*state); };
+    v.motionHooks.frameRateChanged = [state = &v] { fillFramesField(*state); };
     v.panels = flags;
     if (v.panels.parametersShown || v.panels.drivingShown) fillParametersPanel(v, true);
     acceptFileDrops(v.mainWindow, true);

@@ -6,7 +6,7 @@
 //   Panels   createPanels, destroyPanels, placePanels, showPanels, showViewerPanel, hideViewerPanel
 //   Docking  DockedPanel, dockPanels
 //   Fields   setNumberField, setIntegerField, getNumberField, getIntegerField
-//   Filling  fillParametersPanel, fillLayersPanel, fillLightPanel, fillDrivingPanel, refreshPanel
+//   Filling  fillParametersPanel, fillFramesField, fillLayersPanel, fillLightPanel, fillDrivingPanel, refreshPanel
 #pragma once
 
 #include <string>
@@ -66,6 +66,8 @@ void reportFields(const FieldReport& report);
 // Eye, bearing, pitch, height above ground, Fly and Frames; with `viewFields` also focal
 // length, far clip plane and vertical scale.
 void fillParametersPanel(ViewerState& v, bool viewFields);
+// The Frames field alone (each motion frame).
+void fillFramesField(ViewerState& v);
 void fillLayersPanel(ViewerState& v);
 void fillLightPanel(ViewerState& v);
 void fillDrivingPanel(ViewerState& v);

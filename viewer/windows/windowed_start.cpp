@@ -97,6 +97,7 @@ void installPictureHooks(ViewerState& v)
 {
     ViewerState* s = &v;
     v.persp.copyToWindow = [s](const Surface& picture) {
+        traceStamp("drawn");
         if (s->mainWindow && s->language.readyToDraw) paintSurface(s->mainWindow, picture);
     };
     v.persp.beforeView = [s] { moveEyeMarker(*s); };
