@@ -25,6 +25,13 @@ std::string lowerCase(std::string s)
     return s;
 }
 
+std::string withLowerCaseName(const std::string& path)
+{
+    size_t sep = lastSeparator(path);
+    size_t name = sep == std::string::npos ? 0 : sep + 1;
+    return path.substr(0, name) + lowerCase(path.substr(name));
+}
+
 CommandWords splitCommandWords(int argc, char** argv)
 {
     CommandWords words;

@@ -101,3 +101,6 @@ bool readOldjob(const JobRules& rules, OldJob& job);
 
 // `s` with ASCII letters in lower case, as names are compared and stored.
 std::string lowerCase(std::string s);
+// `path` with its file name (not its folders) in lower case: the name the viewer gives every
+// model it opens, which the file's own letter case still opens.
+std::string withLowerCaseName(const std::string& path);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Index of this file: the fixed entries, the shaded schemes, brushes, the colour chart.
 #include "painter_engine/painter_palette.h"
+#include "platform/core/env.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -104,7 +105,7 @@ void selectColourScheme(LayerPalette& p)
 bool readPenColours(const std::string& fileName, std::vector<Colour>& colours)
 {
     colours.clear();
-    FILE* f = fopen(fileName.c_str(), "r");
+    FILE* f = openForReading(fileName, "r");
     if (!f) return false;
     constexpr size_t MAX_PENS = PEN_LAST_LAYER - PEN_FIRST_LAYER + 1;
     char line[258];

@@ -11,6 +11,7 @@
 #include "platform/core/messages.h"
 #include "platform/core/options.h"
 #include "viewer/view_file.h"
+#include "platform/core/env.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ bool applyBatchFiles(const char* command, const BatchFiles& files, ParameterFile
 {
     ViewSettings& s = params.settings;
     if (!files.params.empty()) {
-        FILE* f = fopen(files.params.c_str(), "r");
+        FILE* f = openForReading(files.params, "r");
         if (!f) {
             showFileError(files.params.c_str());
             return false;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/viewer_messages.h"
+#include "model/job_files.h"
 #include "viewer/viewer_state.h"
 
 int runInfoBatch(const char* modelPath, FILE* out)
@@ -12,7 +13,7 @@ int runInfoBatch(const char* modelPath, FILE* out)
     auto state = std::make_unique<ViewerState>();
     ModelStore& store = state->store;
     ViewSettings& settings = state->settings;
-    if (!loadViewerModel(*state, modelPath, {})) return 2;
+    if (!loadViewerModel(*state, withLowerCaseName(modelPath), {})) return 2;
     // a binary load leaves the view triangles to the reload step, as start-up does
     CheckReload(store, viewParts(*state));
     fprintf(out, "points: %d\n", store.nPoints);

@@ -30,6 +30,7 @@
 #include "viewer/view_file.h"
 #include "viewer/viewer_state.h"
 #include "engine/viewer_messages.h"
+#include "model/job_files.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ int runPrintBatch(int argc, char** argv)
     FurnitureTable& furniture = state->furniture;
     ModelStatistics& statistics = state->statistics;
     const BatchFiles batch{o.params, o.view, o.sets};
-    if (!loadViewerModel(*state, o.model, batchRunFiles(batch, "--print"))) return 2;
+    if (!loadViewerModel(*state, withLowerCaseName(o.model), batchRunFiles(batch, "--print"))) return 2;
     const Palette& pal = state->palette;
     ClearStatistics(statistics);
     ComputeStatistics(store, s, statistics);

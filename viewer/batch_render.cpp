@@ -34,6 +34,7 @@
 #include "viewer/view_file.h"
 #include "viewer/viewer_state.h"
 #include "engine/viewer_messages.h"
+#include "model/job_files.h"
 
 namespace {
 
@@ -223,7 +224,7 @@ int runRenderBatch(int argc, char** argv)
     ModelStore& store = state->store;
     ViewSettings& s = state->settings;
     const BatchFiles batch{o.params, o.view, o.sets};
-    if (!loadViewerModel(*state, o.model, batchRunFiles(batch, "--render"))) return 2;
+    if (!loadViewerModel(*state, withLowerCaseName(o.model), batchRunFiles(batch, "--render"))) return 2;
     Palette& pal = state->palette;
 
     ViewState& view = state->view;

@@ -7,6 +7,7 @@
 
 #include "platform/core/messages.h"
 #include "platform/core/temp_file.h"
+#include "platform/core/env.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void parseFlightText(const std::string& text, std::vector<FlightRecord>& out)
 
 bool readFlightFile(const std::string& path, std::vector<FlightRecord>& out)
 {
-    FILE* f = fopen(path.c_str(), "rb");
+    FILE* f = openForReading(path, "rb");
     if (!f) {
         showFileError(path.c_str());
         return false;

@@ -11,6 +11,7 @@
 
 #include "engine/view_geometry.h"
 #include "platform/core/decimal.h"
+#include "platform/core/env.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ ViewValueKind viewFileKeyKind(const char* key)
 
 bool readViewFile(const std::string& path, ViewFileTarget& target)
 {
-    FILE* f = fopen(path.c_str(), "r");
+    FILE* f = openForReading(path, "r");
     if (!f) return false;
     // whole lines, however long: a cut line would read its tail as a line of its own
     char* line = nullptr;

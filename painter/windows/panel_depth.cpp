@@ -45,6 +45,21 @@ void rememberPlace(PainterState& p, PanelId id, const char* value)
 
 double numberIn(Panel* panel, int id) { return readNumber(controlText(panel, id).c_str()); }
 
+std::string boundText(double v)
+{
+    char text[64];
+    snprintf(text, sizeof text, "%.3f", v);
+    return text;
+}
+
+// A range bound as its box shows it: the held value while the box still holds what the page
+// wrote for it, so ranges read from a file keep the digits the box does not show.
+double boundIn(Panel* panel, int id, double held)
+{
+    std::string text = controlText(panel, id);
+    return text == boundText(held) ? held : readNumber(text.c_str());
+}
+
 void store(PainterState& p)
 {
     storeWorkingRanges(p.ranges);
@@ -465,14 +480,15 @@ void readRangePage(PainterState& p)
 {
     Panel* panel = table(p);
     RangeTable& t = p.ranges;
-    if (!panel || t.applyMode == APPLY_REFERENCE) return;
+    // a hidden page holds what it last showed, not the working set
+    if (!panel || !p.panelShown[PANEL_DEPTH_TABLE] || t.applyMode == APPLY_REFERENCE) return;
     for (int r = 0; r < RANGE_VISIBLE_ROWS; ++r) {
         int i = t.firstRow + r;
         if (i < 0 || i >= t.count[RANGE_EDIT] || i >= rangeCapacity(t)) continue;
         RangeRow& row = t.rows[size_t(i)];
         row.flag[RANGE_EDIT] = controlChecked(panel, DEPTHTABLE_ON + r) ? 1 : 0;
-        row.from[RANGE_EDIT] = numberIn(panel, FROM_IDS[r]);
-        row.to[RANGE_EDIT] = numberIn(panel, DEPTHTABLE_TO + r);
+        row.from[RANGE_EDIT] = boundIn(panel, FROM_IDS[r], row.from[RANGE_EDIT]);
+        row.to[RANGE_EDIT] = boundIn(panel, DEPTHTABLE_TO + r, row.to[RANGE_EDIT]);
     }
 }
 
@@ -492,10 +508,8 @@ void refreshRangePage(PainterState& p)
         if (inside) {
             RangeRow& row = t.rows[size_t(i)];
             checkControl(panel, DEPTHTABLE_ON + r, row.flag[RANGE_EDIT] != 0);
-            snprintf(text, sizeof text, "%.3f", row.from[RANGE_EDIT]);
-            setControlText(panel, FROM_IDS[r], text);
-            snprintf(text, sizeof text, "%.3f", row.to[RANGE_EDIT]);
-            setControlText(panel, DEPTHTABLE_TO + r, text);
+            setControlText(panel, FROM_IDS[r], boundText(row.from[RANGE_EDIT]));
+            setControlText(panel, DEPTHTABLE_TO + r, boundText(row.to[RANGE_EDIT]));
             row.colour[RANGE_EDIT] = std::clamp(row.colour[RANGE_EDIT], 0, 255);
             setControlText(panel, DEPTHTABLE_LAYER_NAME + r, p.regions.layers[row.colour[RANGE_EDIT]].name);
         } else {

@@ -345,6 +345,9 @@ void refreshPanels(PainterState& p)
         if (k.fileFlag) p.panelShown[k.id] = p.settings.panels.*k.fileFlag;
     p.smallPlanShown = p.settings.panels.plan;
     p.pointerInfoShown = p.settings.panels.info;
+    // the ranges and mode just read are the working set and the radios, shown or not
+    loadWorkingRanges(p.ranges);
+    p.depthModeButtonsStale = true;
 
     for (PanelId id : REFRESH_ORDER) {
         showOne(p, id);

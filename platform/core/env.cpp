@@ -38,6 +38,15 @@ std::string existingLetterCase(const std::string& path)
     return sep == std::string::npos ? found : path.substr(0, sep + 1) + found;
 }
 
+FILE* openForReading(const std::string& path, const char* mode)
+{
+    FILE* f = fopen(path.c_str(), mode);
+    if (f || errno != ENOENT) return f;
+    std::string other = existingLetterCase(path);
+    if (other == path) return nullptr;
+    return fopen(other.c_str(), mode);
+}
+
 bool readEnvironment(const char* name, std::string& out)
 {
     const char* v = getenv(name);

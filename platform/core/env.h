@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 constexpr char kPathSeparator = '/';
@@ -42,5 +43,8 @@ bool readFirstLine(const std::string& path, size_t capacity, std::string& line);
 // from it only in letter case (the suite's names come from a file system that ignores case:
 // a model copied as DEMO.UT1 is opened as demo.ut1); otherwise `path` unchanged.
 std::string existingLetterCase(const std::string& path);
+// fopen for reading, with the same letter-case fallback when `path` names nothing: every side
+// file found by name beside a model (view, parameter, flight, layer and pen files) opens so.
+FILE* openForReading(const std::string& path, const char* mode = "r");
 // Turns the backslashes of a name written for the suite's own paths into separators.
 std::string toLocalSeparators(std::string path);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/core/file_read.h"
 
+#include "platform/core/env.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,6 +12,10 @@ bool openRegularFile(const std::string& path, OpenedFile& file)
 {
     closeOpenedFile(file);
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0 && errno == ENOENT) {
+        std::string other = existingLetterCase(path);
+        if (other != path) fd = ::open(other.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    }
     if (fd < 0) return false;
     struct stat st;
     bool statted = ::fstat(fd, &st) == 0;
@@ -68,7 +74,7 @@ FileStamp stampOf(const std::string& path)
 {
     FileStamp s;
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return s;
+    if (::stat(existingLetterCase(path).c_str(), &st) != 0) return s;
     s.exists = true;
     s.device = uint64_t(st.st_dev);
     s.inode = uint64_t(st.st_ino);

@@ -13,7 +13,8 @@ struct OpenedFile {
 };
 
 // Opens a regular file for reading without waiting (a FIFO or device is refused); false with
-// errno set otherwise, nothing left open.
+// errno set otherwise, nothing left open. A name that names nothing opens the one file of its
+// folder that differs from it only in letter case, as every reader does.
 bool openRegularFile(const std::string& path, OpenedFile& file);
 // Reads exactly `bytes` at `offset`; false on an error or a file that ends first.
 bool readFileAt(const OpenedFile& file, void* to, size_t bytes, uint64_t offset);
@@ -35,5 +36,6 @@ struct FileStamp {
     int64_t modifiedNs = 0;
     bool operator==(const FileStamp&) const = default;
 };
-// The stamp of the file `path` names; `exists` false when there is none.
+// The stamp of the file `path` names (or, when it names nothing, of the file that reader opens);
+// `exists` false when there is none.
 FileStamp stampOf(const std::string& path);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/core/xml_text.h"
 
+#include "platform/core/env.h"
+
 #include <ctime>
 #include <cctype>
 #include <cstdarg>
@@ -31,8 +33,8 @@ void appendf(std::string& out, const char* format, ...)
 bool canReadFile(const std::string& name)
 {
     struct stat st;
-    if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    FILE* f = fopen(name.c_str(), "rb");
+    if (stat(existingLetterCase(name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    FILE* f = openForReading(name, "rb");
     if (!f) return false;
     fclose(f);
     return true;
@@ -40,7 +42,7 @@ bool canReadFile(const std::string& name)
 
 bool readWholeFile(const std::string& path, std::string& text)
 {
-    FILE* f = fopen(path.c_str(), "rb");
+    FILE* f = openForReading(path, "rb");
     if (!f) return false;
     char buf[65536];
     size_t got;

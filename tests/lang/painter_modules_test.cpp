@@ -168,6 +168,33 @@ TEST_P(PainterModule, MainMenuShowsTheKeysThatRunItsItems)
     freeModule(own);
 }
 
+// The panels' menus the same way: a key typed in the Volume Table or Layer Names panel goes to
+// its field or button, or at most to the main window's keys, so no hint there may name a key
+// unless that key runs the item itself.
+TEST_P(PainterModule, PanelMenusShowOnlyKeysThatRunTheirItems)
+{
+    LanguageModule own;
+    std::string error;
+    ASSERT_TRUE(loadModuleFile("tramb_eng.so", "Tramb_Lan", own, error)) << error;
+    const AcceleratorTable* table = findAccelerators(own.resources, "TRAMB");
+    ASSERT_NE(table, nullptr);
+    for (const char* name : {"VOLUMEMENU", "LAYERMENU"}) {
+        const Menu* menu = findMenu(module.resources, name);
+        if (!menu) continue;  // an earlier edition without the panel
+        std::vector<const MenuItem*> open;
+        for (const MenuItem& top : menu->items) open.push_back(&top);
+        while (!open.empty()) {
+            const MenuItem* item = open.back();
+            open.pop_back();
+            for (const MenuItem& child : item->items) open.push_back(&child);
+            if (item->kind == MenuItemKind::Command && !item->keyText.empty())
+                EXPECT_EQ(commandOfHint(*table, item->keyText), item->id)
+                    << name << ": " << item->text << " " << item->keyText;
+        }
+    }
+    freeModule(own);
+}
+
 TEST_P(PainterModule, PanelMenusHoldTheirCommands)
 {
     const Menu* layer = findMenu(module.resources, "LAYERMENU");
@@ -253,7 +280,7 @@ TEST(PainterModuleTexts, EnglishTextsAreExact)
                  "Single click left mouse one triangle\n"
                  "Drag mouse shades triangles containing points in rectangle\n"
                  "Right mouse pan and  zoom\n");
-    EXPECT_EQ(findMenuItem(*findMenu(eng.resources, "VOLUMEMENU"), 1657)->keyText, "+");
+    EXPECT_EQ(findMenuItem(*findMenu(eng.resources, "VOLUMEMENU"), 1657)->text, "LineUp");
     EXPECT_EQ(findMenuItem(*findMenu(eng.resources, "LAYERMENU"), 978)->text, "Save Triangle.ol");
     freeModule(eng);
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "painter_engine/areas_volumes.h"
 #include "painter_engine/classes.h"
@@ -572,4 +573,60 @@ TEST_F(DataFiles, FailedParameterWriteLeavesTheFolderAsItWas)
         EXPECT_EQ(e.path().string(), old);
     }
     EXPECT_EQ(entries, 1);
+}
+
+// The side files of a job copied from a file system that ignores letter case open by the names
+// the painter gives them, the one with the exact name first; two candidates leave both alone.
+TEST_F(DataFiles, SideFilesOpenInTheirOwnLetterCase)
+{
+    const std::string layers = "<?xml version=\"1.0\">\n<orvel_triangle_lay>\n<name_of_layer>\n"
+                               "<layer colour=\"7\" name=\"%s\" />\n</name_of_layer>\n</orvel_triangle_lay>\n";
+    auto layerFile = [&](const char* name) {
+        char text[512];
+        snprintf(text, sizeof text, layers.c_str(), name);
+        return std::string(text);
+    };
+    const std::string params = "<?xml version=\"1.0\">\n<orvel_corvanis_param>\n<apply mode=4 />\n</orvel_corvanis_param>\n";
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, std::string>> onDisk;
+        const char* asked;
+        bool taken;
+        std::function<bool(const std::string&)> reads;  // read `asked`; true when it took the file
+    };
+    const Case cases[] = {
+        {"layer file in capitals", {{"HILL.OL1", layerFile("upper")}}, "hill.ol1", true,
+         [](const std::string& n) {
+             RegionTable r;
+             resetRegions(r);
+             return readLayerFile(n, "", r) && r.layers[7].name == "upper";
+         }},
+        {"the exact name first", {{"HILL.OL1", layerFile("upper")}, {"hill.ol1", layerFile("lower")}}, "hill.ol1", true,
+         [](const std::string& n) {
+             RegionTable r;
+             resetRegions(r);
+             return readLayerFile(n, "", r) && r.layers[7].name == "lower";
+         }},
+        {"parameter file in mixed case", {{"Hill.Ot1", params}}, "hill.ot1", true,
+         [](const std::string& n) {
+             State s;
+             return readPainterParameters(n, "", s.targets()) && s.ranges.applyMode == APPLY_ASPECT;
+         }},
+        {"two candidates: neither is taken", {{"Hill.OT1", params}, {"HILL.ot1", params}}, "hill.ot1", false,
+         [](const std::string& n) {
+             State s;
+             return readPainterParameters(n, "", s.targets());
+         }},
+        {"pen file in capitals", {{"PLOT1.PEN", "1,1,1,0.5,255,0,0\n"}}, "plot1.pen", true,
+         [](const std::string& n) {
+             std::vector<Colour> c;
+             return readPenColours(n, c) && !c.empty();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir job;
+        for (const auto& [name, text] : c.onDisk) spill(job.file(name), text);
+        EXPECT_EQ(c.reads(job.file(c.asked)), c.taken);
+    }
 }

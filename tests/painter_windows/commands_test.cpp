@@ -5,6 +5,7 @@
 #include "painter/language.h"
 #include "painter_window_fixture.h"
 #include "platform/gui/menus.h"
+#include "platform/gui/panels.h"
 
 TEST_F(PainterWindow, SaveWritesTheBackupPairAndMovesTheBaseline)
 {
@@ -122,4 +123,31 @@ TEST_F(PainterWindow, LanguageCommandSwapsTheMenusAndTicksTheItem)
     EXPECT_EQ(p.language.languageIndex, 3);
     finalCleanup(p);
     EXPECT_NE(dir.read("config/Orvel Software/registry.ini").find("Language=3"), std::string::npos);
+}
+
+// The layer file commands trace the name they read or wrote, and a dialog answered with
+// Cancel traces nothing, not the name of the command before it.
+TEST_F(PainterWindow, LayerFileCommandsTraceOnlyAChosenName)
+{
+    sendCommand(w, 228);  // Layer Names
+    settle();
+    Panel* names = p.panels[PANEL_LAYER_NAMES];
+    ASSERT_NE(names, nullptr);
+    auto outputs = [&] {
+        std::string trace = dir.read("Corvanis.txt");
+        size_t n = 0;
+        for (size_t at = trace.find("\noutput <"); at != std::string::npos; at = trace.find("\noutput <", at + 1)) ++n;
+        return n;
+    };
+    std::string saved = dir.file("names.ol1");
+    scriptDialogAnswers({DialogAnswer{true, saved}});
+    ASSERT_TRUE(clickControl(names, 882));  // save under a chosen name
+    ASSERT_EQ(outputs(), 1u);
+    EXPECT_NE(dir.read("Corvanis.txt").find("\noutput <" + saved + "> layer names\n"), std::string::npos);
+    for (int command : {881, 880, 883, 882}) {
+        SCOPED_TRACE(command);
+        scriptDialogAnswers({DialogAnswer{false}});
+        ASSERT_TRUE(clickControl(names, command));
+        EXPECT_EQ(outputs(), 1u);
+    }
 }

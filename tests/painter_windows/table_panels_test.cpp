@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The editing panels driven offscreen through their controls: layer names, the depth pair,
 // the 3-D axis, the area and volume tables and the colour scheme.
+#include <array>
+#include <cmath>
 #include <fstream>
 
 #include "painter/batch.h"
@@ -162,6 +164,124 @@ TEST_F(PainterWindows, LevelClassesFromThePanelsEqualTheBatchClassification)
     undo(p.engine);
     flushTriangles(p.engine.model);
     EXPECT_EQ(fileBytes(model), original);
+}
+
+// A parameter file of one range set in one mode, with the depth control open and the table
+// open or not.
+struct LoadedRanges {
+    const char* modeWord;  // tramb --classify
+    int mode;
+    const char* group;     // the set's element and its rows' element
+    const char* row;
+    std::vector<std::array<double, 3>> rows;  // from, to, colour
+    bool tableShown;
+    int shownBeforeInMode;  // the control open and refreshed in this mode before the load; -1: closed
+};
+
+void writeLoadedRanges(const std::string& name, const LoadedRanges& c)
+{
+    std::ofstream o(name);
+    o << "<?xml version=\"1.0\">\n<orvel_corvanis_param file=\"ranges\" date=\"01/04/27\" time=\"10:00:00\">\n";
+    o << "    <apply mode=" << c.mode << " />\n    <" << c.group << " increment=\"10.0000\" >\n";
+    char line[200];
+    for (const auto& r : c.rows) {
+        snprintf(line, sizeof line, "        <%s colour=\"%03d\" flag=\"true\" from=\"%.4f\" to=\"%.4f\" />\n", c.row,
+                 int(r[2]), r[0], r[1]);
+        o << line;
+    }
+    o << "    </" << c.group << ">\n";
+    o << "   <panel depthctl=\"true\" depthtable=\"" << (c.tableShown ? "true" : "false") << "\" />\n";
+    o << "</orvel_corvanis_param>\n";
+}
+
+// A slope bound with four decimals whose three-decimal text would put the triangle of slope s
+// on the other side of it: the first triangle whose slope has such a bound.
+double boundBeyondItsText(const PainterModel& m)
+{
+    for (int32_t t = 0; t < m.nTriangles; ++t) {
+        const TriangleRecord& r = m.triangles[t];
+        double c[3][3];
+        for (int k = 0; k < 3; ++k) {
+            const PointRecord& q = m.points[r.vertex[k]];
+            c[k][0] = q.x, c[k][1] = q.y, c[k][2] = q.z;
+        }
+        double s;
+        if (!triangleSlopeValue(c[0], c[1], c[2], s)) continue;
+        double b = std::ceil(s * 10000) / 10000;
+        char shown[32];
+        snprintf(shown, sizeof shown, "%.3f", b);
+        if (b - s < 1e-9 || std::stod(shown) >= s) continue;
+        return b;
+    }
+    return -1;
+}
+
+TEST_F(PainterWindows, LoadParametersThenApplyEqualsTheBatchClassification)
+{
+    PainterModel& m = p.engine.model;
+    std::vector<uint8_t> original;
+    for (int32_t t = 0; t < m.nTriangles; ++t) original.push_back(m.triangles[t].layer);
+    double bound = boundBeyondItsText(m);
+    ASSERT_GT(bound, 0);
+    std::vector<std::array<double, 3>> slopes;
+    for (int i = 0; i < 11; ++i) slopes.push_back({i * 10.0, i * 10.0 + 10, i + 1.0});
+    const LoadedRanges cases[] = {
+        // the control opened by the file, the table never shown
+        {"slope", APPLY_SLOPE, "rangeslope", "slope", slopes, false, -1},
+        // the table shown: its page is read back without losing the fourth decimal
+        {"slope", APPLY_SLOPE, "rangeslope", "slope", {{0, bound, 41}, {bound, 100, 42}}, true, -1},
+        // the control already open in another mode: its radios show the mode just loaded
+        {"aspect", APPLY_ASPECT, "rangeaspect", "aspect", {{0, 90, 21}, {90, 180, 22}, {180, 270, 23}, {270, 360, 24}},
+         false, APPLY_LEVEL},
+        {"level", APPLY_LEVEL, "rangelevel", "level", {{100, 140, 31}, {140, 160, 32}, {160, 200, 33}}, true,
+         APPLY_SLOPE},
+    };
+    const int radios[] = {1121, 1122, 1123, 1124, 1125};
+    int n = 0;
+    for (const LoadedRanges& c : cases) {
+        SCOPED_TRACE(std::string(c.modeWord) + " case " + std::to_string(n));
+        for (int32_t t = 0; t < m.nTriangles; ++t) m.triangles[t].layer = original[size_t(t)];
+        flushTriangles(m);
+        std::string copy = dir.file("copy" + std::to_string(n));
+        std::filesystem::remove(copy + ".ut1");
+        std::filesystem::remove(copy + ".up1");
+        copyModel(model, copy);
+        std::string before = fileBytes(model);
+        for (PanelId id : {PANEL_DEPTH_TABLE, PANEL_DEPTH_CTL})
+            if (p.panelShown[id]) ASSERT_TRUE(runPainterCommand(p, id == PANEL_DEPTH_CTL ? 230 : 229));
+        if (c.shownBeforeInMode >= 0) {
+            ASSERT_TRUE(runPainterCommand(p, 230));
+            ASSERT_TRUE(clickControl(panel(PANEL_DEPTH_CTL), radios[c.shownBeforeInMode]));
+            ASSERT_TRUE(runPainterCommand(p, 234));  // read and refreshed in that mode
+            if (!c.tableShown) ASSERT_TRUE(runPainterCommand(p, 229));
+        }
+        processEvents();
+        std::string params = dir.file("ranges" + std::to_string(n++) + ".ot1");
+        writeLoadedRanges(params, c);
+
+        scriptDialogAnswers({DialogAnswer{true, params}});
+        ASSERT_TRUE(runPainterCommand(p, 891));
+        processEvents();
+        EXPECT_EQ(p.panelShown[PANEL_DEPTH_TABLE], c.tableShown);
+        EXPECT_TRUE(controlChecked(panel(PANEL_DEPTH_CTL), radios[c.mode]));
+        ASSERT_TRUE(clickControl(panel(PANEL_DEPTH_CTL), 1141));  // Apply
+        EXPECT_EQ(p.ranges.applyMode, c.mode);
+        int set = rangeSetOfMode(c.mode);
+        ASSERT_EQ(p.ranges.count[set], int(c.rows.size()));  // the loaded ranges are kept
+        for (size_t i = 0; i < c.rows.size(); ++i) {
+            EXPECT_EQ(p.ranges.rows[i].from[set], c.rows[i][0]) << i;
+            EXPECT_EQ(p.ranges.rows[i].to[set], c.rows[i][1]) << i;
+        }
+        flushTriangles(m);
+        ClassifyOptions o;
+        o.parameterFile = params;
+        ASSERT_EQ(runPainterClassify(c.modeWord, copy + ".ut1", o), 0);
+        EXPECT_NE(fileBytes(model), before) << "Apply classed nothing";
+        EXPECT_EQ(fileBytes(model), fileBytes(copy + ".ut1"));
+
+        if (!c.tableShown) ASSERT_TRUE(runPainterCommand(p, 229));  // the table shows the loaded rows
+        EXPECT_EQ(controlText(panel(PANEL_DEPTH_TABLE), 1283), "At 1: Size " + std::to_string(c.rows.size()));
+    }
 }
 
 TEST_F(PainterWindows, DepthModeWithAMissingReferenceSaysSoAndClassesNothing)

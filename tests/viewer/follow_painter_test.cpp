@@ -106,6 +106,22 @@ TEST_F(FollowFixture, EditsOfTheFileReachTheStoreAndItsColours)
     }
 }
 
+// A model copied as HILL.UT1 is opened by hill.ut1, as the window names it: following reads
+// that same file instead of opening the model again at every look.
+TEST_F(FollowFixture, AModelInCapitalsIsFollowedNotOpenedAgain)
+{
+    open();
+    std::filesystem::rename(tri, work.file("HILL.UT1"));
+    std::filesystem::rename(work.file("hill.up1"), work.file("HILL.UP1"));
+    EXPECT_EQ(scanTriangleFile(v->store, v->follow.buffer).result, FollowResult::Same);
+    tri = work.file("HILL.UT1");
+    poke(7, kLayer, 100);
+    std::string traceBefore = trace();
+    EXPECT_TRUE(followPainter(*v));
+    EXPECT_EQ(v->store.mTriangles[7].layer, 100);
+    EXPECT_EQ(trace().find("open again", traceBefore.size()), std::string::npos);
+}
+
 TEST_F(FollowFixture, EveryPartOfALargeFileIsComparedWhateverTheThreads)
 {
     open(60, 60);  // 6962 triangles: two reading chunks and a short last one

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -65,6 +67,12 @@ std::map<std::string, std::string> infoLines(const std::string& out)
 
 std::string demo(const char* name) { return std::string(TS_BINARY_DIR) + "/demo/" + name; }
 
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 TEST(InfoBatch, ThreeFormatsOfTheDemoTerrainAgree)
 {
     TempDir dir;
@@ -91,6 +99,48 @@ TEST(InfoBatch, ThreeFormatsOfTheDemoTerrainAgree)
     }
     // real coordinates: the demo lies in the millions, whatever the offsets of each format
     EXPECT_EQ(first["minimum"].substr(0, 7), "2345000");
+}
+
+// A model copied as DEMO.UT1 (its points as DEMO.UP1) opens in every batch entry as the
+// window opens it: by its name in lower case, which the file's own letter case answers.
+TEST(InfoBatch, AModelNamedInCapitalsOpensInEveryEntry)
+{
+    TempDir dir;
+    for (const char* name : {"demo.ut1", "demo.up1", "demo.cm1"}) {
+        std::string upper = name;
+        for (char& c : upper) c = char(toupper(static_cast<unsigned char>(c)));
+        dir.write(upper, fileBytes(demo(name)));
+    }
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;      // the model in capitals
+        std::vector<std::string> lowerArgs;  // the same run on the build's demo model
+        std::string out;                    // the file both runs write, "" for standard output
+    };
+    const std::string picture = dir.file("upper.png"), lowerPicture = dir.file("lower.png");
+    const std::string pdf = dir.file("upper.pdf"), lowerPdf = dir.file("lower.pdf");
+    const Case cases[] = {
+        {"info", {"--info", dir.file("DEMO.UT1")}, {"--info", demo("demo.ut1")}, ""},
+        {"info of a text model", {"--info", dir.file("DEMO.CM1")}, {"--info", demo("demo.cm1")}, ""},
+        {"render", {"--render", dir.file("DEMO.UT1"), "--out", picture, "--size", "160x120"},
+         {"--render", demo("demo.ut1"), "--out", lowerPicture, "--size", "160x120"}, picture},
+        {"print", {"--print", dir.file("DEMO.UT1"), "--out", pdf}, {"--print", demo("demo.ut1"), "--out", lowerPdf}, pdf},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRun upper = runScenorw(c.args, dir);
+        ASSERT_EQ(upper.status, 0) << upper.err;
+        ProgramRun lower = runScenorw(c.lowerArgs, dir);
+        ASSERT_EQ(lower.status, 0) << lower.err;
+        EXPECT_EQ(upper.err, lower.err);
+        if (c.out.empty()) {
+            EXPECT_EQ(infoLines(upper.out), infoLines(lower.out));
+            continue;
+        }
+        std::string written = fileBytes(c.out);
+        EXPECT_GT(written.size(), 100u);
+        if (c.out == picture) EXPECT_EQ(written, fileBytes(lowerPicture));
+    }
 }
 
 TEST(InfoBatch, FailuresPrintTheLoadersMessageAndExitTwo)
