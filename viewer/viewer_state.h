@@ -138,6 +138,7 @@ struct ViewerState {
     // windows (opaque to the headless code)
     TopWindow* mainWindow = nullptr;
     TopWindow* planWindow = nullptr;
+    bool planMarkerPending = false;  // the plan's eye marker waits until the perspective is shown
     Panel* panelWindows[8] = {};   // by ViewerPanel: move, light, layers, parameters, driving,
                                    // printer, furniture, legend
     WindowRect panelPlaces[8];     // where each stood before it was last destroyed

@@ -372,6 +372,12 @@ void updateWindowNow(TopWindow* w)
     if (w->client->isVisible()) w->client->repaint();  // a hidden window gets no paint, as on Windows
 }
 
+void presentNow(TopWindow* w)
+{
+    if (!isLiveWindow(w) || w->inPaint || !w->presentRequested) return;
+    if (w->client->isVisible()) w->client->repaint();
+}
+
 bool grabWindow(TopWindow* w, Surface& out)
 {
     if (!isLiveWindow(w)) return false;

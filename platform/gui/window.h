@@ -109,6 +109,9 @@ void presentWindow(TopWindow* w);
 void invalidateWindow(TopWindow* w, bool erase = false);
 // Runs a pending paint now.
 void updateWindowNow(TopWindow* w);
+// A picture handed over by paintSurface or presentWindow goes to the screen now, not at the next
+// loop round; nothing when none waits (no second paint of the same picture).
+void presentNow(TopWindow* w);
 // The picture last shown, for tests and review.
 bool grabWindow(TopWindow* w, Surface& out);
 

@@ -167,6 +167,8 @@ void redrawPerspectiveNow(ViewerState& v, bool duringDrag)
     if (!duringDrag) showBusyCursor();
     RedrawPerspective(v.persp, v.store, v.settings, v.view, v.palette);
     if (!duringDrag) restoreCursor();
+    if (v.planMarkerPending && v.planWindow) presentWindow(v.planWindow);
+    v.planMarkerPending = false;
 }
 
 void resizePerspectiveNow(ViewerState& v)

@@ -265,7 +265,7 @@ void installMotionHooks(ViewerState& v)
         }
     };
     h.present = [s] {
-        if (s->mainWindow) updateWindowNow(s->mainWindow);
+        if (s->mainWindow) presentNow(s->mainWindow);
     };
     h.pauseTakingInput = [s](int64_t ms) { pauseTakingInput(*s, ms); };
     h.redrawPlan = [s] { redrawPlanIfShown(*s); };

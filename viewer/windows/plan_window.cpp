@@ -112,8 +112,10 @@ void moveEyeMarker(ViewerState& v)
         return;
     }
     WindowRect changed;
-    if (EyeMoved(v.plan, windowScreen(v.planWindow), planInputs(v), v.settings, v.motion.driving, changed))
-        presentWindow(v.planWindow);
+    if (!EyeMoved(v.plan, windowScreen(v.planWindow), planInputs(v), v.settings, v.motion.driving, changed)) return;
+    // with a perspective picture to come, that picture reaches the screen first
+    if (v.redrawPending) v.planMarkerPending = true;
+    else presentWindow(v.planWindow);
 }
 
 void planMouseDown(ViewerState& v, bool right, int x, int y)

@@ -98,7 +98,10 @@ void installPictureHooks(ViewerState& v)
     ViewerState* s = &v;
     v.persp.copyToWindow = [s](const Surface& picture) {
         traceStamp("drawn");
-        if (s->mainWindow && s->language.readyToDraw) paintSurface(s->mainWindow, picture);
+        if (!s->mainWindow || !s->language.readyToDraw) return;
+        // on the screen at once: the key that asked for it should not wait for a loop round
+        paintSurface(s->mainWindow, picture);
+        presentNow(s->mainWindow);
     };
     v.persp.beforeView = [s] { moveEyeMarker(*s); };
 }
