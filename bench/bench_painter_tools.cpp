@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The painter engine on the 1000 x 1000-point model: load and prepare, geometry refresh in plan
-// and tilted, the plan drawing at 1280 x 800, a flood over the whole model and 100 000 location
+// and tilted, the plan drawing at 1280 x 800 in plan and tilted, a flood over the whole model and 100 000 location
 // walks along a random path; each beside a memcpy of the bytes it passes over. The save of the
 // backup pair beside the same bytes written from memory.
 #include "bench/bench_models.h"
@@ -110,17 +110,24 @@ void BM_RefreshGeometry_memcpy(benchmark::State& state)
 }
 BENCHMARK(BM_RefreshGeometry_memcpy)->Unit(benchmark::kMillisecond);
 
-void BM_DrawPlan(benchmark::State& state)
+void drawPlanIn(benchmark::State& state, double bearing, double tilt)
 {
     BenchEngine b;
     if (!b.ok) return state.SkipWithError("load failed");
+    b.e.view.bearing = bearing, b.e.view.tilt = tilt;
+    b.e.view.geometryDirty = true;
+    refreshGeometry(b.e.view, b.e.model);
     for (auto _ : state) {
         drawPlan(b.e);
         benchmark::DoNotOptimize(b.e.plan.pixels.data());
     }
+    state.counters["threads"] = b.e.bands.parts;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.triangleBytes()));
 }
+void BM_DrawPlan(benchmark::State& state) { drawPlanIn(state, 0, 0); }
+void BM_DrawPlanTilted(benchmark::State& state) { drawPlanIn(state, 30, 40); }
 BENCHMARK(BM_DrawPlan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPlanTilted)->Unit(benchmark::kMillisecond);
 
 void BM_DrawPlan_memcpy(benchmark::State& state)
 {

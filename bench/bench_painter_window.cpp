@@ -146,12 +146,15 @@ void BM_FloodClick(benchmark::State& state)
     p->engine.view.options.catchment = false;
     sendCommand(p->mainWindow, 241);
     int layer = 0;
+    size_t changed = 0;
     for (auto _ : state) {
         p->engine.palette.currentLayer = 100 + (layer ^= 1);
         simulateMouseDown(p->mainWindow, MouseButton::Left, p->clientWidth / 2, p->clientHeight / 2);
         simulateMouseUp(p->mainWindow, MouseButton::Left, p->clientWidth / 2, p->clientHeight / 2);
+        changed = p->engine.tools.undoStack.size();
         p->engine.tools.undoStack.clear();  // the undo record would grow across iterations
     }
+    state.counters["changed"] = double(changed);
     p->engine.view.options = keep;
     sendCommand(p->mainWindow, 244);
     processEventsFor(350);

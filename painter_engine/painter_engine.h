@@ -11,6 +11,7 @@
 #include "painter_engine/painter_model.h"
 #include "painter_engine/painter_palette.h"
 #include "painter_engine/painter_view.h"
+#include "painter_engine/plan_bands.h"
 #include "platform/core/surface.h"
 
 enum ToolMode { TOOL_PICK = 0, TOOL_PAINT = 1, TOOL_BRUSH = 2, TOOL_FLOOD = 3, TOOL_FREEZE = 4, TOOL_HIDE = 5 };
@@ -53,6 +54,17 @@ struct PainterTools {
     int bandX = 0, bandY = 0;    // its far corner
 };
 
+// What the screen positions of the points were computed for: the view points (their storage
+// and the refresh that wrote them) and the screen transform.
+struct PlanScreenKey {
+    const PointRecord* points = nullptr;
+    size_t count = 0;
+    uint64_t viewStamp = 0;
+    double cx = 0, cy = 0, scaleX = 0, scaleY = 0;
+    int pixCx = 0, pixCy = 0;
+    bool operator==(const PlanScreenKey&) const = default;
+};
+
 struct PainterEngine {
     PainterModel model;
     PainterView view;
@@ -61,6 +73,10 @@ struct PainterEngine {
     Surface plan;      // the plan bitmap
     Surface overview;  // the overview bitmap
     bool incrementalOpen = false;
-    std::vector<IPoint> planScreen;  // screen position of every point during one drawing
+    std::vector<IPoint> planScreen;  // screen position of every point in the view of planScreenKey
+    PlanScreenKey planScreenKey;
+    PlanBands bands;                   // scratch of the drawing on several threads
+    bool fillsDeferred = false;        // a tool holds its fills until it ends
+    std::vector<int32_t> deferredFills;
     std::function<void(PainterEngine& e)> onShowBitmap;  // copy the plan bitmap to the window
 };

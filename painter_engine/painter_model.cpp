@@ -6,6 +6,7 @@
 #include "model/model_files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -108,6 +109,12 @@ bool deriveModelFileNames(const std::string& name, PainterModel& m)
 // ---------------------------------------------------------------------------------------------
 // Loading
 
+void touchViewPoints(PainterModel& m)
+{
+    static std::atomic<uint64_t> stamps{0};
+    m.viewStamp = ++stamps;
+}
+
 bool loadModelFiles(PainterModel& m, const char* triangleFileName)
 {
     releaseModel(m);
@@ -134,6 +141,7 @@ bool loadModelFiles(PainterModel& m, const char* triangleFileName)
     m.nPoints = count;
     try {
         m.viewPoints.assign(m.points, m.points + np);
+        touchViewPoints(m);
         m.sectionCapacity = SECTION_INITIAL_CAPACITY;
         m.sections.assign(size_t(m.sectionCapacity + 2), SectionRecord{});
         m.sectionCount = 0;

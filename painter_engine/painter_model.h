@@ -65,6 +65,7 @@ struct PainterModel {
     // Working arrays (nt = nTriangles, np = nPoints), allocated anew on every load.
     std::vector<PointRecord> viewPoints;     // np: x, y in view coordinates, z as loaded
     std::vector<double> pointDepth;          // np: depth in the rotated view, 0 in plan
+    uint64_t viewStamp = 0;                  // new whenever viewPoints are written
     std::vector<DrawEntry> drawList;         // nt: front triangles, sorted farthest first
     int32_t drawCount = 0;                   // entries of drawList in use
     std::vector<DrawEntry> drawScratch;      // room for sorting drawList
@@ -137,6 +138,8 @@ bool deriveModelFileNames(const std::string& name, PainterModel& m);
 
 // Loading and preparing: true when done, false after an error message.
 bool loadModelFiles(PainterModel& m, const char* triangleFileName);
+// Marks viewPoints as written anew: a stamp no model had before.
+void touchViewPoints(PainterModel& m);
 bool prepareModel(PainterModel& m);
 // Layers of a fresh triangulation (all 0) carried over by centroid from the backup pair.
 void recoverLayers(PainterModel& m, const char* backupTriangleName, const char* backupPointsName);

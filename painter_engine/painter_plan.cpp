@@ -5,10 +5,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <new>
+#include <type_traits>
 
+#include "engine/parallel.h"
 #include "painter_engine/drainage.h"
+#include "painter_engine/plan_bands.h"
 #include "painter_engine/painter_strings.h"
 #include "platform/core/messages.h"
 #include "platform/core/strings.h"
@@ -42,8 +47,42 @@ bool edgeShows(const PainterModel& m, const LayerPalette& p, const TriangleRecor
 
 bool edgeWanted(uint8_t flags, bool triangleEdges) { return (flags & 4) && (triangleEdges || (flags & 32)); }
 
+// Where the shapes of a plan pass go when they are drawn at once; the same calls on a
+// ShapeRecorder record them for the bands, so the routines below serve both.
+struct DirectShapes {
+    Surface* s;
+    LayerPalette* palette;
+};
+bool copyMode(const DirectShapes& d) { return d.s->mode == DrawMode::Copy; }
+int surfaceWidth(const DirectShapes& d) { return d.s->width; }
+int surfaceHeight(const DirectShapes& d) { return d.s->height; }
+void addFill(DirectShapes& d, const IPoint (&p)[3], uint8_t layer)
+{
+    fillPolygon(*d.s, p, 3, layerFillBrush(*d.palette, layer), nullPen);
+}
+void addLine(DirectShapes& d, IPoint a, IPoint b, const Pen& pen) { drawLine(*d.s, a.x, a.y, b.x, b.y, pen); }
+void addPixel(DirectShapes& d, IPoint a, Colour c) { d.s->pixels[size_t(a.y) * size_t(d.s->width) + size_t(a.x)] = c; }
+void addEllipse(DirectShapes& d, int left, int top, int right, int bottom, Colour c)
+{
+    drawEllipse(*d.s, left, top, right, bottom, solidBrush(c), nullPen);
+}
+void addMark(DirectShapes& d, IPoint p, Colour c) { drawPointMark(*d.s, p, c, 0, INT_MAX); }
+
+// The screen positions of the points as the current view puts them.
+PlanScreenKey planScreenKeyOf(const PainterEngine& e)
+{
+    const PainterView& v = e.view;
+    return {e.model.viewPoints.data(), e.model.viewPoints.size(), e.model.viewStamp, v.cx, v.cy, v.scaleX, v.scaleY,
+            v.pixCx, v.pixCy};
+}
+bool planScreenCurrent(const PainterEngine& e)
+{
+    return e.planScreen.size() == e.model.viewPoints.size() && e.planScreenKey == planScreenKeyOf(e);
+}
+
 // A clipped line between two points of the main plan.
-void drawViewLine(PainterEngine& e, Surface& s, int32_t p0, int32_t p1, const Pen& pen)
+template <class Shapes>
+void viewLine(const PainterEngine& e, Shapes& out, int32_t p0, int32_t p1, const Pen& pen)
 {
     const PainterModel& m = e.model;
     uint8_t a = m.clipCodes[size_t(p0)], b = m.clipCodes[size_t(p1)];
@@ -54,56 +93,30 @@ void drawViewLine(PainterEngine& e, Surface& s, int32_t p0, int32_t p1, const Pe
         // neighbouring pixel only its first pixel
         int dx = s1.x - s0.x, dy = s1.y - s0.y;
         if (dx == 0 && dy == 0) return;
-        if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1 && pen.width == 1 && s.mode == DrawMode::Copy) {
-            if (s0.x >= 0 && s0.y >= 0 && s0.x < s.width && s0.y < s.height)
-                s.pixels[size_t(s0.y) * size_t(s.width) + size_t(s0.x)] = pen.colour;
+        if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1 && pen.width == 1 && copyMode(out)) {
+            if (s0.x >= 0 && s0.y >= 0 && s0.x < surfaceWidth(out) && s0.y < surfaceHeight(out))
+                addPixel(out, s0, pen.colour);
             return;
         }
-        drawLine(s, s0.x, s0.y, s1.x, s1.y, pen);
+        addLine(out, s0, s1, pen);
         return;
     }
     double x0 = m.viewPoints[size_t(p0)].x, y0 = m.viewPoints[size_t(p0)].y;
     double x1 = m.viewPoints[size_t(p1)].x, y1 = m.viewPoints[size_t(p1)].y;
     if (!clipLine(e.view, x0, y0, x1, y1, a, b)) return;
-    drawLine(s, screenX(e.view, x0), screenY(e.view, y0), screenX(e.view, x1), screenY(e.view, y1), pen);
+    addLine(out, {screenX(e.view, x0), screenY(e.view, y0)}, {screenX(e.view, x1), screenY(e.view, y1)}, pen);
 }
 
 IPoint screenOf(const PainterView& v, const PointRecord& p) { return {screenX(v, p.x), screenY(v, p.y)}; }
 
-void fillScreenTriangle(PainterEngine& e, Surface& s, const TriangleRecord& r, IPoint (&pts)[3]);
-
-void fillOne(PainterEngine& e, Surface& s, int32_t t)
-{
-    const PainterModel& m = e.model;
-    const TriangleRecord& r = m.triangles[t];
-    if (!triangleUsable(m, t) || e.palette.hidden[r.layer] || outside(m.clipCodes, r)) return;
-    IPoint pts[3];
-    for (int i = 0; i < 3; ++i)
-        pts[i] = e.planScreen.size() == m.viewPoints.size() ? e.planScreen[size_t(r.vertex[i])]
-                                                            : screenOf(e.view, m.viewPoints[size_t(r.vertex[i])]);
-    fillScreenTriangle(e, s, r, pts);
-}
-
-void fillScreenTriangle(PainterEngine& e, Surface& s, const TriangleRecord& r, IPoint (&pts)[3])
+template <class Shapes>
+void fillScreenTriangle(Shapes& out, const TriangleRecord& r, const IPoint (&pts)[3])
 {
     // a triangle of no area on the screen covers no pixel centre
     long long twice = (long long)(pts[1].x - pts[0].x) * (pts[2].y - pts[0].y) -
                       (long long)(pts[1].y - pts[0].y) * (pts[2].x - pts[0].x);
     if (twice == 0) return;
-    fillPolygon(s, pts, 3, layerFillBrush(e.palette, r.layer), nullPen);
-}
-
-// A point's mark: the strokes sy-1..sy+1 and sx-1..sx+1, written directly when they lie inside.
-void markPoint(Surface& s, const IPoint& p, const Pen& pen)
-{
-    if (s.mode != DrawMode::Copy || p.x < 1 || p.y < 1 || p.x + 1 >= s.width || p.y + 1 >= s.height) {
-        drawLine(s, p.x, p.y - 1, p.x, p.y + 2, pen);
-        drawLine(s, p.x - 1, p.y, p.x + 2, p.y, pen);
-        return;
-    }
-    Colour* row = s.pixels.data() + size_t(p.y) * size_t(s.width);
-    row[p.x - 1] = row[p.x] = row[p.x + 1] = pen.colour;
-    row[p.x - s.width] = row[p.x + s.width] = pen.colour;
+    addFill(out, pts, r.layer);
 }
 
 // The edge pen of every flag combination, looked up in the hot loop.
@@ -117,40 +130,47 @@ struct EdgePenTable {
 };
 const EdgePenTable edgePens;
 
-// Label and feature edges of one drawn triangle.
-void drawLabelAndEdges(PainterEngine& e, Surface& s, int32_t t)
+// The label of one drawn triangle; text is drawn only by a pass on one thread.
+void drawLabel(PainterEngine& e, Surface& s, int32_t t)
 {
     const PainterModel& m = e.model;
     const DisplayOptions& o = e.view.options;
     const TriangleRecord& r = m.triangles[t];
-    if ((o.triangleNumbers || o.layerNumbers) && triangleUsable(m, t)) {
-        const PointRecord &A = m.viewPoints[size_t(r.vertex[0])], &B = m.viewPoints[size_t(r.vertex[1])],
-                          &C = m.viewPoints[size_t(r.vertex[2])];
-        double gx = (A.x + B.x + C.x) / 3, gy = (A.y + B.y + C.y) / 3;
-        if (clipCode(e.view, gx, gy) == 0) {
-            char text[32];
-            snprintf(text, sizeof text, "%ld", o.layerNumbers ? long(r.layer) : long(t));
-            IPoint ext = textExtent(text, LABEL_PIXEL_HEIGHT);
-            drawText(s, screenX(e.view, gx) - ext.x / 2, screenY(e.view, gy) - ext.y / 2, text, LABEL_PIXEL_HEIGHT,
-                     rgb(0, 0, 0));
-        }
-    }
+    if (!(o.triangleNumbers || o.layerNumbers) || !triangleUsable(m, t)) return;
+    const PointRecord &A = m.viewPoints[size_t(r.vertex[0])], &B = m.viewPoints[size_t(r.vertex[1])],
+                      &C = m.viewPoints[size_t(r.vertex[2])];
+    double gx = (A.x + B.x + C.x) / 3, gy = (A.y + B.y + C.y) / 3;
+    if (clipCode(e.view, gx, gy) != 0) return;
+    char text[32];
+    snprintf(text, sizeof text, "%ld", o.layerNumbers ? long(r.layer) : long(t));
+    IPoint ext = textExtent(text, LABEL_PIXEL_HEIGHT);
+    drawText(s, screenX(e.view, gx) - ext.x / 2, screenY(e.view, gy) - ext.y / 2, text, LABEL_PIXEL_HEIGHT,
+             rgb(0, 0, 0));
+}
+
+// Feature edges of one drawn triangle.
+template <class Shapes>
+void drawEdges(const PainterEngine& e, Shapes& out, int32_t t)
+{
+    const PainterModel& m = e.model;
+    const DisplayOptions& o = e.view.options;
+    const TriangleRecord& r = m.triangles[t];
     int32_t order = m.plotOrder[size_t(t)];
     for (int k = 0; k < 3; ++k) {
         uint8_t f = r.edgeFlags[k];
         if (!edgeWanted(f, o.triangleEdges) || !neighbourDrawnEarlier(m, r, k, order) ||
             !edgeShows(m, e.palette, r, k))
             continue;
-        drawViewLine(e, s, r.vertex[(k + 1) % 3], r.vertex[(k + 2) % 3], edgePens[f]);
+        viewLine(e, out, r.vertex[(k + 1) % 3], r.vertex[(k + 2) % 3], edgePens[f]);
     }
 }
 
-void drawBlobs(PainterEngine& e, Surface& s, int32_t t)
+template <class Shapes>
+void drawBlobs(const PainterEngine& e, Shapes& out, int32_t t)
 {
     const PainterModel& m = e.model;
     const TriangleRecord& r = m.triangles[t];
     int32_t order = m.plotOrder[size_t(t)];
-    const Brush blue = solidBrush(BLOB_COLOUR);
     for (int k = 0; k < 3; ++k) {
         uint8_t f = r.edgeFlags[k];
         if (!(f & 2) || !(f & 4) || !neighbourDrawnEarlier(m, r, k, order)) continue;
@@ -158,8 +178,120 @@ void drawBlobs(PainterEngine& e, Surface& s, int32_t t)
         double mx = (P.x + Q.x) / 2, my = (P.y + Q.y) / 2;
         if (clipCode(e.view, mx, my) != 0) continue;
         int sx = screenX(e.view, mx), sy = screenY(e.view, my);
-        drawEllipse(s, sx - 5, sy - 5, sx + 6, sy + 6, blue, nullPen);
+        addEllipse(out, sx - 5, sy - 5, sx + 6, sy + 6, BLOB_COLOUR);
     }
+}
+
+// Entries of the drawing list between asking for a triangle record and reading it.
+constexpr int32_t PREFETCH_AHEAD = 16;
+
+// Triangles first .. last - 1 of the drawing list: fill, label, edges, blobs, drainage, flow.
+// Labels, drainage and flow arrows are drawn only by the pass on one thread.
+template <class Shapes>
+void drawListedTriangles(PainterEngine& e, Shapes& out, int32_t first, int32_t last)
+{
+    const PainterModel& m = e.model;
+    const DisplayOptions& o = e.view.options;
+    const bool labels = o.triangleNumbers || o.layerNumbers;
+    for (int32_t i = first; i < last; ++i) {
+        // the list is in depth order, its triangles scattered over the file: ask for them early
+        if (i + PREFETCH_AHEAD < last) __builtin_prefetch(&m.triangles[m.drawList[size_t(i + PREFETCH_AHEAD)].triangle]);
+        int32_t t = m.drawList[size_t(i)].triangle;
+        const TriangleRecord& r = m.triangles[t];
+        if (outside(m.clipCodes, r)) continue;
+        if (o.shading && !e.palette.hidden[r.layer]) {
+            // listed triangles are usable: their points are in range and screen positions known
+            const IPoint pts[3] = {e.planScreen[size_t(r.vertex[0])], e.planScreen[size_t(r.vertex[1])],
+                                   e.planScreen[size_t(r.vertex[2])]};
+            fillScreenTriangle(out, r, pts);
+        }
+        if constexpr (std::is_same_v<Shapes, DirectShapes>) {
+            if (labels) drawLabel(e, *out.s, t);
+        }
+        drawEdges(e, out, t);
+        if (o.blobs) drawBlobs(e, out, t);
+        if constexpr (std::is_same_v<Shapes, DirectShapes>) {
+            if (o.catchment) drawDrainageEdges(e, *out.s, t);
+            if (o.flowDirection) drawFlowArrow(e, *out.s, t);
+        }
+    }
+}
+
+template <class Shapes>
+void drawBreaklines(const PainterEngine& e, Shapes& out, int32_t first, int32_t last)
+{
+    const PainterModel& m = e.model;
+    const Pen red = solidPen(BREAKLINE_COLOUR);
+    for (int32_t i = first; i < last; ++i) {
+        const BreaklineRecord& b = m.breaklines[i];
+        if (b.from < 3 || b.from >= m.nPoints || b.to < 3 || b.to >= m.nPoints) continue;
+        viewLine(e, out, b.from, b.to, red);
+    }
+}
+
+template <class Shapes>
+void drawPointMarks(const PainterEngine& e, Shapes& out, size_t first, size_t last)
+{
+    const PainterModel& m = e.model;
+    for (size_t i = first; i < last; ++i) {
+        if (m.clipCodes[i]) continue;
+        addMark(out, e.planScreen[i], rgb(0, 0, 0));
+    }
+}
+
+// Fewer shapes than this to a part are gathered and drawn on one thread.
+constexpr int32_t TRIANGLES_PER_PART = 32768;
+
+int partsFor(int64_t count) { return int(std::clamp<int64_t>(count / TRIANGLES_PER_PART, 1, EngineThreads())); }
+
+// Slice k of n of [0, count).
+int64_t sliceStart(int64_t count, int k, int n) { return count * k / n; }
+
+// The screen position of every point in the current view, on several threads for a large model.
+void computePlanScreen(PainterEngine& e)
+{
+    const PainterModel& m = e.model;
+    const size_t np = m.viewPoints.size();
+    e.planScreen.resize(np);
+    const int parts = partsFor(int64_t(np));
+    ParallelFor(parts, [&](int k) {
+        size_t from = std::max<size_t>(3, size_t(sliceStart(int64_t(np), k, parts)));
+        size_t to = size_t(sliceStart(int64_t(np), k + 1, parts));
+        for (size_t i = from; i < to; ++i) e.planScreen[i] = screenOf(e.view, m.viewPoints[i]);
+    });
+    e.planScreenKey = planScreenKeyOf(e);
+}
+
+// Every layer's fill brush, for the bands (the palette's own brush cache is one thread's).
+void fillBrushes(LayerPalette& p, Brush (&brushes)[256])
+{
+    for (int l = 0; l < 256; ++l) brushes[l] = layerFillBrush(p, l);
+}
+
+// Steps 2 to 4 of the plan on several threads; false (nothing drawn) when room for the shapes
+// could not be had.
+bool drawPlanInBands(PainterEngine& e, int parts)
+{
+    PainterModel& m = e.model;
+    const DisplayOptions& o = e.view.options;
+    const int64_t nBreaklines = o.breaklines ? m.nBreaklines : 0;
+    const int64_t nMarks = o.allPoints ? int64_t(m.viewPoints.size()) : 0;
+    if (!beginBands(e.bands, e.plan, 3, parts)) return false;
+    ParallelFor(parts, [&](int k) {
+        ShapeRecorder triangles = shapeRecorder(e.bands, 0, k);
+        drawListedTriangles(e, triangles, int32_t(sliceStart(m.drawCount, k, parts)),
+                            int32_t(sliceStart(m.drawCount, k + 1, parts)));
+        ShapeRecorder lines = shapeRecorder(e.bands, 1, k);
+        drawBreaklines(e, lines, int32_t(sliceStart(nBreaklines, k, parts)), int32_t(sliceStart(nBreaklines, k + 1, parts)));
+        ShapeRecorder marks = shapeRecorder(e.bands, 2, k);
+        drawPointMarks(e, marks, std::max<size_t>(3, size_t(sliceStart(nMarks, k, parts))),
+                       size_t(sliceStart(nMarks, k + 1, parts)));
+    });
+    if (!bandsComplete(e.bands)) return false;
+    Brush brushes[256];
+    fillBrushes(e.palette, brushes);
+    ParallelFor(e.bands.bands, [&](int band) { drawBand(e.plan, e.bands, band, brushes); });
+    return true;
 }
 
 bool bitmapMatchesView(const PainterEngine& e)
@@ -224,44 +356,16 @@ bool drawPlan(PainterEngine& e)
 
     // 1: background
     fillSurface(s, layerColourRef(e.palette, BACKGROUND_INDEX));
+    computePlanScreen(e);
 
-    e.planScreen.resize(m.viewPoints.size());
-    for (size_t i = 3; i < m.viewPoints.size(); ++i) e.planScreen[i] = screenOf(v, m.viewPoints[i]);
-
-    // 2: triangles farthest first
-    for (int32_t i = 0; i < m.drawCount; ++i) {
-        int32_t t = m.drawList[size_t(i)].triangle;
-        const TriangleRecord& r = m.triangles[t];
-        if (outside(m.clipCodes, r)) continue;
-        if (o.shading && !e.palette.hidden[r.layer]) {
-            // listed triangles are usable: their points are in range and screen positions known
-            IPoint pts[3] = {e.planScreen[size_t(r.vertex[0])], e.planScreen[size_t(r.vertex[1])],
-                             e.planScreen[size_t(r.vertex[2])]};
-            fillScreenTriangle(e, s, r, pts);
-        }
-        drawLabelAndEdges(e, s, t);
-        if (o.blobs) drawBlobs(e, s, t);
-        if (o.catchment) drawDrainageEdges(e, s, t);
-        if (o.flowDirection) drawFlowArrow(e, s, t);
-    }
-
-    // 3: breaklines
-    if (o.breaklines) {
-        const Pen red = solidPen(BREAKLINE_COLOUR);
-        for (int32_t i = 0; i < m.nBreaklines; ++i) {
-            const BreaklineRecord& b = m.breaklines[i];
-            if (b.from < 3 || b.from >= m.nPoints || b.to < 3 || b.to >= m.nPoints) continue;
-            drawViewLine(e, s, b.from, b.to, red);
-        }
-    }
-
-    // 4: points
-    if (o.allPoints) {
-        const Pen black = solidPen(rgb(0, 0, 0));
-        for (size_t i = 3; i < m.viewPoints.size(); ++i) {
-            if (m.clipCodes[i]) continue;
-            markPoint(s, e.planScreen[i], black);
-        }
+    // 2: triangles farthest first, 3: breaklines, 4: points; on several threads unless a pass
+    // draws text or the drainage overlays, which only one thread draws
+    const int parts = o.triangleNumbers || o.layerNumbers || o.catchment || o.flowDirection ? 1 : partsFor(m.drawCount);
+    if (parts < 2 || !drawPlanInBands(e, parts)) {
+        DirectShapes out{&s, &e.palette};
+        drawListedTriangles(e, out, 0, m.drawCount);
+        if (o.breaklines) drawBreaklines(e, out, 0, m.nBreaklines);
+        if (o.allPoints) drawPointMarks(e, out, 3, m.viewPoints.size());
     }
 
     // 5: axis tripod
@@ -357,15 +461,89 @@ void beginIncrementalDraw(PainterEngine& e)
     realisePalette(e.palette);
 }
 
-void fillTriangleNow(PainterEngine& e, int32_t t)
+namespace {
+// A changed triangle filled when the plan shows it filled.
+template <class Shapes>
+void fillIfShown(const PainterEngine& e, Shapes& out, int32_t t, bool screenKnown)
 {
     const PainterModel& m = e.model;
-    if (!bitmapMatchesView(e) || t < 0 || t >= m.nTriangles) return;
+    if (t < 0 || t >= m.nTriangles) return;
     if (size_t(t) >= m.plotOrder.size() || m.plotOrder[size_t(t)] == 0) return;  // not in the drawing
-    if (!m.clipCodes.empty() && !outside(m.clipCodes, m.triangles[t]) && e.view.options.shading) {
-        e.planScreen.clear();  // the view may have moved since the last drawing
-        fillOne(e, e.plan, t);
+    if (m.clipCodes.empty() || !e.view.options.shading) return;
+    const TriangleRecord& r = m.triangles[t];
+    if (!triangleUsable(m, t) || e.palette.hidden[r.layer] || outside(m.clipCodes, r)) return;
+    IPoint pts[3];
+    for (int i = 0; i < 3; ++i)
+        pts[i] = screenKnown ? e.planScreen[size_t(r.vertex[i])] : screenOf(e.view, m.viewPoints[size_t(r.vertex[i])]);
+    fillScreenTriangle(out, r, pts);
+}
+
+void fillListedNow(PainterEngine& e, const std::vector<int32_t>& list)
+{
+    if (!bitmapMatchesView(e)) return;
+    const bool known = planScreenCurrent(e);
+    DirectShapes out{&e.plan, &e.palette};
+    for (int32_t t : list) fillIfShown(e, out, t, known);
+}
+}
+
+void fillTriangleNow(PainterEngine& e, int32_t t)
+{
+    if (e.fillsDeferred) {
+        try {
+            e.deferredFills.push_back(t);
+            return;
+        } catch (const std::bad_alloc&) {
+            // no room to hold it: what is held is filled first, so the order stays
+            fillListedNow(e, e.deferredFills);
+            e.deferredFills.clear();
+        }
     }
+    if (!bitmapMatchesView(e)) return;
+    DirectShapes out{&e.plan, &e.palette};
+    fillIfShown(e, out, t, planScreenCurrent(e));
+}
+
+void deferTriangleFills(PainterEngine& e)
+{
+    e.fillsDeferred = EngineThreads() > 1;  // one thread gains nothing by holding them
+    e.deferredFills.clear();
+}
+
+void fillDeferredTriangles(PainterEngine& e)
+{
+    e.fillsDeferred = false;
+    std::vector<int32_t>& list = e.deferredFills;
+    const int64_t n = int64_t(list.size());
+    const int parts = partsFor(n);
+    bool done = false;
+    if (parts > 1 && bitmapMatchesView(e)) {
+        // many fills: gathered in parts and drawn in bands, in the order they were held
+        if (!planScreenCurrent(e)) computePlanScreen(e);
+        if (beginBands(e.bands, e.plan, 1, parts)) {
+            ParallelFor(parts, [&](int k) {
+                ShapeRecorder out = shapeRecorder(e.bands, 0, k);
+                for (int64_t i = sliceStart(n, k, parts), end = sliceStart(n, k + 1, parts); i < end; ++i) {
+                    if (i + PREFETCH_AHEAD < end) {
+                        int32_t ahead = list[size_t(i + PREFETCH_AHEAD)];
+                        if (ahead >= 0 && ahead < e.model.nTriangles && size_t(ahead) < e.model.plotOrder.size()) {
+                            __builtin_prefetch(&e.model.triangles[ahead]);
+                            __builtin_prefetch(&e.model.plotOrder[size_t(ahead)]);
+                        }
+                    }
+                    fillIfShown(e, out, list[size_t(i)], true);
+                }
+            });
+            if (bandsComplete(e.bands)) {
+                Brush brushes[256];
+                fillBrushes(e.palette, brushes);
+                ParallelFor(e.bands.bands, [&](int band) { drawBand(e.plan, e.bands, band, brushes); });
+                done = true;
+            }
+        }
+    }
+    if (!done) fillListedNow(e, list);
+    list.clear();
 }
 
 void showIncrementalDraw(PainterEngine& e)

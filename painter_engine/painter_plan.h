@@ -38,6 +38,10 @@ void drawAxisTripod(Surface& s, double bearingDegrees, double tiltDegrees);
 // Tools: changed triangles are filled into the plan bitmap at once.
 void beginIncrementalDraw(PainterEngine& e);
 void fillTriangleNow(PainterEngine& e, int32_t triangle);
+// A tool that may change many triangles holds their fills and fills them together at its end,
+// on several threads for a large change, in the order they were changed.
+void deferTriangleFills(PainterEngine& e);
+void fillDeferredTriangles(PainterEngine& e);
 void showIncrementalDraw(PainterEngine& e);
 void endIncrementalDraw(PainterEngine& e);
 

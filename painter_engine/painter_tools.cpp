@@ -322,6 +322,7 @@ void paintRectangle(PainterEngine& e, int x0, int y0, int x1, int y1)
     v.ymax = v.ymin + h;
     computeClipCodes(v, m);
     size_t nt = std::min(size_t(m.nTriangles), m.backPaint.size());
+    deferTriangleFills(e);
     for (size_t t = 0; t < nt; ++t) {
         const TriangleRecord& r = m.triangles[t];
         if (m.backPaint[t] || !triangleUsable(m, int32_t(t))) continue;
@@ -329,6 +330,7 @@ void paintRectangle(PainterEngine& e, int x0, int y0, int x1, int y1)
             m.clipCodes[size_t(r.vertex[2])] == 0)
             setLayer(e, int32_t(t));
     }
+    fillDeferredTriangles(e);  // with the clip codes the changes were made under
     v.xmin = saved[0], v.xmax = saved[1], v.ymin = saved[2], v.ymax = saved[3];
     computeClipCodes(v, m);
 }
@@ -349,6 +351,7 @@ int floodAt(PainterEngine& e, int sx, int sy)
     m.visited.assign(m.backPoly.begin(), m.backPoly.begin() + m.nTriangles);
     int changed = 0;
     m.visited[size_t(seed)] = 1;
+    deferTriangleFills(e);
     if (setLayer(e, seed)) ++changed;
 
     // depth first with an explicit stack, kept in the tools so a fill allocates nothing new
@@ -363,6 +366,9 @@ int floodAt(PainterEngine& e, int sx, int sy)
         }
         int k = f.nextEdge++;
         const TriangleRecord& r = m.triangles[f.triangle];
+        if (k == 0)  // the walk is a chain of loads from the file: ask for the neighbours early
+            for (int j = 0; j < 3; ++j)
+                if (hasNeighbour(r, j, m.nTriangles)) __builtin_prefetch(&m.triangles[r.neighbour[j]]);
         if (!hasNeighbour(r, k, m.nTriangles)) continue;
         int32_t n = r.neighbour[k];
         if (m.visited[size_t(n)]) continue;
@@ -375,6 +381,7 @@ int floodAt(PainterEngine& e, int sx, int sy)
         if (setLayer(e, n)) ++changed;
         stack.push_back({n, 0});
     }
+    fillDeferredTriangles(e);
     return changed;
 }
 

@@ -176,6 +176,8 @@ void refreshGeometry(PainterView& v, PainterModel& m)
             m.clipCodes[i] = clipCode(v, q.x, q.y);
         }
 
+        touchViewPoints(m);
+
         // facing flags and the drawing list
         const DisplayOptions& o = v.options;
         int32_t count = 0;

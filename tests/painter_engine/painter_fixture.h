@@ -108,6 +108,19 @@ inline std::string writeMesh(const TempDir& dir, const Mesh& mesh, const std::st
     return t;
 }
 
+// Loads and prepares the model into `e` and fits its plan to width x height; false when the
+// model did not load (the view is set up all the same).
+inline bool openForPlan(PainterEngine& e, const std::string& triangleName, int width, int height)
+{
+    bool ok = loadModelFiles(e.model, triangleName.c_str()) && prepareModel(e.model);
+    selectColourScheme(e.palette);
+    initViewFromModel(e.view, e.model);
+    setBitmapSize(e.view, width, height);
+    fitScale(e.view, e.model);
+    refreshGeometry(e.view, e.model);
+    return ok;
+}
+
 // A loaded and prepared engine on a model written to disk, its plan fitted to width x height.
 struct Loaded {
     TempDir dir;
@@ -119,12 +132,7 @@ struct Loaded {
         setMessageEcho(false);
         if (quiet) clearRecordedMessages();
         triangleName = writeMesh(dir, mesh);
-        ok = loadModelFiles(e.model, triangleName.c_str()) && prepareModel(e.model);
-        selectColourScheme(e.palette);
-        initViewFromModel(e.view, e.model);
-        setBitmapSize(e.view, width, height);
-        fitScale(e.view, e.model);
-        refreshGeometry(e.view, e.model);
+        ok = openForPlan(e, triangleName, width, height);
     }
     ~Loaded() { releaseModel(e.model); }
     bool ok = false;
