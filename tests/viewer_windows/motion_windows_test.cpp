@@ -234,41 +234,65 @@ TEST_F(MotionWindows, TheFramesFieldIsThePicturesASecondTheUserSees)
     }
 }
 
-// Escape ended nothing: the shake ran its 12 s with the keys unread.
+// Escape ended nothing: the shake ran its 12 s with the keys unread. From the Move panel's
+// button the panel keeps the focus, and its Escape hid the panel instead.
 TEST_F(MotionWindows, EscapeStopsTheEarthquakeAndTheEyeIsWhereItStarted)
 {
     startWithClock();
-    const Camera before = v->settings.camera;
-    const std::vector<Colour> picture = v->persp.perspBitmap.pixels;
-    const int64_t started = now;
-    int presented = 0;
-    bool sent = false;
-    std::function<void()> present = v->motionHooks.present;
-    v->motionHooks.present = [&] {
-        present();
-        ++presented;
+    showViewerPanel(*v, ViewerPanel::Move);
+    Panel* move = viewerPanel(*v, ViewerPanel::Move);
+    ASSERT_NE(move, nullptr);
+    struct Way {
+        const char* name;
+        std::function<void()> start, escape;
     };
-    // the key arrives while the shake waits, after a second of it
-    std::function<void(int64_t)> wait = v->clock.waitUntilMs;
-    v->clock.waitUntilMs = [&](int64_t ms) {
-        wait(ms);
-        if (!sent && now - started >= 1000) {
-            sent = true;
-            KeyStroke escape;
-            escape.virtualKey = VkEscape;
-            sendKeyToWindow(v->mainWindow, escape);
-        }
+    const Way ways[] = {
+        {"key U, Escape to the main window", [&] { ASSERT_TRUE(runCommand(*v, 1081)); },
+         [&] {
+             KeyStroke escape;
+             escape.virtualKey = VkEscape;
+             sendKeyToWindow(v->mainWindow, escape);
+         }},
+        {"the Move panel's E-quake, Escape to the panel", [&] { ASSERT_TRUE(clickControl(move, 189)); },
+         [&] { sendKeyToPanel(move, VkEscape); }},
     };
-    command(1081);
-    EXPECT_TRUE(sent);
-    EXPECT_LT(now - started, 1500);
-    EXPECT_GE(presented, 4);
-    EXPECT_LE(presented, 8);
-    EXPECT_FALSE(v->motion.quaking);
-    EXPECT_EQ(v->settings.camera.eyeX, before.eyeX);
-    EXPECT_EQ(v->settings.camera.eyeY, before.eyeY);
-    EXPECT_EQ(v->settings.camera.eyeZ, before.eyeZ);
-    EXPECT_TRUE(v->persp.perspBitmap.pixels == picture);  // the picture of before, not a shaken one
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        settle();
+        const Camera before = v->settings.camera;
+        const std::vector<Colour> picture = v->persp.perspBitmap.pixels;
+        const int64_t started = now;
+        int presented = 0;
+        bool sent = false;
+        std::function<void()> present = v->motionHooks.present;
+        v->motionHooks.present = [&] {
+            present();
+            ++presented;
+        };
+        // the key arrives while the shake waits, after a second of it
+        std::function<void(int64_t)> wait = v->clock.waitUntilMs;
+        v->clock.waitUntilMs = [&](int64_t ms) {
+            wait(ms);
+            if (!sent && now - started >= 1000) {
+                sent = true;
+                way.escape();
+            }
+        };
+        way.start();
+        settle();
+        v->clock.waitUntilMs = wait;
+        v->motionHooks.present = present;
+        EXPECT_TRUE(sent);
+        EXPECT_LT(now - started, 1500);
+        EXPECT_GE(presented, 4);
+        EXPECT_LE(presented, 8);
+        EXPECT_FALSE(v->motion.quaking);
+        EXPECT_TRUE(v->panels.moveShown);  // the panel's Escape went to the shake
+        EXPECT_EQ(v->settings.camera.eyeX, before.eyeX);
+        EXPECT_EQ(v->settings.camera.eyeY, before.eyeY);
+        EXPECT_EQ(v->settings.camera.eyeZ, before.eyeZ);
+        EXPECT_TRUE(v->persp.perspBitmap.pixels == picture);  // the picture of before, not a shaken one
+    }
     // the commands work again once it has stopped
     ASSERT_TRUE(runCommand(*v, 1137));
     EXPECT_TRUE(v->motion.spinning);

@@ -141,6 +141,14 @@ void createPanels(ViewerState& v)
         // the close box hides the panel and clears its flag, unless the panel says otherwise
         ev.closeRequested = [state, which] { hideViewerPanel(*state, which); };
         if (row.bind) row.bind(v, ev);
+        // while the earth shakes a panel takes nothing: a button or Escape ends the shake
+        ev.command = [state, inner = std::move(ev.command)](int id, int code) {
+            if (state->motion.quaking) {
+                if (code == NotifyClicked) state->motion.quaking = false;
+                return;
+            }
+            if (inner) inner(id, code);
+        };
         Panel* p = createPanel(*t, v.mainWindow, ev);
         v.panelWindows[slot(which)] = p;
         if (p && v.panelPlaced[slot(which)] && !isDocked(which)) setPanelRect(p, v.panelPlaces[slot(which)]);
