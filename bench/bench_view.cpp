@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The perspective of the 1000 x 1000-point model at 1280 x 800: MakeView, DrawAll and the full
-// redraw, from the default view and from a low view over the terrain, with triangles per second.
-// The argument is the number of threads (0: as many as the engine takes on this machine).
+// redraw, with triangles per second, from three views: Default (the whole model, as on load),
+// LowEye5m (the eye 5 m over the ground a quarter in from the south-west corner, looking
+// north-east 5 degrees down) and LowEye200m (the same place 200 m over the ground, 8 degrees
+// down, no far plane). The argument is the number of threads (0: as many as the engine takes on
+// this machine). The whole set finishes within a minute with --benchmark_min_time=0.05.
 // BM_FarPlane500 redraws the same low eye with a far plane of 500 m over the 1000 x 1000 and the
 // 2000 x 2000-point model (argument: the side), whose cost should follow the ground in view.
 // BM_Peer* time the full redraw and, in the same run, the same picture drawn by OpenGL on the
@@ -99,14 +102,16 @@ Scene& mirroredScene(int side)
     return *sc;
 }
 
-// The default view, or the eye 5 m over the ground a quarter in from the south-west corner,
-// looking north-east and slightly down.
-Camera cameraFor(Scene& s, bool low)
+enum class BenchView { Default, LowEye5m, LowEye200m };
+
+// The default view, or the eye over the ground a quarter in from the south-west corner, looking
+// north-east and down.
+Camera cameraFor(Scene& s, BenchView which)
 {
     ViewSettings v = s.settings;
     ResetView(v, s.store);
     Camera c = v.camera;
-    if (!low) return c;
+    if (which == BenchView::Default) return c;
     const double* mn = s.store.minimum;
     const double* mx = s.store.maximum;
     c.eyeX = mn[0] + 0.25 * (mx[0] - mn[0]);
@@ -114,9 +119,11 @@ Camera cameraFor(Scene& s, bool low)
     double level = mx[2];
     int32_t last = 0;
     GroundLevelAt(s.store, c.eyeX, c.eyeY, level, last);
-    c.eyeZ = level + 3;  // GroundLevelAt adds 2
+    const bool high = which == BenchView::LowEye200m;
+    c.eyeZ = level - 2 + (high ? 200 : 5);  // GroundLevelAt adds 2
     c.bear = 45;
-    c.pitch = -5;
+    c.pitch = high ? -8 : -5;
+    if (high) c.farPlane = 0;
     return c;
 }
 
@@ -149,7 +156,7 @@ void setCounters(benchmark::State& state, Scene& s)
         benchmark::Counter(double(s.store.nViewTriangles), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void makeView(benchmark::State& state, bool low)
+void makeView(benchmark::State& state, BenchView low)
 {
     SetEngineThreads(int(state.range(0)));
     Scene& s = scene();
@@ -167,13 +174,15 @@ void makeView(benchmark::State& state, bool low)
     state.counters["allocations"] = double(made) / double(state.iterations());
 }
 
-void drawAll(benchmark::State& state, bool low)
+void drawAll(benchmark::State& state, BenchView low)
 {
     SetEngineThreads(int(state.range(0)));
     Scene& s = scene();
     if (!s.ok) return state.SkipWithError("model not loaded");
     Camera c = cameraFor(s, low);
     MakeView(s.store, c, s.view);
+    // the grid directions each triangle meets are found by the first drawing and kept
+    DrawAll(s.ps.perspBitmap, s.store, s.view, s.settings, s.pal, nullptr, 0, &s.ps.scratch);
     for (auto _ : state) {
         fillSurface(s.ps.perspBitmap, s.pal.entry[BACKGROUND_INDEX]);
         DrawAll(s.ps.perspBitmap, s.store, s.view, s.settings, s.pal, nullptr, 0, &s.ps.scratch);
@@ -182,12 +191,13 @@ void drawAll(benchmark::State& state, bool low)
     setCounters(state, s);
 }
 
-void fullRedraw(benchmark::State& state, bool low)
+void fullRedraw(benchmark::State& state, BenchView low)
 {
     SetEngineThreads(int(state.range(0)));
     Scene& s = scene();
     if (!s.ok) return state.SkipWithError("model not loaded");
     s.settings.camera = cameraFor(s, low);
+    RedrawPerspective(s.ps, s.store, s.settings, s.view, s.pal, true);  // as the window's frames after the first
     double makeViewMs = 0, drawAllMs = 0;
     for (auto _ : state) {
         RedrawPerspective(s.ps, s.store, s.settings, s.view, s.pal, true);
@@ -223,14 +233,18 @@ void farPlane500(benchmark::State& state)
 }
 
 // The full redraw, then the same picture drawn by OpenGL with as many rasteriser threads.
-enum class PeerView { Default, Low, FarPlane };
+enum class PeerView { Default, LowEye5m, LowEye200m, FarPlane };
 void peer(benchmark::State& state, PeerView which)
 {
     const int threads = int(state.range(0));
     SetEngineThreads(threads);
     Scene& s = scene();
     if (!s.ok) return state.SkipWithError("model not loaded");
-    s.settings.camera = which == PeerView::FarPlane ? farPlaneCamera(s) : cameraFor(s, which == PeerView::Low);
+    s.settings.camera = which == PeerView::FarPlane   ? farPlaneCamera(s)
+                        : which == PeerView::Default  ? cameraFor(s, BenchView::Default)
+                        : which == PeerView::LowEye5m ? cameraFor(s, BenchView::LowEye5m)
+                                                      : cameraFor(s, BenchView::LowEye200m);
+    RedrawPerspective(s.ps, s.store, s.settings, s.view, s.pal, true);
     double ms = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -265,28 +279,36 @@ void memcpyScene(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(n));
 }
 
-void BM_MakeViewDefault(benchmark::State& s) { makeView(s, false); }
-void BM_MakeViewLow(benchmark::State& s) { makeView(s, true); }
-void BM_DrawAllDefault(benchmark::State& s) { drawAll(s, false); }
-void BM_DrawAllLow(benchmark::State& s) { drawAll(s, true); }
-void BM_FullRedrawDefault(benchmark::State& s) { fullRedraw(s, false); }
-void BM_FullRedrawLow(benchmark::State& s) { fullRedraw(s, true); }
+void BM_MakeViewDefault(benchmark::State& s) { makeView(s, BenchView::Default); }
+void BM_MakeViewLowEye5m(benchmark::State& s) { makeView(s, BenchView::LowEye5m); }
+void BM_MakeViewLowEye200m(benchmark::State& s) { makeView(s, BenchView::LowEye200m); }
+void BM_DrawAllDefault(benchmark::State& s) { drawAll(s, BenchView::Default); }
+void BM_DrawAllLowEye5m(benchmark::State& s) { drawAll(s, BenchView::LowEye5m); }
+void BM_DrawAllLowEye200m(benchmark::State& s) { drawAll(s, BenchView::LowEye200m); }
+void BM_FullRedrawDefault(benchmark::State& s) { fullRedraw(s, BenchView::Default); }
+void BM_FullRedrawLowEye5m(benchmark::State& s) { fullRedraw(s, BenchView::LowEye5m); }
+void BM_FullRedrawLowEye200m(benchmark::State& s) { fullRedraw(s, BenchView::LowEye200m); }
 void BM_MemcpyViewBytes(benchmark::State& s) { memcpyScene(s); }
 void BM_FarPlane500(benchmark::State& s) { farPlane500(s); }
 void BM_PeerDefault(benchmark::State& s) { peer(s, PeerView::Default); }
-void BM_PeerLow(benchmark::State& s) { peer(s, PeerView::Low); }
+void BM_PeerLowEye5m(benchmark::State& s) { peer(s, PeerView::LowEye5m); }
+void BM_PeerLowEye200m(benchmark::State& s) { peer(s, PeerView::LowEye200m); }
 void BM_PeerFarPlane(benchmark::State& s) { peer(s, PeerView::FarPlane); }
 
 }  // namespace
 
 BENCHMARK(BM_MakeViewDefault)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MakeViewLow)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MakeViewLowEye5m)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MakeViewLowEye200m)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawAllDefault)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DrawAllLow)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawAllLowEye5m)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawAllLowEye200m)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FullRedrawDefault)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FullRedrawLow)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullRedrawLowEye5m)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullRedrawLowEye200m)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MemcpyViewBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FarPlane500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PeerDefault)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PeerLow)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeerLowEye5m)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeerLowEye200m)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PeerFarPlane)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -33,13 +33,29 @@ struct Outcome {
     std::vector<int32_t> order;
     std::vector<double> depth;
     std::vector<uint8_t> clip;
-    std::vector<Colour> pixels;
+    std::vector<std::vector<Colour>> pictures;  // one for each kind of drawing in drawingsOf
     size_t blocksKept = 0;
 };
 
-// Pixels of 1.5 mm by default: a field of 62 degrees across; larger pixels widen it.
+// The settings drawn with, then the same with only the fill and the grid (as by default: the
+// grid's directions kept between drawings, the second drawing recorded) and with the fill alone.
+std::vector<ViewSettings> drawingsOf(const ViewSettings& s)
+{
+    ViewSettings gridOnly = s, fillOnly = s;
+    for (ViewSettings* d : {&gridOnly, &fillOnly}) {
+        DisplaySwitches& sw = d->show;
+        sw.Shade = true;
+        sw.edge = sw.brk = sw.ridge = sw.stream = sw.flow = sw.cont = false;
+        sw.grid = d == &gridOnly;
+    }
+    return {s, gridOnly, fillOnly};
+}
+
+// Pixels of 1.5 mm by default: a field of 62 degrees across; larger pixels widen it. Plain: the
+// store's blocks set aside by the caller, and every triangle drawn from its corners, projected
+// afresh.
 Outcome viewOf(ModelStore& store, const ViewSettings& s, const Palette& pal, const Camera& cam, int threads,
-               double pixel = 0.0015)
+               double pixel = 0.0015, bool plain = false)
 {
     SetEngineThreads(threads);
     Outcome r;
@@ -55,11 +71,17 @@ Outcome viewOf(ModelStore& store, const ViewSettings& s, const Palette& pal, con
         r.depth.push_back(v.sortItems[size_t(i)].depth);
         r.clip.push_back(t.clip);
     }
-    Surface picture;
-    resizeSurface(picture, 320, 200);
-    fillSurface(picture, pal.entry[BACKGROUND_INDEX]);
-    DrawAll(picture, store, v, s, pal);
-    r.pixels = picture.pixels;
+    if (plain) v.screenSemiWidth = v.screenSemiHeight = 0;
+    for (const ViewSettings& d : drawingsOf(s)) {
+        Surface picture;
+        resizeSurface(picture, 320, 200);
+        DrawScratch kept;
+        for (int pass = 0; pass < 2; ++pass) {
+            fillSurface(picture, pal.entry[BACKGROUND_INDEX]);
+            DrawAll(picture, store, v, d, pal, nullptr, 0, &kept);
+        }
+        r.pictures.push_back(picture.pixels);
+    }
     SetEngineThreads(0);
     return r;
 }
@@ -72,21 +94,26 @@ void expectSameAsPlain(ModelStore& store, const ViewSettings& s, const Palette& 
     Outcome many = viewOf(store, s, pal, cam, 5, pixel);
     ViewBlocks blocks;
     std::swap(blocks, store.viewBlocks);
-    Outcome plain = viewOf(store, s, pal, cam, 1, pixel);
+    Outcome plain = viewOf(store, s, pal, cam, 1, pixel, true);
     std::swap(blocks, store.viewBlocks);
-    ASSERT_EQ(one.nVisible, plain.nVisible);
+    EXPECT_EQ(one.nVisible, plain.nVisible);
+    if (one.nVisible != plain.nVisible) return;
     // drawing order: farthest first, equal depths in view-triangle order
     for (size_t i = 1; i < one.order.size(); ++i) {
-        ASSERT_TRUE(one.depth[i - 1] > one.depth[i] ||
+        EXPECT_TRUE(one.depth[i - 1] > one.depth[i] ||
                     (one.depth[i - 1] == one.depth[i] && one.order[i - 1] < one.order[i]))
             << i;
+        if (testing::Test::HasFailure()) return;
     }
     EXPECT_EQ(one.order, plain.order);
     EXPECT_EQ(one.depth, plain.depth);
     EXPECT_EQ(one.clip, plain.clip);
-    EXPECT_TRUE(one.pixels == plain.pixels);
     EXPECT_EQ(many.order, plain.order);
-    EXPECT_TRUE(many.pixels == plain.pixels);
+    for (size_t k = 0; k < plain.pictures.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "drawing " << k);
+        EXPECT_TRUE(one.pictures[k] == plain.pictures[k]);
+        EXPECT_TRUE(many.pictures[k] == plain.pictures[k]);
+    }
     EXPECT_EQ(plain.blocksKept, 0u);
     if (passesOverSome) {
         EXPECT_LT(one.blocksKept, store.viewBlocks.blocks.size());
