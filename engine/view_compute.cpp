@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "engine/parallel.h"
@@ -536,8 +537,17 @@ void MakeView(ModelStore& store, const Camera& cam, ViewState& v)
     ViewTriangle* vt = storeViewTriangles(store);
     SortList& items = v.sortItems;
     if (items.size() < size_t(nView)) {
-        items.resize(nView);
-        v.sortScratch.resize(nView);
+        // a model too large for the memory left draws nothing rather than ending the program
+        try {
+            items.resize(nView);
+            v.sortScratch.resize(nView);
+        } catch (const std::bad_alloc&) {
+            SortList().swap(items);
+            SortList().swap(v.sortScratch);
+            v.nVisible = 0;
+            traceLogf("\nCalculate %d trys: no memory for the depth sort, nothing drawn", nView);
+            return;
+        }
     }
 
     // each part writes its items where its triangles start, so the list is the same for any

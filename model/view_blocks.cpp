@@ -42,22 +42,27 @@ inline void centreOf(const ModelStore& s, const ViewTriangle& t, double& x, doub
     x = (a.x + b.x + c.x) / 3, y = (a.y + b.y + c.y) / 3;
 }
 
+// The plan centre of view triangle t when its corners are finite model points; false otherwise
+// (the triangle is then loose).
+inline bool blockCentre(const ModelStore& s, const ViewTriangle& t, double& x, double& y)
+{
+    const PointRecord* c[3];
+    x = y = NAN;
+    if (modelCorners(s, t, c)) centreOf(s, t, x, y);
+    return std::isfinite(x) && std::isfinite(y);
+}
+
 void buildBlocks(ModelStore& s, int32_t count, int64_t perBlock, ViewBlocks& vb)
 {
     ViewTriangle* vt = s.vTriangles.data();
-    // the extent of the centres in plan; a triangle without usable corners is loose (cell -1).
-    // The centres are found again for the cells rather than kept: on a large model they would
-    // be the largest array of the load.
-    std::vector<int32_t> cell(size_t(count), 0);
+    // the extent of the centres in plan. The centres (and the cells) are found again in each pass
+    // rather than kept: on a large model such a list would be the largest array of the load.
     double lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
     int64_t nBlocked = 0;
     for (int32_t i = 0; i < count; ++i) {
-        const PointRecord* c[3];
-        double x = NAN, y = NAN;
-        if (modelCorners(s, vt[i], c)) centreOf(s, vt[i], x, y);
-        if (!std::isfinite(x) || !std::isfinite(y)) {
+        double x, y;
+        if (!blockCentre(s, vt[i], x, y)) {
             vb.loose.push_back(i);
-            cell[size_t(i)] = -1;
             continue;
         }
         lo[0] = std::min(lo[0], x), hi[0] = std::max(hi[0], x);
@@ -85,29 +90,33 @@ void buildBlocks(ModelStore& s, int32_t count, int64_t perBlock, ViewBlocks& vb)
     }
     // one past the top so the largest centre falls in the last cell
     const double cw = w * (1 + 1e-9), ch = h * (1 + 1e-9);
+    // the cell of a triangle that blockCentre accepted; -1 for a loose one
+    auto cellOfTriangle = [&](const ViewTriangle& t) -> int64_t {
+        double x, y;
+        if (!blockCentre(s, t, x, y)) return -1;
+        return cellOf(y, lo[1], ch, ny) * nx + cellOf(x, lo[0], cw, nx);
+    };
 
     // counting sort of the triangles by cell, ascending within each
     std::vector<int32_t> start(size_t(nx * ny) + 1, 0);
     for (int32_t i = 0; i < count; ++i) {
-        if (cell[size_t(i)] < 0) continue;
-        double x, y;
-        centreOf(s, vt[i], x, y);
-        int64_t c = cellOf(y, lo[1], ch, ny) * nx + cellOf(x, lo[0], cw, nx);
-        cell[size_t(i)] = int32_t(c);
-        ++start[size_t(c) + 1];
+        const int64_t c = cellOfTriangle(vt[i]);
+        if (c >= 0) ++start[size_t(c) + 1];
     }
     for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
     vb.triangles.resize(size_t(nBlocked));
     {
         std::vector<int32_t> place(start.begin(), start.end() - 1);
-        for (int32_t i = 0; i < count; ++i)
-            if (cell[size_t(i)] >= 0) vb.triangles[size_t(place[size_t(cell[size_t(i)])]++)] = i;
+        for (int32_t i = 0; i < count; ++i) {
+            const int64_t c = cellOfTriangle(vt[i]);
+            if (c >= 0) vb.triangles[size_t(place[size_t(c)]++)] = i;
+        }
     }
-    std::vector<int32_t>().swap(cell);
 
-    // each point is owned by the first block that uses it; later blocks list it as shared
+    // each point is owned by the first block that uses it; later blocks list it as shared, once
     const size_t nPoints = size_t(std::max(s.modelPointsUsed, 0));
-    std::vector<int32_t> owner(nPoints, -1), seen(nPoints, -1);
+    std::vector<int32_t> owner(nPoints, -1);
+    vb.points.reserve(nPoints);  // each point is owned once: no regrowth on a large model
     for (size_t c = 0; c + 1 < start.size(); ++c) {
         if (start[c] == start[c + 1]) continue;
         const int32_t b = int32_t(vb.blocks.size());
@@ -124,17 +133,23 @@ void buildBlocks(ModelStore& s, int32_t count, int64_t perBlock, ViewBlocks& vb)
                 const PointRecord& q = s.points[size_t(p)];
                 const double xyz[3] = {q.x, q.y, q.z};
                 for (int a = 0; a < 3; ++a) blk.lo[a] = std::min(blk.lo[a], xyz[a]), blk.hi[a] = std::max(blk.hi[a], xyz[a]);
-                if (seen[size_t(p)] == b) continue;
-                seen[size_t(p)] = b;
-                if (owner[size_t(p)] < 0) {
+                const int32_t o = owner[size_t(p)];
+                if (o == b) continue;
+                if (o < 0) {
                     owner[size_t(p)] = b;
                     vb.points.push_back(p);
                 } else {
-                    vb.shared.push_back({p, owner[size_t(p)]});
+                    vb.shared.push_back({p, o});
                 }
             }
         }
         blk.ownPoints = int32_t(vb.points.size()) - blk.firstPoint;
+        // a shared point met by several of the block's triangles is listed once
+        auto firstShared = vb.shared.begin() + blk.firstShared;
+        std::sort(firstShared, vb.shared.end(), [](const SharedPoint& x, const SharedPoint& y) { return x.point < y.point; });
+        vb.shared.erase(std::unique(firstShared, vb.shared.end(),
+                                    [](const SharedPoint& x, const SharedPoint& y) { return x.point == y.point; }),
+                        vb.shared.end());
         blk.sharedPoints = int32_t(vb.shared.size()) - blk.firstShared;
         // in memory order, for the transform's sake
         std::sort(vb.points.begin() + blk.firstPoint, vb.points.end());

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "engine/perspective.h"
 #include "engine/view_compute.h"
 #include "engine_fixture.h"
@@ -141,6 +145,37 @@ TEST_F(ViewFixture, EmptyStoreLeavesTheLastView)
     MakeView(store, cam, view);
     EXPECT_EQ(view.nVisible, 7);
     EXPECT_FALSE(AnyTriangleOutside(store, cam, view));
+}
+
+// A model whose depth sort does not fit in the memory left draws nothing and goes on; run in a
+// child so the address-space limit it sets ends with it.
+TEST_F(ViewFixture, ADepthSortWithoutMemoryDrawsNothingAndGoesOn)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#endif
+#endif
+    constexpr int32_t kTriangles = 40'000'000;  // 640 MB of sort items, never touched
+    auto drawWithoutRoom = [&] {
+        makeStore(store, {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}, {{{0, 1, 2}}});
+        if (!store.vTriangles.obtain(kTriangles) || !store.triMap.obtain(kTriangles)) _exit(2);
+        store.nViewTriangles = kTriangles;
+        long pages = 0;
+        if (FILE* f = fopen("/proc/self/statm", "r")) {
+            if (fscanf(f, "%ld", &pages) != 1) pages = 0;
+            fclose(f);
+        }
+        const rlim_t room = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(256) << 20);
+        const rlimit limit{room, room};
+        if (pages < 1 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+        view.nVisible = 5;
+        MakeView(store, cam, view);
+        _exit(view.nVisible == 0 && view.sortItems.empty() ? 0 : 1);
+    };
+    EXPECT_EXIT(drawWithoutRoom(), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ViewFixture, AnyTriangleOutside)

@@ -167,6 +167,36 @@ TEST_F(FollowFixture, AFileOfAnotherSizeIsOpenedAgainKeepingTheView)
     EXPECT_FALSE(followPainter(*v));
 }
 
+// The store holds its own copy of the model: files that shrink or are overwritten under it (a
+// writer that does not replace them whole) change nothing it holds until it opens them again,
+// not even when a reload grows its arrays.
+TEST_F(FollowFixture, TheModelHeldIsItsOwnWhateverBecomesOfItsFiles)
+{
+    open();
+    const ModelStore& s = v->store;
+    auto bytesOf = [](const auto& array, int32_t n) {
+        return std::string(reinterpret_cast<const char*>(array.data()), size_t(n) * sizeof(array[0]));
+    };
+    const std::string points = bytesOf(s.points, s.modelPointsUsed), triangles = bytesOf(s.mTriangles, s.nTriangles),
+                      views = bytesOf(s.vTriangles, s.nViewTriangles);
+    const double offsets[2] = {s.offsetEast, s.offsetNorth};
+    resize(fileSize() / 2);
+    work.write("hill.ut1", std::string(size_t(fileSize()), '\xff'));
+    std::filesystem::resize_file(work.file("hill.up1"), 0);
+    // room for more furniture, as adding an object asks, then the reload the furniture commands mark
+    const int32_t before = s.maxPoints;
+    ASSERT_EQ(sizeStoreArrays(v->store, 1000, 1000), StoreFault::None);
+    ASSERT_GT(s.maxPoints, before);
+    v->store.reloadPending = true;
+    CheckReload(v->store, viewParts(*v));
+    EXPECT_EQ(bytesOf(s.points, s.modelPointsUsed), points);
+    EXPECT_EQ(bytesOf(s.mTriangles, s.nTriangles), triangles);
+    EXPECT_EQ(bytesOf(s.vTriangles, s.nViewTriangles), views);
+    EXPECT_EQ(s.offsetEast, offsets[0]);
+    EXPECT_EQ(s.offsetNorth, offsets[1]);
+    EXPECT_TRUE(messages().empty());
+}
+
 TEST_F(FollowFixture, AnUnreadableFileIsSaidOnceAndTheModelStays)
 {
     struct Row {
