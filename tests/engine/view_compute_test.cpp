@@ -158,6 +158,7 @@ TEST_F(ViewFixture, ADepthSortWithoutMemoryDrawsNothingAndGoesOn)
     GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
 #endif
 #endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // the engine's threads may be running
     constexpr int32_t kTriangles = 40'000'000;  // 640 MB of sort items, never touched
     auto drawWithoutRoom = [&] {
         makeStore(store, {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}, {{{0, 1, 2}}});
