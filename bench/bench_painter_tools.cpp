@@ -121,7 +121,7 @@ void drawPlanIn(benchmark::State& state, double bearing, double tilt)
         drawPlan(b.e);
         benchmark::DoNotOptimize(b.e.plan.pixels.data());
     }
-    state.counters["threads"] = b.e.bands.parts;
+    state.counters["parts"] = b.e.bands.parts;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.triangleBytes()));
 }
 void BM_DrawPlan(benchmark::State& state) { drawPlanIn(state, 0, 0); }

@@ -4,6 +4,7 @@
 #include "painter_engine/painter_plan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -240,9 +241,26 @@ void drawPointMarks(const PainterEngine& e, Shapes& out, size_t first, size_t la
 }
 
 // Fewer shapes than this to a part are gathered and drawn on one thread.
-constexpr int32_t TRIANGLES_PER_PART = 32768;
+constexpr int32_t TRIANGLES_PER_PART = 16384;
+// Parts and bands to a thread: a thread held up by other work leaves its next ones to the others.
+constexpr int PARTS_PER_THREAD = 4, BANDS_PER_THREAD = 2;
 
-int partsFor(int64_t count) { return int(std::clamp<int64_t>(count / TRIANGLES_PER_PART, 1, EngineThreads())); }
+int partsFor(int64_t count)
+{
+    if (EngineThreads() < 2) return 1;
+    return int(std::clamp<int64_t>(count / TRIANGLES_PER_PART, 1, int64_t(EngineThreads()) * PARTS_PER_THREAD));
+}
+int bandsFor(int parts) { return std::min(parts, EngineThreads() * BANDS_PER_THREAD); }
+
+// Runs fn(0) .. fn(count - 1) on the engine's threads, each thread taking the next when it is free.
+template <class Fn>
+void forEachPart(int count, Fn&& fn)
+{
+    std::atomic<int> next{0};
+    ParallelFor(std::min(count, EngineThreads()), [&](int) {
+        for (int k = next++; k < count; k = next++) fn(k);
+    });
+}
 
 // Slice k of n of [0, count).
 int64_t sliceStart(int64_t count, int k, int n) { return count * k / n; }
@@ -254,7 +272,7 @@ void computePlanScreen(PainterEngine& e)
     const size_t np = m.viewPoints.size();
     e.planScreen.resize(np);
     const int parts = partsFor(int64_t(np));
-    ParallelFor(parts, [&](int k) {
+    forEachPart(parts, [&](int k) {
         size_t from = std::max<size_t>(3, size_t(sliceStart(int64_t(np), k, parts)));
         size_t to = size_t(sliceStart(int64_t(np), k + 1, parts));
         for (size_t i = from; i < to; ++i) e.planScreen[i] = screenOf(e.view, m.viewPoints[i]);
@@ -276,8 +294,8 @@ bool drawPlanInBands(PainterEngine& e, int parts)
     const DisplayOptions& o = e.view.options;
     const int64_t nBreaklines = o.breaklines ? m.nBreaklines : 0;
     const int64_t nMarks = o.allPoints ? int64_t(m.viewPoints.size()) : 0;
-    if (!beginBands(e.bands, e.plan, 3, parts)) return false;
-    ParallelFor(parts, [&](int k) {
+    if (!beginBands(e.bands, e.plan, 3, parts, bandsFor(parts))) return false;
+    forEachPart(parts, [&](int k) {
         ShapeRecorder triangles = shapeRecorder(e.bands, 0, k);
         drawListedTriangles(e, triangles, int32_t(sliceStart(m.drawCount, k, parts)),
                             int32_t(sliceStart(m.drawCount, k + 1, parts)));
@@ -290,7 +308,7 @@ bool drawPlanInBands(PainterEngine& e, int parts)
     if (!bandsComplete(e.bands)) return false;
     Brush brushes[256];
     fillBrushes(e.palette, brushes);
-    ParallelFor(e.bands.bands, [&](int band) { drawBand(e.plan, e.bands, band, brushes); });
+    forEachPart(e.bands.bands, [&](int band) { drawBand(e.plan, e.bands, band, brushes); });
     return true;
 }
 
@@ -520,8 +538,8 @@ void fillDeferredTriangles(PainterEngine& e)
     if (parts > 1 && bitmapMatchesView(e)) {
         // many fills: gathered in parts and drawn in bands, in the order they were held
         if (!planScreenCurrent(e)) computePlanScreen(e);
-        if (beginBands(e.bands, e.plan, 1, parts)) {
-            ParallelFor(parts, [&](int k) {
+        if (beginBands(e.bands, e.plan, 1, parts, bandsFor(parts))) {
+            forEachPart(parts, [&](int k) {
                 ShapeRecorder out = shapeRecorder(e.bands, 0, k);
                 for (int64_t i = sliceStart(n, k, parts), end = sliceStart(n, k + 1, parts); i < end; ++i) {
                     if (i + PREFETCH_AHEAD < end) {
@@ -537,7 +555,7 @@ void fillDeferredTriangles(PainterEngine& e)
             if (bandsComplete(e.bands)) {
                 Brush brushes[256];
                 fillBrushes(e.palette, brushes);
-                ParallelFor(e.bands.bands, [&](int band) { drawBand(e.plan, e.bands, band, brushes); });
+                forEachPart(e.bands.bands, [&](int band) { drawBand(e.plan, e.bands, band, brushes); });
                 done = true;
             }
         }

@@ -38,7 +38,7 @@ uint8_t* room(ShapeStream& s, size_t n)
     if (s.used + n > s.bytes.size()) {
         if (s.failed) return nullptr;
         try {
-            s.bytes.resize(std::max({s.bytes.size() * 2, s.used + n, size_t(1) << 16}));
+            s.bytes.resize(std::max({s.bytes.size() * 2, s.used + n, size_t(1) << 12}));
         } catch (const std::bad_alloc&) {
             s.failed = true;
             return nullptr;
@@ -56,12 +56,12 @@ bool fitsShort(int v) { return v >= INT16_MIN && v <= INT16_MAX; }
 // ---------------------------------------------------------------------------------------------
 // Setting up a pass
 
-bool beginBands(PlanBands& b, const Surface& s, int phases, int parts)
+bool beginBands(PlanBands& b, const Surface& s, int phases, int parts, int bands)
 {
-    if (phases < 1 || parts < 1 || s.width <= 0 || s.height <= 0) return false;
+    if (phases < 1 || parts < 1 || bands < 1 || s.width <= 0 || s.height <= 0) return false;
     b.phases = phases;
     b.parts = parts;
-    b.bands = std::min(parts, s.height);
+    b.bands = std::min(bands, s.height);
     b.width = s.width;
     b.height = s.height;
     b.copyMode = s.mode == DrawMode::Copy;

@@ -27,9 +27,9 @@ struct PlanBands {
     std::vector<ShapeStream> streams;  // [(phase * parts + part) * bands + band]
 };
 
-// Sets up a pass of `phases` lists in `parts` parts over as many bands of the surface's rows;
+// Sets up a pass of `phases` lists in `parts` parts over `bands` bands of the surface's rows;
 // false when the room for it cannot be had.
-bool beginBands(PlanBands& b, const Surface& s, int phases, int parts);
+bool beginBands(PlanBands& b, const Surface& s, int phases, int parts, int bands);
 // True when every part found room for its shapes.
 bool bandsComplete(const PlanBands& b);
 // Draws band `band` of every phase and part, in order, with `brushes` for the fills.
