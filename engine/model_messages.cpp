@@ -130,3 +130,9 @@ void showStoreFault(StoreFault fault)
     installViewerFallbackStrings();
     showError("scenor: %s: %s", name, moduleString(2013).c_str());
 }
+
+void showNoRoomForView()
+{
+    installViewerFallbackStrings();
+    showError("scenor: VAlloc sortItems: %s", moduleString(2013).c_str());
+}

@@ -13,3 +13,5 @@ void installViewerFallbackStrings();
 void showModelError(const ModelError& error);
 // Shows "scenor: VAlloc NAME: Out of memory" for the array that failed; nothing for NoRoom.
 void showStoreFault(StoreFault fault);
+// Shows "scenor: VAlloc sortItems: Out of memory": a view found no room for its depth sort.
+void showNoRoomForView();

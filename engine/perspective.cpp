@@ -7,6 +7,7 @@
 
 #include "engine/draw_context.h"
 #include "engine/feature_lines.h"
+#include "engine/model_messages.h"
 #include "engine/parallel.h"
 #include "engine/store_access.h"
 #include "platform/core/messages.h"
@@ -273,6 +274,15 @@ double msSince(Clock::time_point t0) { return std::chrono::duration<double, std:
 
 constexpr const char* kBitmapFailed = "CreateCompatibleBitmap() for perspBitmap failed.";
 
+// MakeView that says once, not at every redraw, when the depth sort has no room; false then.
+bool makeViewOnce(ModelStore& store, const Camera& cam, ViewState& view)
+{
+    const bool viewed = MakeView(store, cam, view);
+    if (!viewed && !view.sortNoRoom) showNoRoomForView();
+    view.sortNoRoom = !viewed;
+    return viewed;
+}
+
 bool ensurePicture(PerspectiveState& ps)
 {
     if (ps.perspBitmap.width == ps.clientWidth && ps.perspBitmap.height == ps.clientHeight &&
@@ -323,7 +333,7 @@ bool RedrawPerspective(PerspectiveState& ps, ModelStore& store, ViewSettings& se
 
     traceLog("\nstart calc persp redraw");
     auto t0 = Clock::now();
-    MakeView(store, cam, view);
+    const bool viewed = makeViewOnce(store, cam, view);
     ps.lastMakeViewMs = msSince(t0);
     traceLog("\nend calc persp redraw");
 
@@ -332,7 +342,7 @@ bool RedrawPerspective(PerspectiveState& ps, ModelStore& store, ViewSettings& se
     traceLog("\nend perspective redraw blt");
     ps.redrawSeconds = msSince(start) * 0.001;
     traceLog("\nend perspective redraw total");
-    return true;
+    return viewed;
 }
 
 bool ResizePerspective(PerspectiveState& ps, int width, int height, ModelStore& store, ViewSettings& settings,
@@ -345,11 +355,11 @@ bool ResizePerspective(PerspectiveState& ps, int width, int height, ModelStore& 
     if (width < 1 || height < 1) return true;
     traceLogf("\nstart calc %d pts persp resize", store.modelPointsUsed);
     auto t0 = Clock::now();
-    MakeView(store, settings.camera, view);
+    const bool viewed = makeViewOnce(store, settings.camera, view);
     ps.lastMakeViewMs = msSince(t0);
     traceLog(">>>>end calc\n");
     ps.perspBitmap = Surface{};
     if (!ensurePicture(ps)) return false;
     drawPicture(ps, store, settings, view, pal);
-    return true;
+    return viewed;
 }

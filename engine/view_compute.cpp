@@ -526,10 +526,10 @@ int visibleKept(ModelStore& store, ViewState& v, size_t blockItems, size_t* firs
 
 }  // namespace
 
-void MakeView(ModelStore& store, const Camera& cam, ViewState& v)
+bool MakeView(ModelStore& store, const Camera& cam, ViewState& v)
 {
     const int32_t nView = storeViewTriangleCount(store);
-    if (nView < 1 || storePointCount(store) < 1) return;
+    if (nView < 1 || storePointCount(store) < 1) return true;
 
     BuildViewMatrix(cam, v);
     const int32_t pointsUsed = storePointsUsed(store);
@@ -546,7 +546,7 @@ void MakeView(ModelStore& store, const Camera& cam, ViewState& v)
             SortList().swap(v.sortScratch);
             v.nVisible = 0;
             traceLogf("\nCalculate %d trys: no memory for the depth sort, nothing drawn", nView);
-            return;
+            return false;
         }
     }
 
@@ -606,6 +606,7 @@ void MakeView(ModelStore& store, const Camera& cam, ViewState& v)
     });
     v.nVisible = int(nVisible);
     traceLogf("\nCalculate %d trys %d visible", nView, v.nVisible);
+    return true;
 }
 
 bool AnyTriangleOutside(ModelStore& store, const Camera& cam, ViewState& v)

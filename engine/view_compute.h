@@ -38,7 +38,8 @@ bool SameCamera(const Camera& a, const Camera& b);
 // Does nothing when the store has no view triangles or no points. Its work lists in v grow only
 // when the store has grown, so a view change allocates nothing. Large stores are computed in
 // parts on several threads; the result is the same for any number of them.
-void MakeView(ModelStore& store, const Camera& cam, ViewState& v);
+// False (nothing visible) when the depth sort finds no memory for a grown store.
+bool MakeView(ModelStore& store, const Camera& cam, ViewState& v);
 // True when some view triangle has all three corners beyond one plane for this camera.
 // Transforms the points like MakeView; leaves triMap alone.
 bool AnyTriangleOutside(ModelStore& store, const Camera& cam, ViewState& v);

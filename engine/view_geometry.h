@@ -109,6 +109,7 @@ struct ViewState {
                                                        // positions; 0: not kept
     Camera lastDrawn;                            // camera of the last computed view
     bool lastDrawnValid = false;                 // false until the first view is drawn
+    bool sortNoRoom = false;                     // the last view found no memory for its depth sort
     // grow with the store, never per view; written only as far as a view's triangles reach
     std::vector<DepthSortItem, UnwrittenAllocator<DepthSortItem>> sortItems, sortScratch;
     std::vector<uint32_t> sortCounts;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/logo_bitmap.h"
+#include "engine/model_messages.h"
 #include "engine/perspective.h"
 #include "engine/store_access.h"
 #include "platform/core/env.h"
@@ -82,7 +83,12 @@ bool drawPerspectivePage(Surface& page, int hs, int vs, PerspectivePrint& p, Pri
     const double semiWidth = view.semiWidth, semiHeight = view.semiHeight;
     view.semiWidth = 0.5 * p.clientWidth;
     view.semiHeight = 0.5 * p.clientHeight;
-    MakeView(p.store, p.settings.camera, view);
+    if (!MakeView(p.store, p.settings.camera, view)) {
+        view.semiWidth = semiWidth;
+        view.semiHeight = semiHeight;
+        showNoRoomForView();
+        return false;
+    }
     view.semiWidth = 0.5 * printWidth;
     view.semiHeight = 0.5 * printHeight;
     // the page's own pens: a breakline 2 pixels wide on the screen is 1 on paper

@@ -38,20 +38,23 @@ for _ in $(seq 1 20); do
     before="$again"
 done
 
-# U: the earthquake; the window is read as often as it can be for 4 s
+# U: the earthquake; the window is read as often as it can be for 4 s. A loaded machine that
+# reads the window more slowly than the shake's 200 ms pictures reads on, up to 10 s (the shake
+# lasts 12): what is tested is how often the picture changes, not how fast we can look.
 e2e_keys "$main" u
 changes=0 shaken=0 reads=0 last="$before"
-end=$((SECONDS + 4))
-while [ $SECONDS -lt $end ]; do
+start=$SECONDS
+while [ $((SECONDS - start)) -lt 4 ] ||
+    { [ "$changes" -lt 10 ] && [ "$reads" -lt $((5 * (SECONDS - start))) ] && [ $((SECONDS - start)) -lt 10 ]; }; do
     h="$(shot)"
     reads=$((reads + 1))
     [ "$h" != "$last" ] && changes=$((changes + 1))
     [ "$h" != "$before" ] && shaken=$((shaken + 1))
     last="$h"
 done
-echo "earthquake: $reads reads, $changes changes of picture, $shaken shaken pictures"
+echo "earthquake: $reads reads in $((SECONDS - start)) s, $changes changes of picture, $shaken shaken pictures"
 [ "$shaken" -ge 1 ] || e2e_fail "no shaken picture in $reads reads of the window"
-[ "$changes" -ge 10 ] || e2e_fail "the picture changed only $changes times in $reads reads of 4 s"
+[ "$changes" -ge 10 ] || e2e_fail "the picture changed only $changes times in $reads reads"
 
 # Escape ends the shake long before its 12 s; the eye is back where it was
 xdotool key Escape

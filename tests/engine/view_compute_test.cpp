@@ -8,6 +8,7 @@
 #include "engine/perspective.h"
 #include "engine/view_compute.h"
 #include "engine_fixture.h"
+#include "platform/core/messages.h"
 
 namespace {
 
@@ -147,9 +148,9 @@ TEST_F(ViewFixture, EmptyStoreLeavesTheLastView)
     EXPECT_FALSE(AnyTriangleOutside(store, cam, view));
 }
 
-// A model whose depth sort does not fit in the memory left draws nothing and goes on; run in a
-// child so the address-space limit it sets ends with it.
-TEST_F(ViewFixture, ADepthSortWithoutMemoryDrawsNothingAndGoesOn)
+// A model whose depth sort does not fit in the memory left draws nothing, says so once and
+// goes on; run in a child so the address-space limit it sets ends with it.
+TEST_F(ViewFixture, ADepthSortWithoutMemoryDrawsNothingSaysSoOnceAndGoesOn)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
@@ -173,8 +174,21 @@ TEST_F(ViewFixture, ADepthSortWithoutMemoryDrawsNothingAndGoesOn)
         const rlimit limit{room, room};
         if (pages < 1 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
         view.nVisible = 5;
-        MakeView(store, cam, view);
-        _exit(view.nVisible == 0 && view.sortItems.empty() ? 0 : 1);
+        if (MakeView(store, cam, view) || view.nVisible != 0 || !view.sortItems.empty()) _exit(1);
+        // a redraw reports the failure, and the message comes once however often it is redrawn
+        setMessageEcho(false);
+        clearRecordedMessages();
+        PerspectiveState ps;
+        ps.clientWidth = 20;
+        ps.clientHeight = 10;
+        ViewSettings settings;
+        settings.camera = cam;
+        Palette pal;
+        for (int k = 0; k < 3; ++k)
+            if (RedrawPerspective(ps, store, settings, view, pal, true)) _exit(4);
+        int said = 0;
+        for (const RecordedMessage& m : recordedMessages()) said += m.text.find("sortItems: Out of memory") != std::string::npos;
+        _exit(said == 1 ? 0 : 5);
     };
     EXPECT_EXIT(drawWithoutRoom(), testing::ExitedWithCode(0), "");
 }
