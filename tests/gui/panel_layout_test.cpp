@@ -13,7 +13,7 @@
 namespace {
 
 struct ModuleFile {
-    const char* file;
+    std::string file;
     const char* marker;
 };
 
@@ -21,9 +21,9 @@ std::vector<ModuleFile> shippedModules()
 {
     std::vector<ModuleFile> out;
     for (const char* m : {"bah", "chs", "cht", "deu", "eng", "fre", "ita", "jap", "kor", "prt", "spa", "thai"})
-        out.push_back({strdup((std::string("scenorw_") + m + ".so").c_str()), "Scenorw_Lan"});
+        out.push_back({std::string("scenorw_") + m + ".so", "Scenorw_Lan"});
     for (const char* m : {"bah", "chs", "cht", "eng", "fra", "ger", "ita", "jap", "kor", "prt", "spa", "thai"})
-        out.push_back({strdup((std::string("tramb_") + m + ".so").c_str()), "Tramb_Lan"});
+        out.push_back({std::string("tramb_") + m + ".so", "Tramb_Lan"});
     return out;
 }
 
@@ -41,7 +41,7 @@ TEST_P(PanelLayout, ControlsLieInsideTheirPanelAndLabelsDoNotMeet)
 {
     LanguageModule m;
     std::string why;
-    if (!loadTestModule(GetParam().file, GetParam().marker, m, why)) GTEST_SKIP() << why;
+    if (!loadTestModule(GetParam().file.c_str(), GetParam().marker, m, why)) GTEST_SKIP() << why;
     for (const DialogTemplate& t : m.resources.dialogs) {
         SCOPED_TRACE(t.name);
         Panel* p = createPanel(t, nullptr, {});
@@ -72,7 +72,7 @@ TEST_P(PanelLayout, BoxesInAGroupLieInsideItsFrame)
 {
     LanguageModule m;
     std::string why;
-    if (!loadTestModule(GetParam().file, GetParam().marker, m, why)) GTEST_SKIP() << why;
+    if (!loadTestModule(GetParam().file.c_str(), GetParam().marker, m, why)) GTEST_SKIP() << why;
     for (const DialogTemplate& t : m.resources.dialogs) {
         SCOPED_TRACE(t.name);
         for (const DialogControl& g : t.controls) {
