@@ -68,22 +68,7 @@ done
 # The Parameters panel shown with this model's eye; a second model comes in (File > Open, the
 # dialog script answering: xdotool cannot make a drop, and a drop loads through the same steps);
 # its Apply must keep the eye on the new model, not send it back to the first one's
-open_parameters() {
-    local id="" tries
-    for tries in 1 2 3; do
-        e2e_keys "$main" alt+v
-        sleep 0.8
-        xdotool key a
-        for _ in $(seq 30); do
-            id="$(xdotool search --onlyvisible --name '^Scenor - Parameters$' 2>/dev/null | head -n 1 || true)"
-            [ -n "$id" ] && { sleep 0.5; echo "$id"; return 0; }
-            sleep 0.1
-        done
-        xdotool key Escape  # a busy machine may have opened the menu late: start again
-    done
-    e2e_fail "the Parameters panel did not open"
-}
-params="$(open_parameters)"
+params="$(viewer_menu_window v a '^Scenor - Parameters$')"
 e2e_keys "$main" o
 e2e_wait_window '^Scenor V2\.10 - far\.ut1' 20 >/dev/null
 # Apply at 44,122 38x14 of the 218 x 138 dialog-unit layout

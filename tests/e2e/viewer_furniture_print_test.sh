@@ -43,21 +43,9 @@ n="$(e2e_diff "$E2E_TMP/window.png" "$E2E_TMP/batch.png")"
 n="$(e2e_diff "$E2E_TMP/bare.png" "$E2E_TMP/batch.png")"
 [ "$n" != 0 ] || e2e_fail "the object is not in the picture"
 
-# File, Print: the Printer panel (a busy machine may open the menu late: start again); Enter
+# File, Print: the Printer panel; Enter
 # presses its default button, Print; the print dialog's answer is the file
-printer=""
-for _ in 1 2 3; do
-    e2e_keys "$main" alt+f
-    sleep 0.8
-    xdotool key p
-    for _ in $(seq 30); do
-        printer="$(xdotool search --onlyvisible --name '^Printer Options$' 2>/dev/null | head -n 1 || true)"
-        [ -n "$printer" ] && break 2
-        sleep 0.1
-    done
-    xdotool key Escape
-done
-[ -n "$printer" ] || e2e_fail "File, Print did not show the Printer panel"
+printer="$(viewer_menu_window f p '^Printer Options$')"
 sleep 0.5
 e2e_keys "$printer" Return
 for _ in $(seq 100); do

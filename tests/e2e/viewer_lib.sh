@@ -44,3 +44,22 @@ viewer_window_picture() {
     e2e_capture "$main" "$E2E_TMP/shot.png"
     e2e_client "$1" "$E2E_TMP/shot.png" "$cw" "$ch"
 }
+
+# viewer_menu_window MENU-KEY ITEM-KEY TITLE-REGEX: opens a window from the main window's menu by
+# its mnemonics and prints the window's id; a busy machine may open the menu late, so it starts
+# again up to three times
+viewer_menu_window() {
+    local menu="$1" item="$2" regex="$3" id="" tries
+    for tries in 1 2 3; do
+        e2e_keys "$main" "alt+$menu"
+        sleep 0.8
+        xdotool key "$item"
+        for _ in $(seq 30); do
+            id="$(xdotool search --onlyvisible --name "$regex" 2>/dev/null | head -n 1 || true)"
+            [ -n "$id" ] && { sleep 0.5; echo "$id"; return 0; }
+            sleep 0.1
+        done
+        xdotool key Escape
+    done
+    e2e_fail "the window /$regex/ did not open from alt+$menu $item"
+}

@@ -19,21 +19,7 @@ viewer_client_size
 
 viewer_window_picture "$E2E_TMP/before.png"
 
-open_panel() {  # open_panel KEY TITLE-REGEX: the View menu's item by its mnemonic; prints the id
-    local key="$1" regex="$2" id="" tries
-    for tries in 1 2 3; do
-        e2e_keys "$main" alt+v
-        sleep 0.8
-        xdotool key "$key"
-        for _ in $(seq 20); do
-            id="$(xdotool search --onlyvisible --name "$regex" 2>/dev/null | head -n 1 || true)"
-            [ -n "$id" ] && { sleep 0.5; echo "$id"; return 0; }
-            sleep 0.1
-        done
-        xdotool key Escape  # a busy machine may have opened the menu late: start again
-    done
-    e2e_fail "the panel /$regex/ did not open"
-}
+open_panel() { viewer_menu_window v "$1" "$2"; }  # the View menu's item by its mnemonic
 geometry() { e2e_frame "$1"; }  # docking works on the frames
 
 # docked at the bottom left: Layers 2 pixels in from the main window's edges, Light Source on it

@@ -125,6 +125,20 @@ int commandOfHint(const AcceleratorTable& table, const std::string& hint)
     return 0;
 }
 
+// Every command item of the menu that shows a key hint, at any depth.
+std::vector<const MenuItem*> hintedCommands(const Menu& menu)
+{
+    std::vector<const MenuItem*> out, open;
+    for (const MenuItem& top : menu.items) open.push_back(&top);
+    while (!open.empty()) {
+        const MenuItem* item = open.back();
+        open.pop_back();
+        for (const MenuItem& child : item->items) open.push_back(&child);
+        if (item->kind == MenuItemKind::Command && !item->keyText.empty()) out.push_back(item);
+    }
+    return out;
+}
+
 // A hint beside a menu item names the key that really runs it, or there is none: the key table
 // (the program's own, the English module's) is not the menu's to change.
 TEST_P(PainterModule, MainMenuShowsTheKeysThatRunItsItems)
@@ -154,15 +168,8 @@ TEST_P(PainterModule, MainMenuShowsTheKeysThatRunItsItems)
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->keyText, k.text);
     }
-    std::vector<const MenuItem*> open = {};
-    for (const MenuItem& top : menu->items) open.push_back(&top);
-    while (!open.empty()) {
-        const MenuItem* item = open.back();
-        open.pop_back();
-        for (const MenuItem& child : item->items) open.push_back(&child);
-        if (item->kind == MenuItemKind::Command && !item->keyText.empty())
-            EXPECT_EQ(commandOfHint(*table, item->keyText), item->id) << item->text << " " << item->keyText;
-    }
+    for (const MenuItem* item : hintedCommands(*menu))
+        EXPECT_EQ(commandOfHint(*table, item->keyText), item->id) << item->text << " " << item->keyText;
     // the Language popup opens with Alt and a letter, as every other popup does
     for (const MenuItem& top : menu->items) EXPECT_NE(top.text.find('&'), std::string::npos) << top.text;
     freeModule(own);
@@ -181,16 +188,9 @@ TEST_P(PainterModule, PanelMenusShowOnlyKeysThatRunTheirItems)
     for (const char* name : {"VOLUMEMENU", "LAYERMENU"}) {
         const Menu* menu = findMenu(module.resources, name);
         if (!menu) continue;  // an earlier edition without the panel
-        std::vector<const MenuItem*> open;
-        for (const MenuItem& top : menu->items) open.push_back(&top);
-        while (!open.empty()) {
-            const MenuItem* item = open.back();
-            open.pop_back();
-            for (const MenuItem& child : item->items) open.push_back(&child);
-            if (item->kind == MenuItemKind::Command && !item->keyText.empty())
-                EXPECT_EQ(commandOfHint(*table, item->keyText), item->id)
-                    << name << ": " << item->text << " " << item->keyText;
-        }
+        for (const MenuItem* item : hintedCommands(*menu))
+            EXPECT_EQ(commandOfHint(*table, item->keyText), item->id)
+                << name << ": " << item->text << " " << item->keyText;
     }
     freeModule(own);
 }
