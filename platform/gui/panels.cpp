@@ -398,10 +398,13 @@ QWidget* ownerWidget(TopWindow* owner) { return owner ? static_cast<QWidget*>(ow
 
 void dialogBaseUnits(const DialogFont& font, int& baseX, int& baseY)
 {
-    QFontMetrics fm(panelFont(font));
+    const QFont f = panelFont(font);
+    QFontMetrics fm(f);
     int cx = fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     baseX = (cx / 26 + 1) / 2;
-    baseY = fm.height();
+    // rows as tall as the layouts' own sans (a 13-pixel cell at 8 points), which the substitute
+    // draws in fewer pixels
+    baseY = std::max(fm.height(), mulDiv(f.pixelSize(), 6, 5));
     if (baseX < 1) baseX = 1;
     if (baseY < 1) baseY = 1;
 }

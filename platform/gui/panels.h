@@ -56,7 +56,8 @@ struct PanelEvents {
 
 // ---- Dialog units ----------------------------------------------------------------------------
 
-// Average character width and character height of the font, in pixels.
+// Average character width of the font and its row height (the layouts' own cell of 1.2 em
+// where the substitute's is less), in pixels.
 void dialogBaseUnits(const DialogFont& font, int& baseX, int& baseY);
 // x and width in quarters of baseX, y and height in eighths of baseY, rounded as Windows does.
 WindowRect dialogUnitsToPixels(const DialogFont& font, const DialogRect& r);

@@ -66,10 +66,10 @@ point() {
     sleep 0.6
     e2e_capture "$info" "$3"
 }
-# two places in the plan clear of the small plan (at 128,64) and the docked windows
-point $((mx + 100)) $((my + 300)) "$E2E_TMP/info1.png"
-point $((mx + 200)) $((my + 250)) "$E2E_TMP/info2.png"
-point $((mx + 100)) $((my + 300)) "$E2E_TMP/info3.png"
+# two places on the model's triangles, clear of the small plan (at 128,64) and the docked windows
+point $((mx + 150)) $((my + 350)) "$E2E_TMP/info1.png"
+point $((mx + 250)) $((my + 420)) "$E2E_TMP/info2.png"
+point $((mx + 150)) $((my + 350)) "$E2E_TMP/info3.png"
 [ -n "${E2E_SHOTS:-}" ] && cp "$E2E_TMP"/info?.png "$E2E_SHOTS"/
 [ "$(e2e_diff "$E2E_TMP/info1.png" "$E2E_TMP/info2.png")" != 0 ] || e2e_fail "the text did not follow the mouse"
 [ "$(e2e_diff "$E2E_TMP/info1.png" "$E2E_TMP/info3.png")" = 0 ] || e2e_fail "the same place gave another text"

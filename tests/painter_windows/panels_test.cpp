@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "lang/tramb_controls.h"
 #include "panels_fixture.h"
 #include "painter/painter_settings.h"
 #include "painter_engine/layer_panel.h"
@@ -209,6 +210,7 @@ TEST_F(PainterWindows, ViewingShowsTheOptionsAndApplyReadsThemBack)
 
 TEST_F(PainterWindows, FloatToolButtonsSlotsAndOops)
 {
+    const int barTop[] = {10, 36, 62, 88, 114, 140};
     show(PANEL_FLOAT_TOOL);
     Panel* t = panel(PANEL_FLOAT_TOOL);
     struct Case {
@@ -223,10 +225,24 @@ TEST_F(PainterWindows, FloatToolButtonsSlotsAndOops)
         Surface picture;
         ASSERT_TRUE(grabPanel(t, picture));
         Colour slot = layerColourRef(p.engine.palette, p.engine.tools.slotLayer[p.engine.tools.selectedSlot]);
-        const int barTop[] = {10, 36, 62, 88, 114, 140};
         for (int mode = 0; mode <= TOOL_HIDE; ++mode)
             EXPECT_EQ((pixelAt(picture, 4, barTop[mode] + 10) & 0xFFFFFF) == slot, mode == c.tool) << mode;
     }
+    // the bars and slots are drawn at fixed pixels: the layout's rows must put each bar beside its
+    // button and every slot between the Hide and Oops buttons (rows one pixel short hid the last slots)
+    const int buttons[] = {FLOAT_PICK, FLOAT_PAINT, FLOAT_BRUSH, FLOAT_FLOOD, FLOAT_FREEZE, FLOAT_HIDE};
+    for (int mode = 0; mode <= TOOL_HIDE; ++mode) {
+        WindowRect b;
+        ASSERT_TRUE(controlRect(t, buttons[mode], b));
+        EXPECT_TRUE(b.top - 1 <= barTop[mode] && barTop[mode] + 22 <= b.bottom + 1) << mode << " at " << b.top << "-" << b.bottom;
+    }
+    WindowRect hide, oops;
+    ASSERT_TRUE(controlRect(t, FLOAT_HIDE, hide));
+    ASSERT_TRUE(controlRect(t, FLOAT_OOPS, oops));
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 64; ++x)
+            if (floatToolSlotAt(x, y) >= 0) ASSERT_TRUE(y >= hide.bottom && y < oops.top) << x << "," << y;
+
     // slot 3 (33, 192, 20 x 22, edges included): its layer becomes current
     struct Hit {
         int x, y, slot;
@@ -330,7 +346,8 @@ TEST_F(PainterWindows, DockedPanelsFollowTheMainWindow)
     setPanelRect(panel(PANEL_LAYER_NAMES), {900, 40, 1100, 300});
     for (int left : {100, 260}) {
         SCOPED_TRACE(left);
-        moveWindow(p.mainWindow, left, 80);
+        // small enough that the test screen has room beside it for every docked panel
+        setWindowPlacement(p.mainWindow, {left, 80, left + 460, 80 + 420});
         processEvents();
         placePanels(p);
         processEvents();
