@@ -14,9 +14,11 @@ eval "$(xdotool getwindowgeometry --shell "$main")"
 mx=$X my=$Y mw=$WIDTH mh=$HEIGHT
 e2e_capture root "$E2E_TMP/screen_before.png"
 
-# cell of layer 20: row 0, x = 2 + 12 * 20, just inside; the strip's top is 26 above the bottom
+# cell of layer 20: row 0, x = 2 + 12 * 20, just inside; the strip docks by the main window's
+# frame, its top 26 above the frame's bottom
 layer=20
-sx=$((mx + 2 + 12 * layer + 5)) sy=$((my + mh - 26 + 2 + 5))
+read -r fx fy fw fh < <(e2e_frame "$main")
+sx=$((fx + 2 + 12 * layer + 5)) sy=$((fy + fh - 26 + 2 + 5))
 xdotool mousemove --sync "$sx" "$sy" 2>/dev/null || xdotool mousemove "$sx" "$sy"
 sleep 0.2
 xdotool click 1
