@@ -26,7 +26,7 @@ namespace {
 
 // A generated model of 300 x 300 points 2 m apart, loaded as the viewer loads it.
 struct Terrain : GeneratedScene {
-    Terrain() : GeneratedScene(300, 150, "blocks_") {}
+    Terrain() : GeneratedScene(300, 150, "blocks") {}
 };
 
 struct Outcome {
