@@ -19,8 +19,8 @@ namespace {
 void drawFeatureLines(DrawContext& ctx, const ViewTriangle& t, int32_t ref, const TransformedPoint corner[3], bool grid,
                       bool cont, bool flow)
 {
-    // what the grid draws is kept from an earlier drawing: most triangles of a fine mesh
-    // meet no line, or one at a corner or along an edge, drawn from the corners kept above
+    // what the grid draws is kept from an earlier drawing: most triangles of a fine mesh meet
+    // no line, and those whose lines end at their corners draw from the view's kept corners
     uint8_t* code = grid && !t.isFurniture && ref >= 0 && ref < ctx.gridCodeCount ? ctx.gridCodes + ref : nullptr;
     if (code && *code == kGridNothingAtAll && !cont && !flow) return;
     // a triangle inside one pixel: its grid lines, if any, are that pixel
