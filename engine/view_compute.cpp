@@ -126,11 +126,15 @@ void sortEqualKeys(SortItem* items, size_t n)
     }
 }
 
-// Drawing order: greater depth first, equal depths in view-triangle order.
-inline bool drawnBefore(const SortItem& a, const SortItem& b)
-{
-    return a.depth > b.depth || (a.depth == b.depth && a.ref < b.ref);
-}
+// Drawing order: greater depth first, equal depths in view-triangle order. A type of its own,
+// so that the sort calls it inline.
+struct DrawnBefore {
+    bool operator()(const SortItem& a, const SortItem& b) const
+    {
+        return a.depth > b.depth || (a.depth == b.depth && a.ref < b.ref);
+    }
+};
+constexpr DrawnBefore drawnBefore;
 
 // Orders a run of items by drawnBefore, whatever order they came in: insertion when short.
 void sortRun(SortItem* run, size_t len)
@@ -149,15 +153,16 @@ void sortRun(SortItem* run, size_t len)
 
 // Depth sort for finite depths in [lo, hi], lo < hi; the same order as radixSort followed by
 // sortEqualKeys, as no visible triangle has the depth -0 (that needs all three corners at
-// z = -0, behind the screen plane). Each depth gets a 24-bit key (kept in its item), the range
-// cut into equal steps, the farthest first; the items are spread by the key's top 8 bits over
-// the whole list, then each of those groups (small enough to stay in the cache) by up to 16 low
-// bits, and each run of equal bits is ordered by depth, equal depths by view triangle, so the
-// order the items come in does not matter. The items come in `parts` pieces, piece k at
-// a + first[k] with size[k] items; the sorted list is left at a. Returns false (nothing done)
-// when the range is too narrow to be scaled.
+// z = -0, behind the screen plane). Each depth gets a 24-bit key (worked out afresh where it is
+// needed, cheaper than moving it), the range cut into equal steps, the farthest first; the items
+// are spread by the key's top 8 bits over the whole list, then each of those groups (small
+// enough to stay in the cache) by up to 16 low bits, and each run of equal bits is ordered by
+// depth, equal depths by view triangle, so the order the items come in does not matter. The
+// items come in `parts` pieces, piece k at a + first[k] with size[k] items; the sorted list is
+// left at a and its view triangles in map. Returns false (nothing done) when the range is too
+// narrow to be scaled.
 bool bucketSort(SortItem* a, SortItem* tmp, std::vector<uint32_t>& counts, const size_t* first, const size_t* size,
-                int parts, double lo, double hi)
+                int parts, double lo, double hi, int32_t* map)
 {
     constexpr int kLowBits = 16, kGroups = 256, kLow = 1 << kLowBits;
     constexpr uint32_t kKeys = uint32_t(kGroups) << kLowBits;
@@ -175,11 +180,8 @@ bool bucketSort(SortItem* a, SortItem* tmp, std::vector<uint32_t>& counts, const
     ParallelFor(parts, [&](int part) {
         uint32_t* c = counts.data() + size_t(part) * perPart;
         std::fill(c, c + kGroups, 0u);
-        SortItem* in = a + first[part];
-        for (size_t i = 0; i < size[part]; ++i) {
-            in[i].key = keyOf(in[i].depth);
-            ++c[in[i].key >> kLowBits];
-        }
+        const SortItem* in = a + first[part];
+        for (size_t i = 0; i < size[part]; ++i) ++c[keyOf(in[i].depth) >> kLowBits];
     });
     // starting place of each part in each group: groups in order, parts in order within
     uint32_t* groupStart = counts.data() + size_t(parts) * perPart;  // kGroups + 1 entries
@@ -197,10 +199,11 @@ bool bucketSort(SortItem* a, SortItem* tmp, std::vector<uint32_t>& counts, const
     ParallelFor(parts, [&](int part) {
         uint32_t* c = counts.data() + size_t(part) * perPart;
         const SortItem* in = a + first[part];
-        for (size_t i = 0; i < size[part]; ++i) tmp[c[in[i].key >> kLowBits]++] = in[i];
+        for (size_t i = 0; i < size[part]; ++i) tmp[c[keyOf(in[i].depth) >> kLowBits]++] = in[i];
     });
     // each group from tmp back into its place in a by the leading low bits, about two buckets an
-    // item, then each bucket ordered on its own; parts take groups by their items
+    // item, each bucket ordered on its own, then the group's view triangles into the map while
+    // still in the cache; parts take groups by their items
     const uint32_t total = sum;
     ParallelFor(parts, [&](int part) {
         uint32_t* place = counts.data() + size_t(part) * perPart + kGroups;  // kLow + 1 entries
@@ -209,22 +212,27 @@ bool bucketSort(SortItem* a, SortItem* tmp, std::vector<uint32_t>& counts, const
             const uint32_t start = groupStart[g], end = groupStart[g + 1];
             if (start < from || start >= to) continue;
             if (end - start < 2) {
-                if (end > start) a[start] = tmp[start];
+                if (end > start) {
+                    a[start] = tmp[start];
+                    map[start] = a[start].ref;
+                }
                 continue;
             }
             int bits = 4;
             while (bits < kLowBits && (1u << bits) < 2 * (end - start)) ++bits;
             const int shift = kLowBits - bits, buckets = 1 << bits;
             std::fill(place, place + buckets + 1, 0u);
-            for (uint32_t i = start; i < end; ++i) ++place[((tmp[i].key & (kLow - 1)) >> shift) + 1];
+            auto bucketOf = [&](const SortItem& x) { return (keyOf(x.depth) & (kLow - 1)) >> shift; };
+            for (uint32_t i = start; i < end; ++i) ++place[bucketOf(tmp[i]) + 1];
             for (int k = 0; k < buckets; ++k) place[k + 1] += place[k];
-            for (uint32_t i = start; i < end; ++i) a[start + place[(tmp[i].key & (kLow - 1)) >> shift]++] = tmp[i];
+            for (uint32_t i = start; i < end; ++i) a[start + place[bucketOf(tmp[i])]++] = tmp[i];
             // place[k] is now where bucket k ends; buckets of one need nothing
             for (uint32_t i = start, k = 0; k < uint32_t(buckets); ++k) {
                 uint32_t runEnd = start + place[k];
                 if (runEnd - i > 1) sortRun(a + i, runEnd - i);
                 i = runEnd;
             }
+            for (uint32_t i = start; i < end; ++i) map[i] = a[i].ref;
         }
     });
     return true;
@@ -311,7 +319,7 @@ inline void testTriangle(ViewTriangle& t, int32_t i, const int32_t c[3], const T
     if (!(Dot(nrm, p0) > 0)) return;
     const double depth = a.z + b.z + d.z;
     t.clip = (a.clipCode | b.clipCode | d.clipCode) ? 1 : 0;
-    out[n++] = {depth, i, 0};
+    out[n++] = {depth, i};
     range.lo = std::min(range.lo, depth);
     range.hi = std::max(range.hi, depth);
     range.nonFinite |= !std::isfinite(depth);
@@ -445,9 +453,11 @@ void transformKept(ModelStore& store, ViewState& v)
     transformRange(src, dst, vb.modelPoints, used, t);
 }
 
+constexpr uint32_t kClipFlag = 0x80000000u;  // view triangles are never negative
+
 // The visibility test over a block's triangles without a branch a triangle, the item written
-// whatever the outcome and kept by counting it; then the kept ones get their depth and clip
-// flag. Returns how many are visible.
+// whatever the outcome and kept by counting it, its clip flag held in the top bit of its view
+// triangle meanwhile; then the kept ones get their clip flag. Returns how many are visible.
 size_t visibleInBlock(ViewTriangle* vt, const int32_t* tri, int32_t count, const TPoint* tp, SortItem* out,
                       DepthRange& range)
 {
@@ -465,14 +475,16 @@ size_t visibleInBlock(ViewTriangle* vt, const int32_t* tri, int32_t count, const
         Vec3 nrm = Cross(p0 - p1, p0 - p2);
         const bool seen = !(a.clipCode & b.clipCode & d.clipCode) & (Dot(nrm, p0) > 0);
         const double depth = a.z + b.z + d.z;
-        out[n] = {depth, i, (a.clipCode | b.clipCode | d.clipCode) ? 1u : 0u};
+        out[n] = {depth, int32_t(uint32_t(i) | ((a.clipCode | b.clipCode | d.clipCode) ? kClipFlag : 0u))};
         n += seen;
         lo = seen && depth < lo ? depth : lo;
         hi = seen && depth > hi ? depth : hi;
         nonFinite |= seen & !std::isfinite(depth);
     }
     for (size_t k = 0; k < n; ++k) {
-        vt[out[k].ref].clip = uint8_t(out[k].key);
+        const uint32_t r = uint32_t(out[k].ref);
+        out[k].ref = int32_t(r & ~kClipFlag);
+        vt[out[k].ref].clip = uint8_t(r >> 31);
     }
     range.lo = lo;
     range.hi = hi;
@@ -579,10 +591,11 @@ bool MakeView(ModelStore& store, const Camera& cam, ViewState& v)
     }
 
     const bool finite = !all.nonFinite && std::isfinite(all.hi - all.lo);
-    // the bucket sort orders equal depths by view triangle itself; the other ways need the
-    // parts closed up and in view-triangle order
+    int32_t* map = storeTriMap(store);
+    // the bucket sort orders equal depths by view triangle itself and fills the map; the other
+    // ways need the parts closed up and in view-triangle order
     if (!(nVisible > 1 && finite && all.lo < all.hi &&
-          bucketSort(items.data(), v.sortScratch.data(), v.sortCounts, first, counts, parts, all.lo, all.hi))) {
+          bucketSort(items.data(), v.sortScratch.data(), v.sortCounts, first, counts, parts, all.lo, all.hi, map))) {
         size_t n = 0;
         for (int part = 0; part < parts; ++part) {
             std::memmove(items.data() + n, items.data() + first[part], counts[part] * sizeof(SortItem));
@@ -597,13 +610,12 @@ bool MakeView(ModelStore& store, const Camera& cam, ViewState& v)
             radixSort(items, v.sortScratch, v.sortCounts, nVisible);
             sortEqualKeys(items.data(), nVisible);
         }
+        const int mapParts = partsFor(int64_t(nVisible));
+        ParallelFor(mapParts, [&](int part) {
+            size_t first = nVisible * size_t(part) / size_t(mapParts), last = nVisible * size_t(part + 1) / size_t(mapParts);
+            for (size_t i = first; i < last; ++i) map[i] = items[i].ref;
+        });
     }
-    int32_t* map = storeTriMap(store);
-    const int mapParts = partsFor(int64_t(nVisible));
-    ParallelFor(mapParts, [&](int part) {
-        size_t first = nVisible * size_t(part) / size_t(mapParts), last = nVisible * size_t(part + 1) / size_t(mapParts);
-        for (size_t i = first; i < last; ++i) map[i] = items[i].ref;
-    });
     v.nVisible = int(nVisible);
     traceLogf("\nCalculate %d trys %d visible", nView, v.nVisible);
     return true;
