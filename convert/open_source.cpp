@@ -103,10 +103,12 @@ SourceJob* beginSourceConversion(const std::string& source, const std::string& m
 
 bool sourceConversionEnded(SourceJob* job, double& fraction, std::string& stage)
 {
+    // ended first: once it is seen, the last fraction and stage the worker set are seen too
+    const bool ended = job->ended;
     fraction = job->fraction;
     std::lock_guard<std::mutex> g(job->lock);
     stage = job->stage;
-    return job->ended;
+    return ended;
 }
 
 void cancelSourceConversion(SourceJob* job) { job->cancel = true; }

@@ -22,6 +22,7 @@
 #include "painter_engine/painter_palette.h"
 #include "painter_engine/painter_view.h"
 #include "platform/core/decimal.h"
+#include "platform/core/env.h"
 #include "platform/core/file_read.h"
 #include "platform/core/messages.h"
 #include "platform/core/temp_file.h"
@@ -413,14 +414,23 @@ std::string escapeXml(const std::string& text)
     return out;
 }
 
+namespace {
+// the job's file of these letters; one there in another letter case is the one read, so it is
+// the one written too
+std::string jobFileName(const std::string& jobPath, const std::string& jobName, const char* letters, char run)
+{
+    return existingLetterCase(jobPath + "/" + jobName + letters + runText(run));
+}
+}  // namespace
+
 std::string layerFileName(const std::string& jobPath, const std::string& jobName, char run)
 {
-    return jobPath + "/" + jobName + ".ol" + runText(run);
+    return jobFileName(jobPath, jobName, ".ol", run);
 }
 
 std::string parameterFileName(const std::string& jobPath, const std::string& jobName, char run)
 {
-    return jobPath + "/" + jobName + ".ot" + runText(run);
+    return jobFileName(jobPath, jobName, ".ot", run);
 }
 
 std::string libraryFile(const std::string& libraryPath, const char* fileName)

@@ -56,7 +56,8 @@ struct ParameterTargets {
     PainterFileSettings& settings;
 };
 
-// Default names: "<jobPath>/<jobName>.ol<run>" and ".ot<run>"; fallbacks in the library.
+// Default names: "<jobPath>/<jobName>.ol<run>" and ".ot<run>", or the file there whose name differs
+// only in letter case; fallbacks in the library.
 std::string layerFileName(const std::string& jobPath, const std::string& jobName, char run);
 std::string parameterFileName(const std::string& jobPath, const std::string& jobName, char run);
 std::string libraryFile(const std::string& libraryPath, const char* fileName);

@@ -66,10 +66,26 @@ FieldValue readIntegerField(const std::string& text)
     return {double(v), true};
 }
 
-void takeField(const FieldValue& f, double& target, const char* name, FieldReport& report)
+bool showsSetting(const FieldValue& f, double setting)
 {
-    if (f.present) target = f.value;
-    else report.notNumbers.push_back(name);
+    FieldValue shown = readNumberField(numberFieldText(setting));
+    return f.present && shown.present && f.value == shown.value;
+}
+
+double fieldOr(const FieldValue& f, double setting)
+{
+    return f.present && !showsSetting(f, setting) ? f.value : setting;
+}
+
+bool takeField(const FieldValue& f, double& target, const char* name, FieldReport& report)
+{
+    if (!f.present) {
+        report.notNumbers.push_back(name);
+        return false;
+    }
+    if (showsSetting(f, target)) return false;
+    target = f.value;
+    return true;
 }
 
 std::string fieldReportText(const FieldReport& report)
@@ -88,10 +104,9 @@ ParametersResult applyParametersFields(const ParametersFields& f, double offsetE
 {
     Camera& c = s.camera;
     double east = c.eyeX + offsetEast, north = c.eyeY + offsetNorth;
-    takeField(f.eyeEast, east, "Eye X", report);
-    takeField(f.eyeNorth, north, "Eye Y", report);
-    c.eyeX = east - offsetEast;
-    c.eyeY = north - offsetNorth;
+    // only a changed field moves the eye: adding and taking off the offset is not exact
+    if (takeField(f.eyeEast, east, "Eye X", report)) c.eyeX = east - offsetEast;
+    if (takeField(f.eyeNorth, north, "Eye Y", report)) c.eyeY = north - offsetNorth;
     takeField(f.eyeLevel, c.eyeZ, "Eye Z", report);
     takeField(f.pitch, c.pitch, "Pitch", report);
     takeField(f.bearing, c.bear, "Bearing", report);
@@ -99,22 +114,23 @@ ParametersResult applyParametersFields(const ParametersFields& f, double offsetE
     takeField(f.fly, fly, "Fly", report);
     resumeFrame = int(std::clamp(fly, -2147483648.0, 2147483647.0));
     // the guarded fields: a value outside the guard, or no number, leaves the setting as it is
-    if (f.aboveGround.present && f.aboveGround.value > 0) s.aboveGround = f.aboveGround.value;
+    if (f.aboveGround.value > 0) s.aboveGround = fieldOr(f.aboveGround, s.aboveGround);
     ParametersResult r;
     if (!f.viewFields) return r;
-    if (f.focal.present && f.focal.value > 0) c.focal = f.focal.value;
-    if (f.farPlane.present && (f.farPlane.value == 0 || f.farPlane.value > c.focal)) c.farPlane = f.farPlane.value;
-    if (f.exag.present && f.exag.value > 0 && f.exag.value != c.exag) {
-        c.exag = f.exag.value;
-        r.exagChanged = true;
+    if (f.focal.value > 0) c.focal = fieldOr(f.focal, c.focal);
+    if (f.farPlane.value == 0 || f.farPlane.value > c.focal) c.farPlane = fieldOr(f.farPlane, c.farPlane);
+    if (f.exag.value > 0) {
+        double exag = fieldOr(f.exag, c.exag);
+        r.exagChanged = exag != c.exag;
+        c.exag = exag;
     }
     return r;
 }
 
 void applySpacing(const FieldValue& gridField, const FieldValue& contourField, ViewSettings& s)
 {
-    if (gridField.present && gridField.value > kMinSpacing) s.gspace = gridField.value;
-    if (contourField.present && contourField.value > kMinSpacing) s.cspace = contourField.value;
+    if (gridField.value > kMinSpacing) s.gspace = fieldOr(gridField, s.gspace);
+    if (contourField.value > kMinSpacing) s.cspace = fieldOr(contourField, s.cspace);
 }
 
 void chooseColourBy(const ColourByBoxes& boxes, DisplaySwitches& show)

@@ -39,8 +39,15 @@ FieldValue readIntegerField(const std::string& text);
 struct FieldReport {
     std::vector<std::string> notNumbers;
 };
-// A field whose text is no number keeps `target` and is noted in `report` under `name`.
-void takeField(const FieldValue& f, double& target, const char* name, FieldReport& report);
+// A field whose text still reads as the setting is shown (the setting rounded to three
+// decimals: nothing was typed there, or the same number) stands for the setting itself, so an
+// Apply with nothing typed changes nothing.
+bool showsSetting(const FieldValue& f, double setting);
+// The field's number, or `setting` when the field holds no number or still shows the setting.
+double fieldOr(const FieldValue& f, double setting);
+// Takes a changed field's number into `target` and says whether it did; a field whose text is
+// no number keeps `target` and is noted in `report` under `name`.
+bool takeField(const FieldValue& f, double& target, const char* name, FieldReport& report);
 // "Not a number, the value is kept: Eye X, Pitch" or "" when every field was a number.
 std::string fieldReportText(const FieldReport& report);
 
@@ -61,13 +68,14 @@ struct ParametersResult {
 // Eye = fields minus the model offset, bearing, pitch, the Fly frame as they are; the height
 // above ground and the focal length only above 0; the far plane when 0 or beyond the focal
 // length; the exaggeration only above 0 and when it differs. Fields that are no number keep
-// their settings (noted in `report`).
+// their settings (noted in `report`), and so do fields that still show their settings.
 ParametersResult applyParametersFields(const ParametersFields& f, double offsetEast, double offsetNorth,
                                        ViewSettings& s, int& resumeFrame, FieldReport& report);
 
 // ---- Layers panel ----------------------------------------------------------------------------
 
-// Grid spacing and contour interval only above 0.01; otherwise (or no number) unchanged.
+// Grid spacing and contour interval only above 0.01; otherwise (no number, or the field still
+// shows the setting) unchanged.
 void applySpacing(const FieldValue& gridField, const FieldValue& contourField, ViewSettings& s);
 
 // The colour-by boxes as they stand after a click, in the order aspect, height, layer, grey.

@@ -22,11 +22,14 @@ void deriveJobFromTriangleFile(JobLocation& job, const std::string& triangleFile
     job.jobPath = lastSeparator(triangleFile) == std::string::npos ? workingDirectory() : dir;
 }
 
-std::string parameterFilePath(const JobLocation& job)
+std::string jobSideFile(const JobLocation& job, const char* letters)
 {
     if (job.jobName.empty()) return std::string();
-    return joinPath(job.jobPath, job.jobName + ".uh" + job.runName);
+    // the file that is there in another letter case is the one read, so it is the one written
+    return existingLetterCase(joinPath(job.jobPath, job.jobName + "." + letters + job.runName));
 }
+
+std::string parameterFilePath(const JobLocation& job) { return jobSideFile(job, "uh"); }
 
 ViewParts viewParts(ViewerState& v) { return ViewParts{v.settings, &v.furniture, &v.statistics, true}; }
 

@@ -163,7 +163,10 @@ struct ViewerState {
 // Job path, name and run from the triangle file that was loaded (a name without directory lies
 // in the working directory). A name without ".xxx" leaves the job name empty.
 void deriveJobFromTriangleFile(JobLocation& job, const std::string& triangleFile);
-// "%s/%s.uh%s" of the job; empty when the job has no name, so no parameter file is written.
+// "%s/%s.LETTERS%s" of the job, or the file there whose name differs from it only in letter case
+// (read and written alike); empty when the job has no name, so no such file is written.
+std::string jobSideFile(const JobLocation& job, const char* letters);
+// The job's parameter file, jobSideFile(job, "uh").
 std::string parameterFilePath(const JobLocation& job);
 // The parts of the state that the load steps work on: settings, furniture, statistics, colours.
 ViewParts viewParts(ViewerState& v);

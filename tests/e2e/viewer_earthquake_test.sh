@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The earthquake is seen: while it shakes, the pictures read from the window keep changing and
 # differ from the picture before it; Escape ends it and the window shows the picture before.
-# Then a second model opened and the Parameters panel's Apply leave the eye on the new model:
-# the window shows what --render draws of it.
+# Then a second model opened and the Parameters panel's Apply with nothing typed leave the eye
+# on the new model, exactly: the window shows what --render draws of it.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/viewer_lib.sh"
 e2e_init
@@ -71,10 +71,16 @@ done
 params="$(viewer_menu_window v a '^Scenor - Parameters$')"
 e2e_keys "$main" o
 e2e_wait_window '^Scenor V2\.10 - far\.ut1' 20 >/dev/null
-# Apply at 44,122 38x14 of the 218 x 138 dialog-unit layout
+# Apply at 44,122 38x14 of the 218 x 138 dialog-unit layout, nothing typed: the fields show the
+# eye to three decimals, and the eye must not move by that rounding. Apply writes the new job's
+# parameter file, so the trace tells that the click hit it (a miss would leave the view as well).
 read -r pw ph < <(e2e_size "$params")
 e2e_click "$params" $((63 * pw / 218)) $((129 * ph / 138))
-sleep 1
+deadline=$((SECONDS + 10))
+until grep -qF "Save Scenor parameter file <$job/far.uh1> completed" Snr.txt; do
+    [ $SECONDS -lt $deadline ] || e2e_fail "the click did not reach the Parameters panel's Apply"
+    sleep 0.2
+done
 e2e_keys "$params" Escape
 sleep 0.5
 viewer_client_size

@@ -630,3 +630,26 @@ TEST_F(DataFiles, SideFilesOpenInTheirOwnLetterCase)
         EXPECT_EQ(c.reads(job.file(c.asked)), c.taken);
     }
 }
+
+// A job copied as HILL.OL1 and HILL.OT1 is saved into those files, not into new lower-case ones
+// beside them that its other readers would never see.
+TEST_F(DataFiles, SideFilesAreWrittenWhereTheyAreRead)
+{
+    State s;
+    fillState(s);
+    TempDir job;
+    spill(job.file("HILL.OL1"), "<?xml version=\"1.0\">\n<orvel_triangle_lay>\n</orvel_triangle_lay>\n");
+    spill(job.file("Hill.Ot1"), "<?xml version=\"1.0\">\n<orvel_corvanis_param>\n</orvel_corvanis_param>\n");
+    const std::string layers = layerFileName(job.path, "hill", '1'), params = parameterFileName(job.path, "hill", '1');
+    EXPECT_EQ(layers, job.file("HILL.OL1"));
+    EXPECT_EQ(params, job.file("Hill.Ot1"));
+    s.settings.layerNamesChanged = true;
+    ASSERT_TRUE(writeLayerFile(layers, s.regions, s.settings, fixedClock));
+    ASSERT_TRUE(writePainterParameters(params, s.targets(), s.m, fixedClock));
+    State back;
+    ASSERT_TRUE(readLayerFile(job.file("hill.ol1"), "", back.regions));
+    EXPECT_EQ(back.regions.layers[2].name, s.regions.layers[2].name);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(job.path), std::filesystem::directory_iterator()), 2);
+    // a job with no such file yet gets the name as the painter spells it
+    EXPECT_EQ(layerFileName(job.path, "dale", '2'), job.file("dale.ol2"));
+}

@@ -154,6 +154,46 @@ TEST(PanelFields, AnEyeFieldWithoutANumberKeepsTheEyeAndIsNamed)
     EXPECT_EQ(fieldReportText(FieldReport{}), "");
 }
 
+TEST(PanelFields, AFieldStillShowingItsSettingStandsForTheSettingItself)
+{
+    struct Row {
+        const char* text;  // read from the field
+        double setting, want;
+    };
+    const Row rows[] = {
+        {"-22.911", -22.911061627634545, -22.911061627634545},  // as filled: not rounded
+        {" -22.9110 ", -22.911061627634545, -22.911061627634545},  // the same number typed
+        {"-22.912", -22.911061627634545, -22.912},
+        {"0.000", 0.0004, 0.0004},
+        {"0", 0.0005, 0},          // "%.3f" shows 0.001 there
+        {"invalid", 1e9, 1e9},     // no number: kept
+        {"1e9", 1e9, 1e9},
+        {"99999999", 1e9, 99999999},
+    };
+    for (const Row& r : rows) EXPECT_EQ(fieldOr(readNumberField(r.text), r.setting), r.want) << r.text;
+
+    // an eye far from the model origin comes back exactly, though east - offset + offset does not
+    ViewSettings s;
+    s.camera.eyeX = 0.1;
+    s.camera.eyeY = -147.30000000001;
+    s.camera.pitch = -22.911061627634545;
+    const double offsetEast = 2345060, offsetNorth = 6789147.5;
+    ParametersFields f;
+    f.eyeEast = readNumberField(numberFieldText(s.camera.eyeX + offsetEast));
+    f.eyeNorth = readNumberField(numberFieldText(s.camera.eyeY + offsetNorth));
+    f.eyeLevel = readNumberField(numberFieldText(s.camera.eyeZ));
+    f.pitch = readNumberField("-22.911");
+    f.bearing = number(30);
+    f.fly = number(0);
+    int resume = 0;
+    FieldReport report;
+    applyParametersFields(f, offsetEast, offsetNorth, s, resume, report);
+    EXPECT_EQ(s.camera.eyeX, 0.1);
+    EXPECT_EQ(s.camera.eyeY, -147.30000000001);
+    EXPECT_EQ(s.camera.pitch, -22.911061627634545);
+    EXPECT_EQ(s.camera.bear, 30);
+}
+
 TEST(PanelFields, FramesShowTheRateOfTheLastThreeSteps)
 {
     struct Row {

@@ -3,6 +3,7 @@
 // parameter and flight files) open by the names the viewer gives them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "viewer/flight_file.h"
 #include "viewer/parameter_file.h"
 #include "viewer/view_file.h"
+#include "viewer/viewer_state.h"
 
 namespace {
 
@@ -70,6 +72,32 @@ TEST(SideFiles, OpenInTheLetterCaseTheyHaveOnDisk)
         for (const auto& [name, text] : c.onDisk) job.write(name, text);
         EXPECT_TRUE(c.taken(job.file(c.asked)));
     }
+}
+
+// A job copied as DEMO.UH1 keeps its settings there: the viewer writes the file it read, not a
+// new demo.uh1 beside it.
+TEST(SideFiles, AreWrittenWhereTheyAreRead)
+{
+    TempDir job;
+    job.write("DEMO.UH1", kGreyParameters);
+    job.write("Demo.Uv1", "bear 45\n");
+    JobLocation loc;
+    loc.jobPath = job.path;
+    loc.jobName = "demo";
+    loc.runName = "1";
+    EXPECT_EQ(parameterFilePath(loc), job.file("DEMO.UH1"));
+    EXPECT_EQ(jobSideFile(loc, "uv"), job.file("Demo.Uv1"));
+    EXPECT_EQ(jobSideFile(loc, "hf"), job.file("demo.hf1"));  // none there yet: the viewer's own spelling
+
+    ViewSettings settings;
+    PanelFlags panels;
+    PrintFlags print;
+    FurnitureTable furniture;
+    settings.palette.grey = false;
+    ParameterFileTarget t{settings, panels, print, furniture};
+    ASSERT_TRUE(writeParameterFile(parameterFilePath(loc), t));
+    EXPECT_FALSE(readsGreyParameters(job.file("DEMO.UH1")));  // the file read at start took the change
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(job.path), std::filesystem::directory_iterator()), 2);
 }
 
 }  // namespace

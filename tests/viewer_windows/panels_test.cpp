@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "engine/draw_context.h"
+#include "lang/scenorw_controls.h"
 #include "platform/core/picture_file.h"
 #include "platform/core/strings.h"
 #include "platform/gui/panels.h"
 #include "viewer/batch_render.h"
+#include "viewer/windows/main_loop.h"
+#include "viewer/windows/main_window.h"
 #include "viewer/windows/viewer_panels.h"
 
 namespace {
@@ -156,6 +159,62 @@ TEST_F(ViewerPanels, ParametersApplyGivesThePictureOfTheSameValues)
     click(ViewerPanel::Parameters, 1);
     EXPECT_FALSE(panelVisible(p));
     EXPECT_FALSE(v->panels.parametersShown);
+}
+
+// The fields show three decimals; an Apply with nothing typed must not round the view to them.
+TEST_F(ViewerPanels, ApplyWithNothingTypedKeepsEverySettingExactly)
+{
+    makeModel();
+    ASSERT_TRUE(start("hill.ut1"));
+    ViewSettings& s = v->settings;
+    Camera& c = s.camera;
+    struct Row {
+        const char* what;
+        double* setting;
+        double value;  // has digits the field does not show
+        int show;      // the command that shows the panel
+        ViewerPanel panel;
+        int apply;
+    };
+    const Row rows[] = {
+        {"eye east", &c.eyeX, c.eyeX + 0.12345678, 1022, ViewerPanel::Parameters, PARAM_APPLY},
+        {"eye north", &c.eyeY, c.eyeY - 0.00049, 1022, ViewerPanel::Parameters, PARAM_APPLY},
+        {"eye level", &c.eyeZ, c.eyeZ + 0.00044444, 1022, ViewerPanel::Parameters, PARAM_APPLY},
+        {"pitch", &c.pitch, -22.911061627634545, 1022, ViewerPanel::Parameters, PARAM_APPLY},
+        {"bearing", &c.bear, 12.3456789, 1022, ViewerPanel::Parameters, PARAM_APPLY},
+        {"focal length", &c.focal, c.focal + 0.00012345, 1022, ViewerPanel::Parameters, PARAM_APPLY},
+        {"far plane", &c.farPlane, 4321.00042, 1022, ViewerPanel::Parameters, PARAM_APPLY},
+        {"vertical scale", &c.exag, 1.23456789, 1022, ViewerPanel::Parameters, PARAM_APPLY},
+        {"height above ground", &s.aboveGround, 5.0004, 1022, ViewerPanel::Parameters, PARAM_APPLY},
+        {"grid spacing", &s.gspace, 7.7777777, 1021, ViewerPanel::Layers, LAYERS_APPLY},
+        {"contour interval", &s.cspace, 1.2345678, 1021, ViewerPanel::Layers, LAYERS_APPLY},
+        {"light pitch", &s.ltpitch, -47.1234567, 1020, ViewerPanel::LightSource, 101},
+        {"light bearing", &s.ltbear, 123.4567891, 1020, ViewerPanel::LightSource, 101},
+        {"looking", &s.driveView, 3.3333333, 1132, ViewerPanel::Driving, DRIVE_APPLY},
+        {"radius", &s.curveRadius, 123.4567891, 1132, ViewerPanel::Driving, DRIVE_APPLY},
+        {"speed", &s.driveSpeed, 33.3333333, 1132, ViewerPanel::Driving, DRIVE_APPLY},
+    };
+    for (const Row& r : rows) *r.setting = r.value;
+    ComputeShading(v->store, s, v->palette);  // the scale and the light as set
+    for (const Row& r : rows) {
+        if (!panelVisible(panel(r.panel))) command(r.show);
+        refreshPanel(*v, r.panel);
+    }
+    markViewChanged(*v);
+    redrawPerspectiveNow(*v);
+    settle();
+    Surface before;
+    ASSERT_TRUE(grabWindow(v->mainWindow, before));
+    for (const Row& r : rows) click(r.panel, r.apply);
+    for (const Row& r : rows) EXPECT_EQ(*r.setting, r.value) << r.what;
+    Surface after;
+    ASSERT_TRUE(grabWindow(v->mainWindow, after));
+    EXPECT_EQ(after.pixels, before.pixels);
+    // a field typed in is still taken as typed, the others stay exact
+    type(ViewerPanel::Parameters, 122, "-22.5");
+    click(ViewerPanel::Parameters, PARAM_APPLY);
+    EXPECT_EQ(c.pitch, -22.5);
+    EXPECT_EQ(c.bear, 12.3456789);
 }
 
 TEST_F(ViewerPanels, ParametersGuardsAndNoNumbers)

@@ -42,11 +42,7 @@ ParameterFileTarget parameterTarget(ViewerState& v)
 }
 
 // "%s/%s.uv%s" and the like; without a job the dialog starts with no name rather than "/.uv"
-std::string jobFile(const ViewerState& v, const char* letters)
-{
-    if (v.job.jobName.empty()) return std::string();
-    return joinPath(v.job.jobPath, v.job.jobName + "." + letters + v.job.runName);
-}
+std::string jobFile(const ViewerState& v, const char* letters) { return jobSideFile(v.job, letters); }
 
 std::string libraryFile(const ViewerState& v)
 {

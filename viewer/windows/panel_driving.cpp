@@ -18,11 +18,10 @@ constexpr double kTurnDegrees = 5;
 
 Panel* drivingPanel(const ViewerState& v) { return viewerPanel(v, ViewerPanel::Driving); }
 
-// A field's number, or `fallback` when it holds none.
-double fieldOr(const ViewerState& v, int id, double fallback)
+// A field's number, or `setting` when it holds none or still shows the setting.
+double fieldOr(const ViewerState& v, int id, double setting)
 {
-    FieldValue f = getNumberField(drivingPanel(v), id);
-    return f.present ? f.value : fallback;
+    return ::fieldOr(getNumberField(drivingPanel(v), id), setting);
 }
 
 void takeAllFields(ViewerState& v)
