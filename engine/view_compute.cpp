@@ -136,31 +136,35 @@ struct DrawnBefore {
 };
 constexpr DrawnBefore drawnBefore;
 
-// Orders a run of items by drawnBefore, whatever order they came in: insertion when short.
+// Orders a run of items by drawnBefore, whatever order they came in: insertion, which costs
+// little on a long run nearly in order (as the triangles of one depth, coming block by block,
+// mostly are), until it has moved items a few times the run's length; then the general sort.
 void sortRun(SortItem* run, size_t len)
 {
-    if (len > 32) {
-        std::sort(run, run + len, drawnBefore);
-        return;
-    }
+    const size_t budget = len > 32 ? 4 * len : SIZE_MAX;
+    size_t moves = 0;
     for (size_t i = 1; i < len; ++i) {
         SortItem x = run[i];
         size_t j = i;
         for (; j > 0 && drawnBefore(x, run[j - 1]); --j) run[j] = run[j - 1];
         run[j] = x;
+        moves += i - j;
+        if (moves > budget) {
+            std::sort(run, run + len, drawnBefore);
+            return;
+        }
     }
 }
 
 // Depth sort for finite depths in [lo, hi], lo < hi; the same order as radixSort followed by
 // sortEqualKeys, as no visible triangle has the depth -0 (that needs all three corners at
-// z = -0, behind the screen plane). Each depth gets a 24-bit key (worked out afresh where it is
-// needed, cheaper than moving it), the range cut into equal steps, the farthest first; the items
-// are spread by the key's top 8 bits over the whole list, then each of those groups (small
-// enough to stay in the cache) by up to 16 low bits, and each run of equal bits is ordered by
-// depth, equal depths by view triangle, so the order the items come in does not matter. The
-// items come in `parts` pieces, piece k at a + first[k] with size[k] items; the sorted list is
-// left at a and its view triangles in map. Returns false (nothing done) when the range is too
-// narrow to be scaled.
+// z = -0, behind the screen plane). Each depth gets a 24-bit key (kept in its item), the range
+// cut into equal steps, the farthest first; the items are spread by the key's top 8 bits over
+// the whole list, then each of those groups (small enough to stay in the cache) by up to 16 low
+// bits, and each run of equal bits is ordered by depth, equal depths by view triangle, so the
+// order the items come in does not matter. The items come in `parts` pieces, piece k at
+// a + first[k] with size[k] items; the sorted list is left at a and its view triangles in map.
+// Returns false (nothing done) when the range is too narrow to be scaled.
 bool bucketSort(SortItem* a, SortItem* tmp, std::vector<uint32_t>& counts, const size_t* first, const size_t* size,
                 int parts, double lo, double hi, int32_t* map)
 {
@@ -168,11 +172,13 @@ bool bucketSort(SortItem* a, SortItem* tmp, std::vector<uint32_t>& counts, const
     constexpr uint32_t kKeys = uint32_t(kGroups) << kLowBits;
     const double scale = double(kKeys - 1) / (hi - lo);
     if (!std::isfinite(scale) || !(scale > 0)) return false;
-    // (d - lo) * scale never decreases as d grows, so the key never increases
-    auto keyOf = [&](double d) {
+    // (d - lo) * scale never decreases as d grows, so the key never increases; the bounds held
+    // by value (in registers, as the items' stores cannot change them), clamped without a branch
+    auto keyOf = [lo, scale](double d) {
         double f = (d - lo) * scale;
-        uint32_t k = f > 0 ? (f < double(kKeys - 1) ? uint32_t(f) : kKeys - 1) : 0;
-        return kKeys - 1 - k;
+        f = f > 0 ? f : 0;
+        f = f < double(kKeys - 1) ? f : double(kKeys - 1);
+        return kKeys - 1 - uint32_t(f);
     };
     // per part: the group counts, then its low-bit counts
     const size_t perPart = kGroups + kLow + 1;
@@ -180,8 +186,11 @@ bool bucketSort(SortItem* a, SortItem* tmp, std::vector<uint32_t>& counts, const
     ParallelFor(parts, [&](int part) {
         uint32_t* c = counts.data() + size_t(part) * perPart;
         std::fill(c, c + kGroups, 0u);
-        const SortItem* in = a + first[part];
-        for (size_t i = 0; i < size[part]; ++i) ++c[keyOf(in[i].depth) >> kLowBits];
+        SortItem* in = a + first[part];
+        for (size_t i = 0; i < size[part]; ++i) {
+            in[i].key = keyOf(in[i].depth);
+            ++c[in[i].key >> kLowBits];
+        }
     });
     // starting place of each part in each group: groups in order, parts in order within
     uint32_t* groupStart = counts.data() + size_t(parts) * perPart;  // kGroups + 1 entries
@@ -199,7 +208,7 @@ bool bucketSort(SortItem* a, SortItem* tmp, std::vector<uint32_t>& counts, const
     ParallelFor(parts, [&](int part) {
         uint32_t* c = counts.data() + size_t(part) * perPart;
         const SortItem* in = a + first[part];
-        for (size_t i = 0; i < size[part]; ++i) tmp[c[keyOf(in[i].depth) >> kLowBits]++] = in[i];
+        for (size_t i = 0; i < size[part]; ++i) tmp[c[in[i].key >> kLowBits]++] = in[i];
     });
     // each group from tmp back into its place in a by the leading low bits, about two buckets an
     // item, each bucket ordered on its own, then the group's view triangles into the map while
@@ -222,10 +231,9 @@ bool bucketSort(SortItem* a, SortItem* tmp, std::vector<uint32_t>& counts, const
             while (bits < kLowBits && (1u << bits) < 2 * (end - start)) ++bits;
             const int shift = kLowBits - bits, buckets = 1 << bits;
             std::fill(place, place + buckets + 1, 0u);
-            auto bucketOf = [&](const SortItem& x) { return (keyOf(x.depth) & (kLow - 1)) >> shift; };
-            for (uint32_t i = start; i < end; ++i) ++place[bucketOf(tmp[i]) + 1];
+            for (uint32_t i = start; i < end; ++i) ++place[((tmp[i].key & (kLow - 1)) >> shift) + 1];
             for (int k = 0; k < buckets; ++k) place[k + 1] += place[k];
-            for (uint32_t i = start; i < end; ++i) a[start + place[bucketOf(tmp[i])]++] = tmp[i];
+            for (uint32_t i = start; i < end; ++i) a[start + place[(tmp[i].key & (kLow - 1)) >> shift]++] = tmp[i];
             // place[k] is now where bucket k ends; buckets of one need nothing
             for (uint32_t i = start, k = 0; k < uint32_t(buckets); ++k) {
                 uint32_t runEnd = start + place[k];
@@ -319,7 +327,7 @@ inline void testTriangle(ViewTriangle& t, int32_t i, const int32_t c[3], const T
     if (!(Dot(nrm, p0) > 0)) return;
     const double depth = a.z + b.z + d.z;
     t.clip = (a.clipCode | b.clipCode | d.clipCode) ? 1 : 0;
-    out[n++] = {depth, i};
+    out[n++] = {depth, i, 0};
     range.lo = std::min(range.lo, depth);
     range.hi = std::max(range.hi, depth);
     range.nonFinite |= !std::isfinite(depth);
@@ -453,11 +461,9 @@ void transformKept(ModelStore& store, ViewState& v)
     transformRange(src, dst, vb.modelPoints, used, t);
 }
 
-constexpr uint32_t kClipFlag = 0x80000000u;  // view triangles are never negative
-
 // The visibility test over a block's triangles without a branch a triangle, the item written
-// whatever the outcome and kept by counting it, its clip flag held in the top bit of its view
-// triangle meanwhile; then the kept ones get their clip flag. Returns how many are visible.
+// whatever the outcome and kept by counting it; then the kept ones get their depth and clip
+// flag. Returns how many are visible.
 size_t visibleInBlock(ViewTriangle* vt, const int32_t* tri, int32_t count, const TPoint* tp, SortItem* out,
                       DepthRange& range)
 {
@@ -475,16 +481,14 @@ size_t visibleInBlock(ViewTriangle* vt, const int32_t* tri, int32_t count, const
         Vec3 nrm = Cross(p0 - p1, p0 - p2);
         const bool seen = !(a.clipCode & b.clipCode & d.clipCode) & (Dot(nrm, p0) > 0);
         const double depth = a.z + b.z + d.z;
-        out[n] = {depth, int32_t(uint32_t(i) | ((a.clipCode | b.clipCode | d.clipCode) ? kClipFlag : 0u))};
+        out[n] = {depth, i, (a.clipCode | b.clipCode | d.clipCode) ? 1u : 0u};
         n += seen;
         lo = seen && depth < lo ? depth : lo;
         hi = seen && depth > hi ? depth : hi;
         nonFinite |= seen & !std::isfinite(depth);
     }
     for (size_t k = 0; k < n; ++k) {
-        const uint32_t r = uint32_t(out[k].ref);
-        out[k].ref = int32_t(r & ~kClipFlag);
-        vt[out[k].ref].clip = uint8_t(r >> 31);
+        vt[out[k].ref].clip = uint8_t(out[k].key);
     }
     range.lo = lo;
     range.hi = hi;

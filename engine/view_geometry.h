@@ -89,14 +89,12 @@ struct UnwrittenAllocator : std::allocator<T> {
     }
 };
 
-// Depth-sort work item of the view computation: 12 bytes, as the sort streams tens of millions
-#pragma pack(push, 4)
+// Depth-sort work item of the view computation
 struct DepthSortItem {
     double depth;
     int32_t ref;
+    uint32_t key;  // the sort's working key; fills what would be padding
 };
-#pragma pack(pop)
-static_assert(sizeof(DepthSortItem) == 12);
 
 // [SECTION] The engine's view state: viewport, derived view values and the last drawn camera.
 // Plain data; a test makes a fresh one with `ViewState v;`.

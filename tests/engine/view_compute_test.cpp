@@ -160,7 +160,7 @@ TEST_F(ViewFixture, ADepthSortWithoutMemoryDrawsNothingSaysSoOnceAndGoesOn)
 #endif
 #endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");  // the engine's threads may be running
-    constexpr int32_t kTriangles = 40'000'000;  // 480 MB of sort items, never touched
+    constexpr int32_t kTriangles = 40'000'000;  // 640 MB of sort items, never touched
     auto drawWithoutRoom = [&] {
         makeStore(store, {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}, {{{0, 1, 2}}});
         if (!store.vTriangles.obtain(kTriangles) || !store.triMap.obtain(kTriangles)) _exit(2);
