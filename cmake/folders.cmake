@@ -10,12 +10,14 @@ endfunction()
 
 # One GoogleTest program per test folder; LINKS are the libraries under test. MESSAGES viewer or
 # painter gives every test that program's message titles and icons (tests/common).
-# A folder with its own main.cpp (GUI tests) links gtest without gtest_main.
+# A folder with its own main.cpp (GUI tests) links gtest without gtest_main. Every test program
+# works in a scratch folder of its own, removed when it ends (tests/common/scratch.h).
 function(ts_test_folder name)
   cmake_parse_arguments(A "" "MESSAGES" "LINKS;ENV" ${ARGN})
   find_package(GTest REQUIRED)
   include(GoogleTest)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(APPEND srcs ${CMAKE_SOURCE_DIR}/tests/common/scratch.cpp)
   if(A_MESSAGES)
     list(APPEND srcs ${CMAKE_SOURCE_DIR}/tests/common/program_messages.cpp)
   endif()

@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string dir = makeFuzzFolder("/tmp/fuzz_painter_XXXXXX");
+    static const FuzzFolder folder("fuzz_painter");
+    const std::string& dir = folder.path;
     setMessageEcho(false);
     clearRecordedMessages();  // unreadable inputs are reported: the record must not grow run after run
     std::string input = dir + "/input.ot1", output = dir + "/output.ot1";

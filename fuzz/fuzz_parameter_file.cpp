@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string dir = makeFuzzFolder("/tmp/fuzz_parameter_XXXXXX");
+    static const FuzzFolder folder("fuzz_parameter");
+    const std::string& dir = folder.path;
     setMessageEcho(false);
     std::string input = dir + "/input.uh1", output = dir + "/output.uh1";
     if (!writeFuzzInput(input, data, size)) return 0;

@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string dir = makeFuzzFolder("/tmp/fuzz_view_XXXXXX");
+    static const FuzzFolder folder("fuzz_view");
+    const std::string& dir = folder.path;
     setMessageEcho(false);
     std::string input = dir + "/input.uv1", output = dir + "/output.uv1";
     if (!writeFuzzInput(input, data, size)) return 0;

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A fresh directory under /tmp for one test, removed with everything in it afterwards.
+// A fresh directory in the test program's scratch folder for one test, removed with everything
+// in it afterwards.
 #pragma once
 
+#include "tests/common/scratch.h"
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,10 +15,22 @@ struct TempDir {
     std::string path;
     TempDir()
     {
-        char pattern[] = "/tmp/ts_test_XXXXXX";
-        path = mkdtemp(pattern);
+        std::string pattern = testScratchFolder() + "/dir_XXXXXX";
+        const char* made = mkdtemp(pattern.data());
+        if (!made) {
+            // no test can run without its folder, and an empty one would name the root
+            fprintf(stderr, "cannot make a folder in %s\n", testScratchFolder().c_str());
+            abort();
+        }
+        path = made;
     }
-    ~TempDir() { std::filesystem::remove_all(path); }
+    TempDir(const TempDir&) = delete;  // one owner removes the folder
+    TempDir& operator=(const TempDir&) = delete;
+    ~TempDir()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
     std::string file(const std::string& name) const { return path + "/" + name; }
     void write(const std::string& name, const std::string& bytes) const
     {

@@ -19,6 +19,7 @@
 #   e2e_wait_exit NAME [S]         waits for the program to end; prints its exit status and
 #                                  leaves it in E2E_STATUS
 #   e2e_fail TEXT                  reports and ends the test with failure
+#   e2e_keep_pictures              copies the test's pictures into the build folder for a look
 #
 # Scripts get BIN (the built programs) and SRC (the source tree) from ctest.
 set -euo pipefail
@@ -30,6 +31,15 @@ unset QT_QPA_PLATFORMTHEME || true
 e2e_fail() {
     echo "FAIL: $*" >&2
     exit 1
+}
+
+# the temporary folder goes with the test, so the pictures of a failed comparison are kept beside
+# the programs, one folder for each script and window manager
+e2e_keep_pictures() {
+    local keep
+    keep="$(dirname "$BIN")/e2e-pictures/$(basename "$0" .sh)${E2E_WM:+.$E2E_WM}"
+    mkdir -p "$keep" && cp "$E2E_TMP"/*.png "$keep"/ 2>/dev/null || true
+    echo "pictures kept in $keep" >&2
 }
 
 e2e_init() {

@@ -18,7 +18,7 @@ client_h="$(painter_client_height "$E2E_TMP/window.png")"
     e2e_fail "tramb --plan failed"
 e2e_client "$E2E_TMP/client.png" "$E2E_TMP/window.png" "$width" "$client_h"
 diff="$(e2e_diff "$E2E_TMP/client.png" "$E2E_TMP/plan.png")"
-[ "$diff" = 0 ] || { cp "$E2E_TMP"/*.png /tmp/ 2>/dev/null || true; e2e_fail "window and plan differ in $diff pixels"; }
+[ "$diff" = 0 ] || { e2e_keep_pictures; e2e_fail "window and plan differ in $diff pixels"; }
 
 # ten zoom-ins in one burst and ten steps back give the first picture again
 e2e_focus "$win"

@@ -31,7 +31,7 @@ plan_at() {
 painter_window_client tramb "$win" "$E2E_TMP/turned"
 plan_at 15 "$E2E_TMP/plan15.png"
 diff="$(e2e_diff "$E2E_TMP/turned_client.png" "$E2E_TMP/plan15.png")"
-[ "$diff" = 0 ] || { cp "$E2E_TMP"/*.png /tmp/ 2>/dev/null || true; e2e_fail "bearing 15 differs from the batch plan in $diff pixels"; }
+[ "$diff" = 0 ] || { e2e_keep_pictures; e2e_fail "bearing 15 differs from the batch plan in $diff pixels"; }
 
 # the previous-view key steps back one turn
 e2e_keys "$win" minus
@@ -39,7 +39,7 @@ sleep 0.6
 painter_window_client tramb "$win" "$E2E_TMP/back"
 plan_at 10 "$E2E_TMP/plan10.png"
 diff="$(e2e_diff "$E2E_TMP/back_client.png" "$E2E_TMP/plan10.png")"
-[ "$diff" = 0 ] || { cp "$E2E_TMP"/*.png /tmp/ 2>/dev/null || true; e2e_fail "one step back differs from bearing 10 in $diff pixels"; }
+[ "$diff" = 0 ] || { e2e_keep_pictures; e2e_fail "one step back differs from bearing 10 in $diff pixels"; }
 
 e2e_keys "$win" q
 painter_wait_exit tramb; status=$PAINTER_STATUS

@@ -232,7 +232,7 @@ TEST(Legend, SwatchesFrameAndTextsStandWhereTheyBelong)
     EXPECT_GT(blackIn(20, 6, 106, 20), 10);     // "Level Range"
     EXPECT_GT(blackIn(10, 320, 300, 335), 10);  // the file line
     EXPECT_GT(blackIn(640, 120, 720, 210), 5);  // an aspect share east of the wheel
-    writePng(s, std::string(testing::TempDir()) + "legend.png");
+    writePng(s, std::string(TS_BINARY_DIR) + "/legend.png");  // kept in the build folder for a look
 }
 
 // Texts ran into their neighbours ("Level Range" into "percent", level ranges over the frame):

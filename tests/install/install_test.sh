@@ -11,7 +11,11 @@ set -euo pipefail
 : "${SRC:?}" "${BUILD:?}" "${BIN:?}"
 WORK="$BUILD/install-test"
 rm -rf "$WORK"
-mkdir -p "$WORK"/{root,run,home,cfg,cfgdirs}
+mkdir -p "$WORK"/{root,run,home,cfg,cfgdirs,tmp}
+# the package tools (lintian keeps its caches there) and the programs get a temporary folder of
+# this test's own, gone when it ends
+export TMPDIR="$WORK/tmp"
+trap 'rm -rf "$WORK/tmp"' EXIT
 failures=0
 
 fail() {
@@ -24,7 +28,7 @@ check() {  # check DESCRIPTION COMMAND...: runs the command, reports a failure b
   if ! "$@"; then fail "$what"; fi
 }
 # a clean environment, as a fresh login without a display would give
-clean_env=(env -i PATH=/usr/bin:/bin HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/cfg"
+clean_env=(env -i PATH=/usr/bin:/bin HOME="$WORK/home" TMPDIR="$TMPDIR" XDG_CONFIG_HOME="$WORK/cfg"
            XDG_CONFIG_DIRS="$WORK/cfgdirs" QT_QPA_PLATFORM=offscreen LANG=C.UTF-8)
 
 echo "== package"

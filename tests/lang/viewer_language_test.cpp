@@ -11,6 +11,7 @@
 #include "platform/core/messages.h"
 #include "platform/core/settings.h"
 #include "platform/core/strings.h"
+#include "tests/common/temp_dir.h"
 #include "viewer/language.h"
 #include "viewer/viewer_settings.h"
 
@@ -49,9 +50,6 @@ class ViewerLanguageLoad : public testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/lang_viewer_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
         setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
         setMessageEcho(false);
         clearRecordedMessages();
@@ -71,7 +69,6 @@ protected:
     {
         unloadViewerLanguage(lang);
         setModuleSearchDirectory("");
-        fs::remove_all(dir);
     }
     std::string storedLanguage()
     {
@@ -89,7 +86,8 @@ protected:
     }
 
     ViewerLanguageState lang;
-    std::string dir;
+    TempDir scratch;
+    std::string dir = scratch.path;
     bool windowExists = true;
     std::vector<std::string> calls;
     const Menu* menu = nullptr;

@@ -3,6 +3,7 @@
 // value and the first lines of "oldjob.dat" and "curjob".
 #include "model/job_files.h"
 #include "platform/core/program_start.h"
+#include "tests/common/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 namespace {
 
@@ -58,7 +58,8 @@ TEST(EnterPathWordFolder, GoesIntoTheFolderOfTheWord)
 {
     namespace fs = std::filesystem;
     fs::path keep = fs::current_path();
-    fs::path root = fs::temp_directory_path() / ("job_files_" + std::to_string(getpid()));
+    TempDir scratch;
+    fs::path root = scratch.path;
     fs::create_directories(root / "my jobs");
     std::ofstream(root / "my jobs" / "DEMO.UT1") << "x";
     std::ofstream(root / "my jobs" / "hill.ut1") << "x";
@@ -78,7 +79,6 @@ TEST(EnterPathWordFolder, GoesIntoTheFolderOfTheWord)
         EXPECT_EQ(fs::current_path() == root / "my jobs", c.entersFolder) << c.word;
     }
     fs::current_path(keep);
-    fs::remove_all(root);
 }
 
 TEST(TakeCommandLineFile, KeepsTheLastComponentWithinItsLengths)

@@ -13,7 +13,6 @@
 #include <vector>
 #include "tests/common/temp_dir.h"
 
-// A fresh directory under /tmp, removed with its files at the end of the test.
 inline void writeBytes(const std::string& path, const std::string& bytes)
 {
     FILE* f = fopen(path.c_str(), "wb");

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <unistd.h>
 
 #include "painter_engine/classes.h"
 #include "painter_engine/painter_palette.h"
 #include "painter_engine/painter_tools.h"
 #include "platform/core/messages.h"
+#include "tests/common/temp_dir.h"
 #include "paint2_mesh.h"
 
 namespace {
@@ -200,8 +200,8 @@ TEST(Classes, OneClassificationIsOneUndoGroup)
 TEST(Classes, DepthAndReferenceModesUseTheReferenceModel)
 {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("paint2_ref_" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    TempDir scratch;
+    fs::path dir = scratch.path;
     // reference: a plane at level 10 over x, y in 0..20, its triangles of layer 33
     TestMesh ref = gridMesh(3, 3, 10, [](double, double) { return 10.0; });
     for (auto& t : ref.triangles) t.layer = 33;
@@ -243,7 +243,6 @@ TEST(Classes, DepthAndReferenceModesUseTheReferenceModel)
     // a missing reference classifies nothing
     std::string missing = (dir / "none.ut1").string();
     EXPECT_EQ(applyClasses(f.ranges, f.m, f.tools, f.palette, missing.c_str(), up.c_str()), 0);
-    fs::remove_all(dir);
 }
 
 TEST(RangeEditor, UndoRestoresEditsDeletionsInsertionsAndSorts)

@@ -18,6 +18,7 @@
 #include "platform/core/messages.h"
 #include "platform/core/picture_file.h"
 #include "tests/common/file_size_limit.h"
+#include "tests/common/scratch.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ std::vector<uint8_t> readBytes(const std::string& path)
 
 std::string tempPath(const char* name)
 {
-    return std::string(::testing::TempDir()) + "surface_export_" + std::to_string(getpid()) + "_" + name;
+    return testScratchFolder() + "/surface_export_" + name;
 }
 
 uint32_t le32(const std::vector<uint8_t>& b, size_t at)
@@ -151,7 +152,7 @@ TEST(ImageExport, FailuresWriteNothingAndShowNoSavedMessage)
     };
     const Case cases[] = {
         {"missing directory", tempPath("no/such/dir.bmp"), 11},
-        {"a directory", std::string(::testing::TempDir()), 11},
+        {"a directory", testScratchFolder(), 11},
         {"narrower than 8", tempPath("narrow.bmp"), 7},
     };
     for (const Case& c : cases) {

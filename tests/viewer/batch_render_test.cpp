@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,13 +11,14 @@
 #include "engine/model_load.h"
 #include "model/model_store.h"
 #include "platform/core/messages.h"
+#include "tests/common/scratch.h"
 #include "tools/terrain_gen.h"
 #include "viewer/batch_render.h"
 
 namespace {
 
-// ctest runs each test as its own process, side by side: each gets its own files
-std::string dir() { return std::string(testing::TempDir()) + "render_" + std::to_string(getpid()) + "_"; }
+// the process's own folder: the model written once serves every test of the process
+std::string dir() { return testScratchFolder() + "/render_"; }
 
 // A small generated binary model, written once.
 const std::string& smallModel()
@@ -105,7 +104,7 @@ TEST(RenderBatch, FailuresAreReportedWithStatus2)
         {model, "--out", out, "--size", "100000x10"},
         {model, "--out", out, "--format", "gif"},
         {model, "--out", out, "--view", dir() + "missing.uv1"},
-        {model, "--out", out, "--view", testing::TempDir()},
+        {model, "--out", out, "--view", testScratchFolder()},
         {model, "--out", out, "--bogus"},
         {dir() + "missing.ut1", "--out", out},
     };

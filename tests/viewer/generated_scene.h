@@ -5,18 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <string>
 
 #include "engine/model_load.h"
 #include "engine/palette.h"
 #include "engine/view_geometry.h"
 #include "platform/core/messages.h"
+#include "tests/common/temp_dir.h"
 #include "tools/terrain_gen.h"
 #include "viewer/view_file.h"
 
 struct GeneratedScene {
+    TempDir dir;  // first, so the model's files go only after the store that reads them
     ModelStore store;
     ViewSettings s;
     Palette pal;
@@ -30,7 +30,7 @@ struct GeneratedScene {
         req.spacing = 2;
         req.breakRows = {breakRow};
         TerrainGrid grid;
-        std::string error, path = std::string(testing::TempDir()) + stem + std::to_string(getpid()) + ".ut1";
+        std::string error, path = dir.file(stem + ".ut1");
         if (!makeTerrain(req, grid, error) || !writeBinaryPair(grid, req, path, error)) return;
         applyDisplayDefaults(s, store);
         if (!LoadModel(store, {s}, path)) return;

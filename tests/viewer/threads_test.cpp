@@ -22,7 +22,7 @@ namespace {
 
 // A model large enough that the view and the drawing split into several parts.
 struct BigScene : GeneratedScene {
-    BigScene() : GeneratedScene(420, 200, "threads_") {}
+    BigScene() : GeneratedScene(420, 200, "threads") {}
 };
 
 struct Result {

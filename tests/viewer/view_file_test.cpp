@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "tests/common/scratch.h"
 #include "tests/engine/engine_fixture.h"
 #include "viewer/view_file.h"
 
@@ -14,7 +13,7 @@ namespace {
 
 std::string tempPath(const char* name)
 {
-    return std::string(testing::TempDir()) + "view_" + std::to_string(getpid()) + "_" + name;
+    return testScratchFolder() + "/view_" + name;
 }
 
 std::string readAll(const std::string& path)
@@ -159,7 +158,7 @@ TEST_F(ViewFile, LongLinesReadWholeAndMissingFilesChangeNothing)
     ViewSettings before = s;
     EXPECT_FALSE(readViewFile(tempPath("no-such.uv1"), target));
     EXPECT_EQ(s.camera.focal, before.camera.focal);
-    EXPECT_FALSE(readViewFile(testing::TempDir(), target));  // opens, but cannot be read
+    EXPECT_FALSE(readViewFile(testScratchFolder(), target));  // opens, but cannot be read
     EXPECT_EQ(s.camera.focal, before.camera.focal);
 }
 

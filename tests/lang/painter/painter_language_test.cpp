@@ -13,6 +13,7 @@
 #include "platform/core/messages.h"
 #include "platform/core/settings.h"
 #include "platform/core/strings.h"
+#include "tests/common/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -22,14 +23,10 @@ class PainterSettings : public testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/lang_painter_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
         setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
         setMessageEcho(false);
         clearRecordedMessages();
     }
-    void TearDown() override { fs::remove_all(dir); }
     void store(const char* name, const char* value)
     {
         ASSERT_TRUE(writeSetting(SettingsRoot::CurrentUser, kPainterKey, name, value));
@@ -41,7 +38,8 @@ protected:
         clearRecordedMessages();
         return texts;
     }
-    std::string dir;
+    TempDir scratch;
+    std::string dir = scratch.path;
 };
 
 TEST_F(PainterSettings, RectangleRoundTripsAndValidity)

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The scratch folder every test program works in: the temporary folder of the program and of
+// what it starts, gone when the program ends, and left alone by a forked child that ends.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/common/scratch.h"
+#include "tests/common/temp_dir.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(ScratchFolder, IsTheTemporaryFolderOfTheProgram)
+{
+    const std::string& dir = testScratchFolder();
+    ASSERT_TRUE(fs::is_directory(dir));
+    ASSERT_NE(getenv("TMPDIR"), nullptr);
+    EXPECT_EQ(getenv("TMPDIR"), dir);
+    EXPECT_EQ(testing::TempDir(), dir + "/");
+    EXPECT_EQ(fs::temp_directory_path(), fs::path(dir));
+    TempDir one, two;
+    EXPECT_NE(one.path, two.path);
+    EXPECT_EQ(fs::path(one.path).parent_path(), fs::path(dir));
+}
+
+TEST(ScratchFolder, TheProgramRemovesItsOwnAndAForkedChildNone)
+{
+    // this program again, given an empty temporary folder, leaves it empty
+    TempDir given;
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (strncmp(*e, "TMPDIR=", 7) != 0) env.push_back(*e);
+    env.push_back("TMPDIR=" + given.path);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=ScratchFolder.IsTheTemporaryFolderOfTheProgram";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(fs::is_empty(given.path));
+
+    // a death test's child ends through exit() in a copy of this process
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(exit(0), testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+    EXPECT_TRUE(fs::is_directory(testScratchFolder()));
+}
+
+}  // namespace
