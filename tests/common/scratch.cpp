@@ -28,7 +28,6 @@ struct Scratch {
         }
         path = pattern;
         owner = getpid();
-        setenv("TMPDIR", path.c_str(), 1);
         setenv("TEST_TMPDIR", path.c_str(), 1);
     }
     ~Scratch()
@@ -45,7 +44,7 @@ Scratch& scratch()
     return s;
 }
 
-// made before main: the test programs' own main starts Qt, which may already use the folder
+// made before main, where some test programs start Qt before the tests
 const bool kMadeBeforeMain = (scratch(), true);
 
 }  // namespace
