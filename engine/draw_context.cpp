@@ -51,8 +51,33 @@ EdgeMasks FurnitureEdgeMasks(const FurnitureDrawOptions& o)
     return m;
 }
 
+namespace {
+
+// The Frobenius norm of the matrix's linear part times that of its inverse; infinite when it
+// has none.
+double conditionOf(const Mat43& m)
+{
+    const double det = Dot(m.R0, Cross(m.R1, m.R2));
+    if (!(std::fabs(det) > 0) || !std::isfinite(det)) return HUGE_VAL;
+    const Vec3 c0 = Cross(m.R1, m.R2), c1 = Cross(m.R2, m.R0), c2 = Cross(m.R0, m.R1);
+    const double inverse = std::sqrt(Dot(c0, c0) + Dot(c1, c1) + Dot(c2, c2)) / std::fabs(det);
+    const double k = std::sqrt(Dot(m.R0, m.R0) + Dot(m.R1, m.R1) + Dot(m.R2, m.R2)) * inverse;
+    return std::isfinite(k) ? k : HUGE_VAL;
+}
+
+}  // namespace
+
 void InitDrawContext(DrawContext& ctx, const Palette& pal)
 {
+    // A store point s is at most k (|v| + |T|) from the origin, v its view-frame position and k
+    // the condition: each of the few roundings of a transform, and of a point interpolated on a
+    // triangle, moves a coordinate by at most an ulp of that; 64 of them are far more than all.
+    const Mat43& m = ctx.view.viewMatrix;
+    const double k = conditionOf(m), t = std::fabs(m.T.x) + std::fabs(m.T.y) + std::fabs(m.T.z);
+    constexpr double kRounding = 64 * 0x1p-53;
+    ctx.pointErrorScale = kRounding * k;
+    ctx.pointErrorBase = std::isfinite(t) ? kRounding * (k + 1) * t : HUGE_VAL;
+
     MakeBrushes(pal, ctx.brushes);
     ctx.pens = MakePens(ctx.settings.pens);
     ctx.current = ctx.pens.edge;
@@ -112,12 +137,8 @@ int ClipPolygonToPlane(const TransformedPoint* in, int n, uint32_t plane, double
     return m;
 }
 
-namespace {
-
-void drawSegment(Surface& s, const ViewState& v, const TransformedPoint& a, const TransformedPoint& b, const Pen& pen)
+void DrawScreenSegment(Surface& s, ScreenPoint p, ScreenPoint q, const Pen& pen)
 {
-    ScreenPoint p = ProjectToScreen({a.x, a.y, a.z}, v);
-    ScreenPoint q = ProjectToScreen({b.x, b.y, b.z}, v);
     // the polyline start, end, one pixel right of the end: the end pixel is drawn too
     if (pen.width == 1) {
         // most distant lines are a pixel or two: a walk of one step is its start pixel
@@ -132,6 +153,13 @@ void drawSegment(Surface& s, const ViewState& v, const TransformedPoint& a, cons
     }
     IPoint line[3] = {{p.x, p.y}, {q.x, q.y}, {q.x + 1, q.y}};
     drawPolyline(s, line, 3, pen);
+}
+
+namespace {
+
+void drawSegment(Surface& s, const ViewState& v, const TransformedPoint& a, const TransformedPoint& b, const Pen& pen)
+{
+    DrawScreenSegment(s, ProjectToScreen({a.x, a.y, a.z}, v), ProjectToScreen({b.x, b.y, b.z}, v), pen);
 }
 
 }  // namespace
@@ -149,18 +177,5 @@ void DrawEdge(DrawContext& ctx, TransformedPoint a, TransformedPoint b)
         }
     }
     drawSegment(ctx.surface, ctx.view, a, b, ctx.current);
-}
-
-// Feature lines draw through here, next to DrawEdge, so a segment inside the view volume goes
-// straight to the raster.
-void DrawLine3D(DrawContext& ctx, Vec3 a, Vec3 b)
-{
-    const Mat43& m = ctx.view.viewMatrix;
-    Vec3 p = TransformPoint(a, m), q = TransformPoint(b, m);
-    const double zFar = ctx.view.zFar;
-    TransformedPoint from{p.x, p.y, p.z, ComputeOutcode(p.x, p.y, p.z, zFar)};
-    TransformedPoint to{q.x, q.y, q.z, ComputeOutcode(q.x, q.y, q.z, zFar)};
-    if (from.clipCode | to.clipCode) DrawEdge(ctx, from, to);
-    else drawSegment(ctx.surface, ctx.view, from, to, ctx.current);
 }
 

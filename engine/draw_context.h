@@ -3,6 +3,7 @@
 // clipped edge and line drawing that the triangles and their feature lines share.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "engine/palette.h"
@@ -48,12 +49,15 @@ struct DrawContext {
     EdgeMasks model = {};
     const FurnitureDrawOptions* furniture = nullptr;
     int nFurniture = 0;
-    // By model view triangle (the first gridMetCount), the grid directions it meets with
-    // GRID_KNOWN set once found; null: found afresh for every triangle.
-    uint8_t* gridMet = nullptr;
-    int32_t gridMetCount = 0;
+    // By model view triangle (the first gridCodeCount), what the grid draws over it
+    // (GridCodesOf), 0 until found; null: the grid is sliced afresh for every triangle.
+    uint8_t* gridCodes = nullptr;
+    int32_t gridCodeCount = 0;
+    // A bound on the rounding in any view-frame coordinate of a point on a triangle, computed
+    // from the store: pointErrorScale * (the largest |x| + |y| + |z| of its view-frame corners)
+    // + pointErrorBase. Set by InitDrawContext from the view matrix; infinite when unknown.
+    double pointErrorScale = HUGE_VAL, pointErrorBase = HUGE_VAL;
 };
-constexpr uint8_t GRID_KNOWN = 0x80;
 void InitDrawContext(DrawContext& ctx, const Palette& pal);
 
 // [SECTION] Clipping and lines
@@ -62,8 +66,25 @@ constexpr uint32_t kClipPlaneOrder[6] = {CLIP_NEAR, CLIP_LEFT, CLIP_RIGHT, CLIP_
 
 // Clips the segment to the view volume and draws it, end pixel included, in ctx.current.
 void DrawEdge(DrawContext& ctx, TransformedPoint a, TransformedPoint b);
+// The raster step of DrawEdge: a segment between pixel positions, end pixel included.
+void DrawScreenSegment(Surface& s, ScreenPoint p, ScreenPoint q, const Pen& pen);
 // Transforms two store-space points by the view matrix and draws the segment as DrawEdge does.
-void DrawLine3D(DrawContext& ctx, Vec3 a, Vec3 b);
+// Feature lines draw through here, inline, so a segment inside the view volume goes straight to
+// the raster.
+inline void DrawLine3D(DrawContext& ctx, Vec3 a, Vec3 b)
+{
+    const ViewState& v = ctx.view;
+    const Vec3 p = TransformPoint(a, v.viewMatrix), q = TransformPoint(b, v.viewMatrix);
+    const TransformedPoint from{p.x, p.y, p.z, ComputeOutcode(p.x, p.y, p.z, v.zFar)};
+    const TransformedPoint to{q.x, q.y, q.z, ComputeOutcode(q.x, q.y, q.z, v.zFar)};
+    if (from.clipCode | to.clipCode) DrawEdge(ctx, from, to);
+    else DrawScreenSegment(ctx.surface, ProjectToScreen(p, v), ProjectToScreen(q, v), ctx.current);
+}
+// True when the points' kept screen positions (those of clip code 0) are for this viewport.
+inline bool ScreenPositionsKept(const ViewState& v)
+{
+    return v.screenSemiWidth == v.semiWidth && v.screenSemiHeight == v.semiHeight && v.semiWidth > 0;
+}
 
 // Sutherland-Hodgman against one plane (a ClipBit); returns the output vertex count (<= 9).
 int ClipPolygonToPlane(const TransformedPoint* in, int n, uint32_t plane, double zFar, TransformedPoint* out);

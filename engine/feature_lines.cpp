@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/feature_lines.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "engine/store_access.h"
@@ -61,11 +62,12 @@ inline bool mayCross(const Vec3 corners[3], double inverse)
     return floorOf(q0 - margin) != floorOf(q1 + margin);
 }
 
-// The slicing of SliceTriangle for one axis; draw(a, b) takes each segment.
-template <int Axis, class Draw>
+// The slicing of SliceTriangle for one axis; draw(a, b) takes each segment. `Crosses`: the
+// caller knows mayCross holds.
+template <int Axis, bool Crosses = false, class Draw>
 int sliceAxis(const Vec3 corners[3], double s, double inverse, bool contours, Draw&& draw)
 {
-    if (!mayCross<Axis>(corners, inverse)) return 0;
+    if (!Crosses && !mayCross<Axis>(corners, inverse)) return 0;
     Vec3 L = corners[0], M = corners[1], H = corners[2];
     if (coordOf<Axis>(L) > coordOf<Axis>(H)) std::swap(L, H);
     if (coordOf<Axis>(M) > coordOf<Axis>(H)) std::swap(M, H);
@@ -117,14 +119,7 @@ int SliceTriangle(const Vec3 corners[3], int axis, double s, bool contours, Segm
     return sliceAxis<2>(corners, s, inverse, contours, sink);
 }
 
-unsigned GridLinesMet(const Vec3 c[3], double s)
-{
-    if (!usableSpacing(s)) return 0;
-    const double inverse = 1 / s;
-    return (mayCross<0>(c, inverse) ? GRID_EAST : 0u) | (mayCross<1>(c, inverse) ? GRID_NORTH : 0u);
-}
-
-void DrawGridOnCorners(DrawContext& ctx, const Vec3 c[3], unsigned met)
+void DrawGridOnCorners(DrawContext& ctx, const Vec3 c[3])
 {
     ctx.current = ctx.pens.grid;
     const double s = ctx.settings.gspace;
@@ -132,8 +127,99 @@ void DrawGridOnCorners(DrawContext& ctx, const Vec3 c[3], unsigned met)
     const double inverse = 1 / s;
     auto draw = [&](Vec3 a, Vec3 b) { DrawLine3D(ctx, a, b); };
     // most triangles of a fine mesh meet no grid line: test here before the slicing call
-    if ((met & GRID_EAST) && mayCross<0>(c, inverse)) sliceAxis<0>(c, s, inverse, false, draw);
-    if ((met & GRID_NORTH) && mayCross<1>(c, inverse)) sliceAxis<1>(c, s, inverse, false, draw);
+    if (mayCross<0>(c, inverse)) sliceAxis<0>(c, s, inverse, false, draw);
+    if (mayCross<1>(c, inverse)) sliceAxis<1>(c, s, inverse, false, draw);
+}
+
+namespace {
+
+bool sameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+
+// The corner whose every coordinate has p's bits, or -1.
+int cornerWithBitsOf(const Vec3 c[3], const Vec3& p)
+{
+    for (int k = 0; k < 3; ++k)
+        if (sameBits(c[k], p)) return k;
+    return -1;
+}
+
+// What sliceAxis<Axis> draws, as one direction's code.
+template <int Axis>
+unsigned gridCodeOf(const Vec3 c[3], double s, double inverse)
+{
+    int segments = 0;
+    Vec3 from, to;
+    sliceAxis<Axis>(c, s, inverse, false, [&](Vec3 a, Vec3 b) {
+        if (segments++ == 0) from = a, to = b;
+    });
+    if (segments == 0) return GRID_NOTHING;
+    if (segments > 1) return GRID_GENERAL;
+    const int a = cornerWithBitsOf(c, from), b = cornerWithBitsOf(c, to);
+    return a < 0 || b < 0 ? GRID_GENERAL : GRID_CORNERS + 3 * unsigned(a) + unsigned(b);
+}
+
+}  // namespace
+
+uint8_t GridCodesOf(const Vec3 c[3], double s)
+{
+    if (!usableSpacing(s)) return GRID_NOTHING | GRID_NOTHING << 4;
+    const double inverse = 1 / s;
+    return uint8_t(gridCodeOf<0>(c, s, inverse) | gridCodeOf<1>(c, s, inverse) << 4);
+}
+
+bool GridInOnePixelCheck(const DrawContext& ctx, const TransformedPoint c[3])
+{
+    const ViewState& v = ctx.view;
+    if (ctx.pens.grid.width != 1 || ctx.surface.mode != DrawMode::Copy || !ScreenPositionsKept(v)) return false;
+    if (c[0].clipCode | c[1].clipCode | c[2].clipCode) return false;
+    const int px = c[0].screenX, py = c[0].screenY;
+    if (c[1].screenX != px || c[2].screenX != px || c[1].screenY != py || c[2].screenY != py) return false;
+    double size = 0, zNear = HUGE_VAL, zFar = 0;
+    for (int k = 0; k < 3; ++k) {
+        size = std::max(size, std::fabs(c[k].x) + std::fabs(c[k].y) + std::fabs(c[k].z));
+        zNear = std::min(zNear, c[k].z);
+        zFar = std::max(zFar, c[k].z);
+    }
+    // a pixel position is off by at most 2 * semi * error / z: keep that well inside the margin
+    constexpr double kMargin = 1.0 / 1024;  // pixels
+    const double error = ctx.pointErrorScale * size + ctx.pointErrorBase;
+    if (!(zNear * kMargin > 8 * std::max(v.semiWidth, v.semiHeight) * error && zNear > 1 + 4 * error &&
+          zFar < v.zFar - 4 * error))
+        return false;
+    // the corners' positions as ProjectToScreen finds them, before they are cut to whole pixels
+    // (the view volume's sides are at 0.5 and 2 * semi + 0.5)
+    const double loX = std::max(px + 0.0, 0.5) + kMargin, hiX = std::min(px + 1.0, 2 * v.semiWidth + 0.5) - kMargin;
+    const double loY = std::max(py + 0.0, 0.5) + kMargin, hiY = std::min(py + 1.0, 2 * v.semiHeight + 0.5) - kMargin;
+    for (int k = 0; k < 3; ++k) {
+        const double x = (c[k].x / c[k].z + 1) * v.semiWidth + 0.5, y = (1 - c[k].y / c[k].z) * v.semiHeight + 0.5;
+        if (!(x >= loX && x <= hiX && y >= loY && y <= hiY)) return false;
+    }
+    return true;
+}
+
+void DrawGridByCodes(DrawContext& ctx, const TransformedPoint corner[3], const Vec3* c, uint8_t codes)
+{
+    ctx.current = ctx.pens.grid;
+    const double s = ctx.settings.gspace;
+    if (!usableSpacing(s)) return;
+    const double inverse = 1 / s;
+    const bool kept = ScreenPositionsKept(ctx.view);
+    auto draw = [&](Vec3 a, Vec3 b) { DrawLine3D(ctx, a, b); };
+    for (int axis = 0; axis < 2; ++axis) {
+        const unsigned code = axis == 0 ? codes & 15u : unsigned(codes) >> 4;
+        if (code == GRID_NOTHING) continue;
+        if (GridFromKeptCorners(code, corner, kept)) {
+            // the segment's ends are the corners bit for bit: they transform and project to
+            // the positions the view kept
+            const TransformedPoint& a = corner[(code - GRID_CORNERS) / 3];
+            const TransformedPoint& b = corner[(code - GRID_CORNERS) % 3];
+            DrawScreenSegment(ctx.surface, {a.screenX, a.screenY}, {b.screenX, b.screenY}, ctx.current);
+        } else if (c) {
+            // a code other than nothing was found where mayCross held
+            if (axis == 0) sliceAxis<0, true>(c, s, inverse, false, draw);
+            else sliceAxis<1, true>(c, s, inverse, false, draw);
+        }
+    }
 }
 
 void DrawContoursOnCorners(DrawContext& ctx, const Vec3 c[3])

@@ -15,6 +15,38 @@
 
 namespace {
 
+// The grid, contours and flow line of a triangle drawn by drawTriangle, from its kept corners.
+void drawFeatureLines(DrawContext& ctx, const ViewTriangle& t, int32_t ref, const TransformedPoint corner[3], bool grid,
+                      bool cont, bool flow)
+{
+    // what the grid draws is kept from an earlier drawing: most triangles of a fine mesh
+    // meet no line, or one at a corner or along an edge, drawn from the corners kept above
+    uint8_t* code = grid && !t.isFurniture && ref >= 0 && ref < ctx.gridCodeCount ? ctx.gridCodes + ref : nullptr;
+    if (code && *code == kGridNothingAtAll && !cont && !flow) return;
+    // a triangle inside one pixel: its grid lines, if any, are that pixel
+    bool gridDone = !grid || (code && *code == kGridNothingAtAll);
+    if (!gridDone && code && *code != 0 && GridInOnePixel(ctx, corner)) {
+        ctx.current = ctx.pens.grid;
+        setPixel(ctx.surface, corner[0].screenX, corner[0].screenY, ctx.current.colour);
+        gridDone = true;
+    }
+    const bool readCorners = cont || flow || (!gridDone && (!code || *code == 0 || GridNeedsCorners(ctx, corner, *code)));
+    Vec3 c[3];
+    if (readCorners) {  // drawTriangle checked the corners
+        const StorePoint* pts = storePoints(ctx.store);
+        for (int k = 0; k < 3; ++k) c[k] = {pts[t.corner[k]].x, pts[t.corner[k]].y, pts[t.corner[k]].z};
+    }
+    if (!gridDone) {
+        if (!code) DrawGridOnCorners(ctx, c);
+        else {
+            if (*code == 0) *code = GridCodesOf(c, ctx.settings.gspace);
+            if (*code != kGridNothingAtAll) DrawGridByCodes(ctx, corner, readCorners ? c : nullptr, *code);
+        }
+    }
+    if (cont) DrawContoursOnCorners(ctx, c);
+    if (flow) DrawFlowOnCorners(ctx, c);
+}
+
 // DrawTriangle for view triangle `ref` (-1: not known), so the grid directions it meets can be
 // looked up.
 void drawTriangle(DrawContext& ctx, const ViewTriangle& t, int32_t ref)
@@ -63,7 +95,7 @@ void drawTriangle(DrawContext& ctx, const ViewTriangle& t, int32_t ref)
     if (shade) {
         IPoint screen[9];
         const ViewState& v = ctx.view;
-        if (!t.clip && v.screenSemiWidth == v.semiWidth && v.screenSemiHeight == v.semiHeight && v.semiWidth > 0) {
+        if (!t.clip && ScreenPositionsKept(v)) {
             for (int i = 0; i < 3; ++i) screen[i] = {corner[i].screenX, corner[i].screenY};  // kept by the view
         } else {
             for (int i = 0; i < n; ++i) {
@@ -93,21 +125,7 @@ void drawTriangle(DrawContext& ctx, const ViewTriangle& t, int32_t ref)
         }
     }
 
-    if (grid || cont || flow) {
-        // most triangles of a fine mesh meet no grid line: known from an earlier drawing, the
-        // corners are not even read
-        uint8_t* met = grid && !t.isFurniture && ref >= 0 && ref < ctx.gridMetCount ? ctx.gridMet + ref : nullptr;
-        if (!cont && !flow && met && (*met & GRID_KNOWN) && !(*met & (GRID_EAST | GRID_NORTH))) return;
-        const StorePoint* pts = storePoints(store);
-        Vec3 c[3];
-        for (int k = 0; k < 3; ++k) c[k] = {pts[t.corner[k]].x, pts[t.corner[k]].y, pts[t.corner[k]].z};
-        if (grid) {
-            if (met && !(*met & GRID_KNOWN)) *met = uint8_t(GRID_KNOWN | GridLinesMet(c, ctx.settings.gspace));
-            DrawGridOnCorners(ctx, c, met ? *met : GRID_EAST | GRID_NORTH);
-        }
-        if (cont) DrawContoursOnCorners(ctx, c);
-        if (flow) DrawFlowOnCorners(ctx, c);
-    }
+    if (grid || cont || flow) drawFeatureLines(ctx, t, ref, corner, grid, cont, flow);
 }
 
 }  // namespace
@@ -171,7 +189,7 @@ void drawRange(DrawContext& ctx, int first, int last)
     for (int i = first; i < last; ++i) {
         if (validRef(i + kAheadView)) {
             __builtin_prefetch(&vt[map[i + kAheadView]]);
-            if (map[i + kAheadView] < ctx.gridMetCount) __builtin_prefetch(ctx.gridMet + map[i + kAheadView]);
+            if (map[i + kAheadView] < ctx.gridCodeCount) __builtin_prefetch(ctx.gridCodes + map[i + kAheadView]);
         }
         if (validRef(i + kAheadCorners)) {
             const ViewTriangle& a = vt[map[i + kAheadCorners]];
@@ -206,19 +224,19 @@ void DrawAll(Surface& surface, const ModelStore& store, const ViewState& view, c
     for (int k = 1; k < parts; ++k)
         if (!resizeSurface(sc.layers[k - 1], surface.width, surface.height)) parts = 1;  // no memory: one part
 
-    // the grid directions met, kept for the model's triangles while the model and spacing stay
+    // what the grid draws, kept for the model's triangles while the model and spacing stay
     const ViewBlocks& blocks = store.viewBlocks;
     const double spacing = settings.gspace;
-    uint8_t* gridMet = nullptr;
+    uint8_t* gridCodes = nullptr;
     if (scratch && settings.show.grid && blocks.generation != 0 && blocks.covered <= storeViewTriangleCount(store)) {
-        if (sc.gridMetModel != blocks.generation || !(sc.gridMetSpacing == spacing) ||
-            sc.gridMet.size() < size_t(blocks.covered)) {
-            if (sc.gridMet.size() < size_t(blocks.covered)) sc.gridMet.resize(size_t(blocks.covered));
-            std::fill(sc.gridMet.begin(), sc.gridMet.end(), uint8_t(0));
-            sc.gridMetModel = blocks.generation;
-            sc.gridMetSpacing = spacing;
+        if (sc.gridCodesModel != blocks.generation || !(sc.gridCodesSpacing == spacing) ||
+            sc.gridCodes.size() < size_t(blocks.covered)) {
+            if (sc.gridCodes.size() < size_t(blocks.covered)) sc.gridCodes.resize(size_t(blocks.covered));
+            std::fill(sc.gridCodes.begin(), sc.gridCodes.end(), uint8_t(0));
+            sc.gridCodesModel = blocks.generation;
+            sc.gridCodesSpacing = spacing;
         }
-        gridMet = sc.gridMet.data();
+        gridCodes = sc.gridCodes.data();
     }
 
     double end[DrawScratch::kMaxParts];
@@ -242,8 +260,8 @@ void DrawAll(Surface& surface, const ModelStore& store, const ViewState& view, c
         }
         ctx.furniture = furniture;
         ctx.nFurniture = furniture ? nFurniture : 0;
-        ctx.gridMet = gridMet;
-        ctx.gridMetCount = gridMet ? blocks.covered : 0;
+        ctx.gridCodes = gridCodes;
+        ctx.gridCodeCount = gridCodes ? blocks.covered : 0;
         drawRange(ctx, firstOf(part), part + 1 == parts ? n : firstOf(part + 1));
         sc.lastSeconds[part] = std::chrono::duration<double>(Clock::now() - started).count();
     });

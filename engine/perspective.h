@@ -23,11 +23,11 @@ struct DrawScratch {
     int lastParts = 0;
     double lastEnd[kMaxParts] = {};      // end of part k as a fraction of the list
     double lastSeconds[kMaxParts] = {};  // time part k took
-    // The grid directions each model triangle meets (DrawContext::gridMet), kept while the
+    // What the grid draws over each model triangle (DrawContext::gridCodes), kept while the
     // model and the grid spacing are the same.
-    std::vector<uint8_t> gridMet;
-    uint64_t gridMetModel = 0;  // ViewBlocks::generation
-    double gridMetSpacing = 0;
+    std::vector<uint8_t> gridCodes;
+    uint64_t gridCodesModel = 0;  // ViewBlocks::generation
+    double gridCodesSpacing = 0;
 };
 
 // Draws every triMap entry in order; furniture options are indexed by furnitureIndex (an index

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/feature_lines.h"
 #include "engine/model_load.h"
 #include "tests/viewer/generated_scene.h"
 #include "engine/palette.h"
@@ -53,7 +54,7 @@ std::vector<ViewSettings> drawingsOf(const ViewSettings& s)
 
 // Pixels of 1.5 mm by default: a field of 62 degrees across; larger pixels widen it. Plain: the
 // store's blocks set aside by the caller, and every triangle drawn from its corners, projected
-// afresh.
+// afresh, its grid sliced afresh.
 Outcome viewOf(ModelStore& store, const ViewSettings& s, const Palette& pal, const Camera& cam, int threads,
                double pixel = 0.0015, bool plain = false)
 {
@@ -78,7 +79,7 @@ Outcome viewOf(ModelStore& store, const ViewSettings& s, const Palette& pal, con
         DrawScratch kept;
         for (int pass = 0; pass < 2; ++pass) {
             fillSurface(picture, pal.entry[BACKGROUND_INDEX]);
-            DrawAll(picture, store, v, d, pal, nullptr, 0, &kept);
+            DrawAll(picture, store, v, d, pal, nullptr, 0, plain ? nullptr : &kept);  // plain: the grid sliced afresh
         }
         r.pictures.push_back(picture.pixels);
     }
@@ -419,6 +420,175 @@ TEST(ViewBlocks, ScreenPositionsKeptByTheViewDrawAsProjectedOnes)
             DrawAll(*p, t.store, v, t.s, t.pal);
         }
         EXPECT_TRUE(kept.pixels == projected.pixels);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A mesh of 2 m squares whose grid lines, by spacing and offset, run along its edges, through
+// its points, across its triangles, several to a triangle, or through points at -0.
+TEST(GridCodes, DrawnFromTheKeptCodesAsSlicedAfresh)
+{
+    struct Row {
+        const char* what;
+        double east, spacing;
+        bool negativeZero;
+    };
+    const Row rows[] = {
+        {"along every mesh line", 0, 2, false},
+        {"along every other mesh line", 0, 4, false},
+        {"through points, across triangles", 0, 3, false},
+        {"not on the mesh", 0.3, 4, false},
+        {"several to a triangle", 0.1, 0.7, false},
+        {"through points at -0", -24, 4, true},
+    };
+    constexpr int side = 25;
+    std::vector<TestTriangle> tris;
+    for (int j = 0; j + 1 < side; ++j)
+        for (int i = 0; i + 1 < side; ++i) {
+            const int a = j * side + i;
+            tris.push_back({{a, a + 1, a + side + 1}});
+            tris.push_back({{a, a + side + 1, a + side}});
+        }
+    // what the codes held over all rows, and the triangles that took the one-pixel path
+    int nothing = 0, general = 0, point = 0, edge = 0, inOnePixel = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::vector<Vec3> pts;
+        for (int j = 0; j < side; ++j)
+            for (int i = 0; i < side; ++i) {
+                Vec3 p{r.east + i * 2.0, j * 2.0 - 24, 2 * std::sin(i * 0.5) * std::cos(j * 0.3)};
+                if (r.negativeZero && p.x == 0) p.x = -0.0;
+                if (r.negativeZero && p.y == 0) p.y = -0.0;
+                if (j % 6 == 0) p.z = 1;  // level rows: lines along level edges
+                pts.push_back(p);
+            }
+        ModelStore store;
+        makeStore(store, pts, tris);
+        BuildViewBlocks(store, store.nViewTriangles, 16);
+        ViewSettings s;
+        applyDisplayDefaults(s, store);
+        s.show.grid = true;
+        s.show.edge = s.show.cont = s.show.flow = false;
+        s.gspace = r.spacing;
+        Palette pal;
+        BuildPalette(s, pal);
+        ComputeBaseColours(store, s);
+        ComputeShading(store, s, pal);
+        std::mt19937 random(24);  // fixed seed
+        auto between = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+        for (int k = 0; k < 120; ++k) {
+            Camera cam;
+            cam.eyeX = between(-20, 70) + r.east, cam.eyeY = between(-45, 45), cam.eyeZ = between(2, 60);
+            cam.bear = between(0, 360), cam.pitch = between(-90, 0);
+            cam.farPlane = k % 4 == 0 ? 40 : 0;
+            // pixels of 0.6 mm to 10 cm: from triangles across the picture to dozens in a pixel
+            const double pixel = 0.0006 * std::pow(10, between(0, 2.2));
+            SCOPED_TRACE(testing::Message() << "camera " << k);
+            ViewState v;
+            setViewport(v, 320, 200);
+            v.metresPerPixelX = v.metresPerPixelY = pixel;
+            MakeView(store, cam, v);
+            DrawScratch kept;
+            Surface fromCodes, sliced;
+            for (Surface* p : {&fromCodes, &sliced}) {
+                resizeSurface(*p, 320, 200);
+                for (int pass = 0; pass < 2; ++pass) {
+                    fillSurface(*p, pal.entry[BACKGROUND_INDEX]);
+                    if (p == &fromCodes && k % 5 == 4) p->mode = DrawMode::Xor;  // the codes, not the pixel path
+                    DrawAll(*p, store, v, s, pal, nullptr, 0, p == &fromCodes ? &kept : nullptr);
+                    p->mode = DrawMode::Copy;
+                }
+            }
+            if (k % 5 == 4) {  // the same drawn by exclusive or, sliced afresh
+                sliced.mode = DrawMode::Xor;
+                fillSurface(sliced, pal.entry[BACKGROUND_INDEX]);
+                DrawAll(sliced, store, v, s, pal);
+                fillSurface(sliced, pal.entry[BACKGROUND_INDEX]);
+                DrawAll(sliced, store, v, s, pal);
+                sliced.mode = DrawMode::Copy;
+            }
+            ASSERT_TRUE(fromCodes.pixels == sliced.pixels);
+            DrawContext ctx{fromCodes, store, v, s};
+            InitDrawContext(ctx, pal);
+            for (int i = 0; i < v.nVisible; ++i) {
+                const ViewTriangle& t = store.vTriangles[size_t(store.triMap[i])];
+                TransformedPoint c[3];
+                for (int q = 0; q < 3; ++q) c[q] = store.tPoints[size_t(t.corner[q])];
+                inOnePixel += GridInOnePixel(ctx, c);
+            }
+            for (uint8_t code : kept.gridCodes)
+                for (unsigned d : {code & 15u, unsigned(code) >> 4}) {
+                    nothing += d == GRID_NOTHING;
+                    general += d == GRID_GENERAL;
+                    point += d >= GRID_CORNERS && (d - GRID_CORNERS) / 3 == (d - GRID_CORNERS) % 3;
+                    edge += d >= GRID_CORNERS && (d - GRID_CORNERS) / 3 != (d - GRID_CORNERS) % 3;
+                }
+        }
+    }
+    EXPECT_GT(nothing, 0);
+    EXPECT_GT(general, 0);
+    EXPECT_GT(point, 0);
+    EXPECT_GT(edge, 0);
+    EXPECT_GT(inOnePixel, 0);
+}
+
+// The one-pixel path only where no rounding of a point between the corners can reach another
+// pixel or leave the view: corners at given pixel positions (before they are cut to whole
+// pixels) 10 m ahead.
+TEST(GridCodes, OnePixelOnlyWellInsideAPixelAndTheView)
+{
+    ModelStore store;
+    ViewSettings s;
+    ViewState v;
+    setViewport(v, 320, 200);
+    v.screenSemiWidth = v.semiWidth, v.screenSemiHeight = v.semiHeight;
+    v.zFar = 1000;
+    Surface picture;
+    resizeSurface(picture, 320, 200);
+    struct Row {
+        const char* what;
+        double x[3], y[3], z;
+        bool onePixel;
+        uint32_t clip = 0;
+        bool xorMode = false;
+        int penWidth = 1;
+        double shift = 0;  // of the view matrix: large ones round coarsely
+    };
+    const Row rows[] = {
+        {"inside a pixel", {100.2, 100.7, 100.5}, {50.3, 50.6, 50.9}, 10, true},
+        {"a corner just past a pixel's left side", {100.0004, 100.7, 100.5}, {50.3, 50.6, 50.9}, 10, false},
+        {"a corner just short of its right side", {100.2, 100.9996, 100.5}, {50.3, 50.6, 50.9}, 10, false},
+        {"a corner just past its top", {100.2, 100.7, 100.5}, {50.3, 50.6, 50.0004}, 10, false},
+        {"in the first column, at the view's left plane", {0.5001, 0.7, 0.9}, {50.3, 50.6, 50.9}, 10, false},
+        {"in the first column, inside", {0.6, 0.7, 0.9}, {50.3, 50.6, 50.9}, 10, true},
+        {"in the last row, at the view's lower plane", {100.2, 100.7, 100.5}, {200.3, 200.4, 200.4999}, 10, false},
+        {"corners in two pixels", {100.2, 101.2, 100.5}, {50.3, 50.6, 50.9}, 10, false},
+        {"on the screen plane", {100.2, 100.7, 100.5}, {50.3, 50.6, 50.9}, 1, false},
+        {"a corner beyond the far plane", {100.2, 100.7, 100.5}, {50.3, 50.6, 50.9}, 10, false, CLIP_FAR},
+        {"drawn by exclusive or", {100.2, 100.7, 100.5}, {50.3, 50.6, 50.9}, 10, false, 0, true},
+        {"a wider grid pen", {100.2, 100.7, 100.5}, {50.3, 50.6, 50.9}, 10, false, 0, false, 2},
+        {"coordinates too large to round finely", {100.2, 100.7, 100.5}, {50.3, 50.6, 50.9}, 10, false, 0, false, 1,
+         1e14},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        v.viewMatrix = Mat43{};
+        v.viewMatrix.T = {r.shift, 0, 0};
+        picture.mode = r.xorMode ? DrawMode::Xor : DrawMode::Copy;
+        DrawContext ctx{picture, store, v, s};
+        InitDrawContext(ctx, Palette{});
+        ctx.pens.grid.width = r.penWidth;
+        TransformedPoint c[3];
+        for (int k = 0; k < 3; ++k) {
+            // the inverse of ProjectToScreen
+            const double x = ((r.x[k] - 0.5) / v.semiWidth - 1) * r.z, y = (1 - (r.y[k] - 0.5) / v.semiHeight) * r.z;
+            const ScreenPoint p = ProjectToScreen({x, y, r.z}, v);
+            c[k] = {x, y, r.z, k == 2 ? r.clip : 0, int16_t(p.x), int16_t(p.y)};
+        }
+        EXPECT_EQ(GridInOnePixel(ctx, c), r.onePixel);
     }
 }
 
