@@ -126,24 +126,33 @@ void sortEqualKeys(SortItem* items, size_t n)
     }
 }
 
-// Drawing order: greater depth first, equal depths in view-triangle order.
-inline bool drawnBefore(const SortItem& a, const SortItem& b)
-{
-    return a.depth > b.depth || (a.depth == b.depth && a.ref < b.ref);
-}
+// Drawing order: greater depth first, equal depths in view-triangle order. A type of its own,
+// so that the sort calls it inline.
+struct DrawnBefore {
+    bool operator()(const SortItem& a, const SortItem& b) const
+    {
+        return a.depth > b.depth || (a.depth == b.depth && a.ref < b.ref);
+    }
+};
+constexpr DrawnBefore drawnBefore;
 
-// Orders a run of items by drawnBefore, whatever order they came in: insertion when short.
+// Orders a run of items by drawnBefore, whatever order they came in: insertion, which costs
+// little on a long run nearly in order (as the triangles of one depth, coming block by block,
+// mostly are), until it has moved items a few times the run's length; then the general sort.
 void sortRun(SortItem* run, size_t len)
 {
-    if (len > 32) {
-        std::sort(run, run + len, drawnBefore);
-        return;
-    }
+    const size_t budget = len > 32 ? 4 * len : SIZE_MAX;
+    size_t moves = 0;
     for (size_t i = 1; i < len; ++i) {
         SortItem x = run[i];
         size_t j = i;
         for (; j > 0 && drawnBefore(x, run[j - 1]); --j) run[j] = run[j - 1];
         run[j] = x;
+        moves += i - j;
+        if (moves > budget) {
+            std::sort(run, run + len, drawnBefore);
+            return;
+        }
     }
 }
 
@@ -154,20 +163,22 @@ void sortRun(SortItem* run, size_t len)
 // the whole list, then each of those groups (small enough to stay in the cache) by up to 16 low
 // bits, and each run of equal bits is ordered by depth, equal depths by view triangle, so the
 // order the items come in does not matter. The items come in `parts` pieces, piece k at
-// a + first[k] with size[k] items; the sorted list is left at a. Returns false (nothing done)
-// when the range is too narrow to be scaled.
+// a + first[k] with size[k] items; the sorted list is left at a and its view triangles in map.
+// Returns false (nothing done) when the range is too narrow to be scaled.
 bool bucketSort(SortItem* a, SortItem* tmp, std::vector<uint32_t>& counts, const size_t* first, const size_t* size,
-                int parts, double lo, double hi)
+                int parts, double lo, double hi, int32_t* map)
 {
     constexpr int kLowBits = 16, kGroups = 256, kLow = 1 << kLowBits;
     constexpr uint32_t kKeys = uint32_t(kGroups) << kLowBits;
     const double scale = double(kKeys - 1) / (hi - lo);
     if (!std::isfinite(scale) || !(scale > 0)) return false;
-    // (d - lo) * scale never decreases as d grows, so the key never increases
-    auto keyOf = [&](double d) {
+    // (d - lo) * scale never decreases as d grows, so the key never increases; the bounds held
+    // by value (in registers, as the items' stores cannot change them), clamped without a branch
+    auto keyOf = [lo, scale](double d) {
         double f = (d - lo) * scale;
-        uint32_t k = f > 0 ? (f < double(kKeys - 1) ? uint32_t(f) : kKeys - 1) : 0;
-        return kKeys - 1 - k;
+        f = f > 0 ? f : 0;
+        f = f < double(kKeys - 1) ? f : double(kKeys - 1);
+        return kKeys - 1 - uint32_t(f);
     };
     // per part: the group counts, then its low-bit counts
     const size_t perPart = kGroups + kLow + 1;
@@ -200,7 +211,8 @@ bool bucketSort(SortItem* a, SortItem* tmp, std::vector<uint32_t>& counts, const
         for (size_t i = 0; i < size[part]; ++i) tmp[c[in[i].key >> kLowBits]++] = in[i];
     });
     // each group from tmp back into its place in a by the leading low bits, about two buckets an
-    // item, then each bucket ordered on its own; parts take groups by their items
+    // item, each bucket ordered on its own, then the group's view triangles into the map while
+    // still in the cache; parts take groups by their items
     const uint32_t total = sum;
     ParallelFor(parts, [&](int part) {
         uint32_t* place = counts.data() + size_t(part) * perPart + kGroups;  // kLow + 1 entries
@@ -209,7 +221,10 @@ bool bucketSort(SortItem* a, SortItem* tmp, std::vector<uint32_t>& counts, const
             const uint32_t start = groupStart[g], end = groupStart[g + 1];
             if (start < from || start >= to) continue;
             if (end - start < 2) {
-                if (end > start) a[start] = tmp[start];
+                if (end > start) {
+                    a[start] = tmp[start];
+                    map[start] = a[start].ref;
+                }
                 continue;
             }
             int bits = 4;
@@ -225,6 +240,7 @@ bool bucketSort(SortItem* a, SortItem* tmp, std::vector<uint32_t>& counts, const
                 if (runEnd - i > 1) sortRun(a + i, runEnd - i);
                 i = runEnd;
             }
+            for (uint32_t i = start; i < end; ++i) map[i] = a[i].ref;
         }
     });
     return true;
@@ -579,10 +595,11 @@ bool MakeView(ModelStore& store, const Camera& cam, ViewState& v)
     }
 
     const bool finite = !all.nonFinite && std::isfinite(all.hi - all.lo);
-    // the bucket sort orders equal depths by view triangle itself; the other ways need the
-    // parts closed up and in view-triangle order
+    int32_t* map = storeTriMap(store);
+    // the bucket sort orders equal depths by view triangle itself and fills the map; the other
+    // ways need the parts closed up and in view-triangle order
     if (!(nVisible > 1 && finite && all.lo < all.hi &&
-          bucketSort(items.data(), v.sortScratch.data(), v.sortCounts, first, counts, parts, all.lo, all.hi))) {
+          bucketSort(items.data(), v.sortScratch.data(), v.sortCounts, first, counts, parts, all.lo, all.hi, map))) {
         size_t n = 0;
         for (int part = 0; part < parts; ++part) {
             std::memmove(items.data() + n, items.data() + first[part], counts[part] * sizeof(SortItem));
@@ -597,13 +614,12 @@ bool MakeView(ModelStore& store, const Camera& cam, ViewState& v)
             radixSort(items, v.sortScratch, v.sortCounts, nVisible);
             sortEqualKeys(items.data(), nVisible);
         }
+        const int mapParts = partsFor(int64_t(nVisible));
+        ParallelFor(mapParts, [&](int part) {
+            size_t first = nVisible * size_t(part) / size_t(mapParts), last = nVisible * size_t(part + 1) / size_t(mapParts);
+            for (size_t i = first; i < last; ++i) map[i] = items[i].ref;
+        });
     }
-    int32_t* map = storeTriMap(store);
-    const int mapParts = partsFor(int64_t(nVisible));
-    ParallelFor(mapParts, [&](int part) {
-        size_t first = nVisible * size_t(part) / size_t(mapParts), last = nVisible * size_t(part + 1) / size_t(mapParts);
-        for (size_t i = first; i < last; ++i) map[i] = items[i].ref;
-    });
     v.nVisible = int(nVisible);
     traceLogf("\nCalculate %d trys %d visible", nView, v.nVisible);
     return true;
