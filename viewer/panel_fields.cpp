@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/core/decimal.h"
 #include "viewer/motion.h"
 
 namespace {
@@ -23,16 +24,16 @@ std::string trimmed(const std::string& text)
     return t.substr(a, b - a + 1);
 }
 
+bool shownInField(double value) { return value >= kLowestShown && value < kHighestShown; }
+
 double clampSpeed(double v) { return std::clamp(v, -kMaxDriveSpeed, kMaxDriveSpeed); }
 
 }  // namespace
 
 std::string numberFieldText(double value)
 {
-    if (!(value >= kLowestShown && value < kHighestShown)) return "invalid";
-    char buf[64];
-    snprintf(buf, sizeof buf, "%.3f", value);
-    return buf;
+    if (!shownInField(value)) return "invalid";
+    return fieldDecimalText(value);
 }
 
 std::string integerFieldText(long value)
@@ -68,8 +69,7 @@ FieldValue readIntegerField(const std::string& text)
 
 bool showsSetting(const FieldValue& f, double setting)
 {
-    FieldValue shown = readNumberField(numberFieldText(setting));
-    return f.present && shown.present && f.value == shown.value;
+    return f.present && shownInField(setting) && readsAsShown(f.value, setting);
 }
 
 double fieldOr(const FieldValue& f, double setting)

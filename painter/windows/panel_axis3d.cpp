@@ -2,12 +2,9 @@
 // The 3-D axis panel: the bearing and tilt of the plan in steps of 5 degrees or typed, back to
 // plan, the pivot and the view centre, the axis tripod switch. Every change goes through the
 // zoom history as drawn, so the previous-view command steps back through the turns.
-#include <cstdio>
-
 #include "lang/tramb_controls.h"
 #include "painter/painter_settings.h"
 #include "painter/windows/panels.h"
-#include "painter_engine/data_files.h"
 
 namespace {
 
@@ -96,11 +93,7 @@ void refreshAxis3d(PainterState& p)
     const std::pair<int, double> fields[] = {{AXIS_PIVOT_NORTH, v.py}, {AXIS_PIVOT_EAST, v.px}, {AXIS_PIVOT_LEVEL, v.pz},
                                              {AXIS_CENTRE_NORTH, v.cy}, {AXIS_CENTRE_EAST, v.cx}, {AXIS_BEARING, v.bearing},
                                              {AXIS_TILT, v.tilt}};
-    char text[64];
-    for (const auto& f : fields) {
-        snprintf(text, sizeof text, "%.3f", f.second);
-        setControlText(panel, f.first, text);
-    }
+    for (const auto& f : fields) setNumberField(panel, f.first, f.second);
     checkControl(panel, AXIS_AXIS, v.options.axis);
 }
 
@@ -109,8 +102,9 @@ void readAxis3d(PainterState& p)
     Panel* panel = panelOf(p);
     if (!panel) return;
     PainterView& v = p.engine.view;
-    v.tilt = readNumber(controlText(panel, AXIS_TILT).c_str());
-    v.bearing = readNumber(controlText(panel, AXIS_BEARING).c_str());
+    // an angle the box still shows keeps its digits: a move of the panel must not turn the plan
+    v.tilt = numberField(panel, AXIS_TILT, v.tilt);
+    v.bearing = numberField(panel, AXIS_BEARING, v.bearing);
     v.options.axis = controlChecked(panel, AXIS_AXIS);
 }
 

@@ -43,23 +43,6 @@ void rememberPlace(PainterState& p, PanelId id, const char* value)
     writeWindowPosition(value, p.panelRemembered[id]);
 }
 
-double numberIn(Panel* panel, int id) { return readNumber(controlText(panel, id).c_str()); }
-
-std::string boundText(double v)
-{
-    char text[64];
-    snprintf(text, sizeof text, "%.3f", v);
-    return text;
-}
-
-// A range bound as its box shows it: the held value while the box still holds what the page
-// wrote for it, so ranges read from a file keep the digits the box does not show.
-double boundIn(Panel* panel, int id, double held)
-{
-    std::string text = controlText(panel, id);
-    return text == boundText(held) ? held : readNumber(text.c_str());
-}
-
 void store(PainterState& p)
 {
     storeWorkingRanges(p.ranges);
@@ -439,11 +422,7 @@ void refreshDepthCtl(PainterState& p)
                                                  {DEPTHCTL_LEVEL_INC, t.levelIncrement}, {DEPTHCTL_SLOPE_MIN, t.slopeMinimum},
                                                  {DEPTHCTL_SLOPE_MAX, t.slopeMaximum}, {DEPTHCTL_SLOPE_INC, t.slopeIncrement},
                                                  {DEPTHCTL_ASPECT_INC, t.aspectIncrement}};
-        char text[64];
-        for (const auto& f : fields) {
-            snprintf(text, sizeof text, "%.3f", f.second);
-            setControlText(panel, f.first, text);
-        }
+        for (const auto& f : fields) setNumberField(panel, f.first, f.second);
     }
     updatePanelNow(panel);
     p.depthModeButtonsStale = false;
@@ -464,13 +443,16 @@ void readDepthCtl(PainterState& p)
     std::string run = controlText(panel, DEPTHCTL_REFERENCE_RUN);
     ref.run = run.empty() ? 0 : run[0];
     if (t.limitsComputed) {
-        t.levelMinimum = numberIn(panel, DEPTHCTL_LEVEL_MIN);
-        t.levelMaximum = numberIn(panel, DEPTHCTL_LEVEL_MAX);
-        t.levelIncrement = normaliseIncrement(numberIn(panel, DEPTHCTL_LEVEL_INC), t.levelMaximum - t.levelMinimum);
-        t.slopeMinimum = numberIn(panel, DEPTHCTL_SLOPE_MIN);
-        t.slopeMaximum = numberIn(panel, DEPTHCTL_SLOPE_MAX);
-        t.slopeIncrement = normaliseIncrement(numberIn(panel, DEPTHCTL_SLOPE_INC), t.slopeMaximum - t.slopeMinimum);
-        t.aspectIncrement = numberIn(panel, DEPTHCTL_ASPECT_INC);
+        // limits the boxes still show keep the model's digits
+        t.levelMinimum = numberField(panel, DEPTHCTL_LEVEL_MIN, t.levelMinimum);
+        t.levelMaximum = numberField(panel, DEPTHCTL_LEVEL_MAX, t.levelMaximum);
+        t.levelIncrement = normaliseIncrement(numberField(panel, DEPTHCTL_LEVEL_INC, t.levelIncrement),
+                                              t.levelMaximum - t.levelMinimum);
+        t.slopeMinimum = numberField(panel, DEPTHCTL_SLOPE_MIN, t.slopeMinimum);
+        t.slopeMaximum = numberField(panel, DEPTHCTL_SLOPE_MAX, t.slopeMaximum);
+        t.slopeIncrement = normaliseIncrement(numberField(panel, DEPTHCTL_SLOPE_INC, t.slopeIncrement),
+                                              t.slopeMaximum - t.slopeMinimum);
+        t.aspectIncrement = numberField(panel, DEPTHCTL_ASPECT_INC, t.aspectIncrement);
         if (!(t.aspectIncrement >= ASPECT_SMALLEST)) t.aspectIncrement = ASPECT_DEFAULT;
     }
     p.depthModeButtonsStale = false;
@@ -487,8 +469,9 @@ void readRangePage(PainterState& p)
         if (i < 0 || i >= t.count[RANGE_EDIT] || i >= rangeCapacity(t)) continue;
         RangeRow& row = t.rows[size_t(i)];
         row.flag[RANGE_EDIT] = controlChecked(panel, DEPTHTABLE_ON + r) ? 1 : 0;
-        row.from[RANGE_EDIT] = boundIn(panel, FROM_IDS[r], row.from[RANGE_EDIT]);
-        row.to[RANGE_EDIT] = boundIn(panel, DEPTHTABLE_TO + r, row.to[RANGE_EDIT]);
+        // bounds read from a file keep the digits the boxes do not show
+        row.from[RANGE_EDIT] = numberField(panel, FROM_IDS[r], row.from[RANGE_EDIT]);
+        row.to[RANGE_EDIT] = numberField(panel, DEPTHTABLE_TO + r, row.to[RANGE_EDIT]);
     }
 }
 
@@ -508,8 +491,8 @@ void refreshRangePage(PainterState& p)
         if (inside) {
             RangeRow& row = t.rows[size_t(i)];
             checkControl(panel, DEPTHTABLE_ON + r, row.flag[RANGE_EDIT] != 0);
-            setControlText(panel, FROM_IDS[r], boundText(row.from[RANGE_EDIT]));
-            setControlText(panel, DEPTHTABLE_TO + r, boundText(row.to[RANGE_EDIT]));
+            setNumberField(panel, FROM_IDS[r], row.from[RANGE_EDIT]);
+            setNumberField(panel, DEPTHTABLE_TO + r, row.to[RANGE_EDIT]);
             row.colour[RANGE_EDIT] = std::clamp(row.colour[RANGE_EDIT], 0, 255);
             setControlText(panel, DEPTHTABLE_LAYER_NAME + r, p.regions.layers[row.colour[RANGE_EDIT]].name);
         } else {

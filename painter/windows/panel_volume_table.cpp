@@ -9,6 +9,7 @@
 #include "painter/windows/pointer_info.h"
 #include "painter_engine/data_files.h"
 #include "painter_engine/table_edits.h"
+#include "platform/core/decimal.h"
 #include "platform/core/messages.h"
 #include "platform/core/strings.h"
 #include "platform/core/trace.h"
@@ -53,8 +54,6 @@ void recompute(PainterState& p)
     if (m.areasChanged) computeLayerAreas(p.regions, m);
     computeVolumes(p.regions, m);
 }
-
-double numberIn(Panel* panel, int id) { return readNumber(controlText(panel, id).c_str()); }
 
 void selectionClosing(PainterState& p)
 {
@@ -225,8 +224,7 @@ void refreshVolumeTable(PainterState& p)
         int id = VOLUME_FIRST_LEVEL + ROW_STEP * row;
         if (k < g.sliceCount && size_t(k) < g.slices.size()) {
             const Slice& s = g.slices[size_t(k)];
-            snprintf(text, sizeof text, "%.3f", s.level);
-            setControlText(panel, id, text);
+            setNumberField(panel, id, s.level);
             for (int c = 0; c < 6; ++c) setControlText(panel, id + 1 + c, formatSliceValue(column(s, c)));
         } else {
             for (int c = 0; c < 7; ++c) setControlText(panel, id + c, " ");
@@ -239,10 +237,7 @@ void refreshVolumeTable(PainterState& p)
     const RegionTable& r = p.regions;
     const std::pair<int, double> fields[] = {
         {VOLUME_INCREMENT, r.volumeIncrement}, {VOLUME_LOWEST, g.lowestLevel}, {VOLUME_HIGHEST, g.highestLevel}, {VOLUME_EXTRA_HEIGHT, r.extraHeight}};
-    for (const auto& f : fields) {
-        snprintf(text, sizeof text, "%.3f", f.second);
-        setControlText(panel, f.first, text);
-    }
+    for (const auto& f : fields) setNumberField(panel, f.first, f.second);
     checkControl(panel, VOLUME_TIDY, r.tidy);
     checkControl(panel, VOLUME_GENERATE, r.generate);
     enableControl(panel, VOLUME_NOTEPAD, p.tableWritten);
@@ -256,7 +251,8 @@ bool readVolumeTable(PainterState& p)
     if (!panel) return false;
     RegionTable& r = p.regions;
     PainterModel& m = p.engine.model;
-    double inc = numberIn(panel, VOLUME_INCREMENT), extra = numberIn(panel, VOLUME_EXTRA_HEIGHT);
+    double inc = numberField(panel, VOLUME_INCREMENT, r.volumeIncrement);
+    double extra = numberField(panel, VOLUME_EXTRA_HEIGHT, r.extraHeight);
     if (std::fabs(inc - r.volumeIncrement) > SETTING_CHANGE) r.volumeIncrement = inc, m.volumesChanged = true;
     if (std::fabs(extra - r.extraHeight) > SETTING_CHANGE) r.extraHeight = extra, m.volumesChanged = true;
     r.tidy = controlChecked(panel, VOLUME_TIDY);
@@ -274,7 +270,7 @@ bool readVolumeTable(PainterState& p)
         double shown = k < g.sliceCount ? g.slices[size_t(k)].level : 0;
         double read = readNumber(t.c_str());
         // a row counts only where its text was changed from what the table wrote there
-        if (k == g.sliceCount ? read == 0 : !levelTyped(shown, read)) continue;
+        if (k == g.sliceCount ? read == 0 : readsAsShown(read, shown) || !levelTyped(shown, read)) continue;
         slot.level = read;
         typed = true;
         m.volumesChanged = true;

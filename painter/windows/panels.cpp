@@ -8,6 +8,7 @@
 #include "painter/windows/pointer_info.h"
 #include "painter/windows/small_plan.h"
 #include "painter_engine/table_edits.h"
+#include "platform/core/decimal.h"
 #include "platform/core/env.h"
 #include "platform/core/strings.h"
 #include "platform/core/trace.h"
@@ -139,6 +140,15 @@ void refreshGeometryUnlessBusy(PainterState& p)
 void focusMainWindow(PainterState& p)
 {
     if (p.mainWindow) focusWindow(p.mainWindow);
+}
+
+void setNumberField(Panel* panel, int id, double value) { setControlText(panel, id, fieldDecimalText(value)); }
+
+double numberField(Panel* panel, int id, double held)
+{
+    double read;
+    if (!readDecimal(controlText(panel, id).c_str(), read)) return 0;
+    return settingUnlessTyped(read, held);
 }
 
 PanelEvents commonPanelEvents(PainterState& p, PanelId id)

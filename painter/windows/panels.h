@@ -136,3 +136,8 @@ std::string labelLiteral(const std::string& text);
 void refreshGeometryUnlessBusy(PainterState& p);
 // Gives the keyboard focus back to the main window.
 void focusMainWindow(PainterState& p);
+// Writes `value` into a number field with three decimals.
+void setNumberField(Panel* panel, int id, double value);
+// The number a field holds: `held` while its text still reads as `held` (so reading a panel
+// back keeps the digits the field does not show), 0 when the text begins with no number.
+double numberField(Panel* panel, int id, double held);

@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -35,3 +36,21 @@ bool readDecimal(const char* text, double& value)
     value = v;
     return true;
 }
+
+std::string fieldDecimalText(double value)
+{
+    int n = std::snprintf(nullptr, 0, "%.3f", value);
+    if (n <= 0) return std::string();
+    std::string text(size_t(n) + 1, '\0');
+    std::snprintf(text.data(), text.size(), "%.3f", value);
+    text.resize(size_t(n));
+    return text;
+}
+
+bool readsAsShown(double read, double setting)
+{
+    double shown;
+    return readDecimal(fieldDecimalText(setting).c_str(), shown) && read == shown;
+}
+
+double settingUnlessTyped(double read, double setting) { return readsAsShown(read, setting) ? setting : read; }

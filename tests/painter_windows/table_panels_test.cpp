@@ -2,11 +2,16 @@
 // The editing panels driven offscreen through their controls: layer names, the depth pair,
 // the 3-D axis, the area and volume tables and the colour scheme.
 #include <array>
+#include <bit>
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <iomanip>
 
+#include "lang/tramb_controls.h"
 #include "painter/batch.h"
 #include "platform/core/env.h"
+#include "painter_engine/painter_plan.h"
 #include "painter_engine/table_edits.h"
 #include "panels_fixture.h"
 
@@ -535,3 +540,89 @@ TEST_F(PainterWindows, AreaTableTotalOfALargeModelIsTheInfoTotal)
 }
 
 }  // namespace
+
+// Settings with more digits than the number fields show (after a drag-rotate, a flight or a
+// parameter file) come back bit for bit from every read of the panels that types nothing: the
+// buttons that read the fields and a move of the panel, which reads the 3-D axis.
+TEST_F(PainterWindows, PanelsReadBackTheDigitsTheirFieldsDoNotShow)
+{
+    PainterView& v = p.engine.view;
+    RangeTable& t = p.ranges;
+    RegionTable& r = p.regions;
+    int L = p.engine.model.triangles[0].layer;
+    LayerRegion& g = r.layers[L];
+    // a setting found afresh at each look: the panels may move the slices
+    using Setting = std::function<double&()>;
+    auto at = [](double& d) { return Setting([&d]() -> double& { return d; }); };
+    auto sliceLevel = [&g](size_t k) { return Setting([&g, k]() -> double& { return g.slices.at(k).level; }); };
+    constexpr int MOVE = -1;  // not a button: the panel is moved by 37, 23 pixels
+    struct Case {
+        const char* name;
+        int command;  // the main window's command that shows the panel
+        PanelId id;
+        std::vector<std::pair<Setting, double>> settings;
+        std::vector<int> actions;
+    };
+    const Case cases[] = {
+        {"3-D axis", 699, PANEL_AXIS3D, {{at(v.tilt), 12.3456789}, {at(v.bearing), -33.33333333}},
+         {MOVE, AXIS_APPLY, MOVE, AXIS_OKAY}},
+        {"depth control", 230, PANEL_DEPTH_CTL,
+         {{at(t.levelMinimum), 100.12345}, {at(t.levelMaximum), 160.98765}, {at(t.levelIncrement), 1.234567},
+          {at(t.slopeMinimum), 0.123456}, {at(t.slopeMaximum), 45.678912}, {at(t.slopeIncrement), 2.345678},
+          {at(t.aspectIncrement), 7.6543219}},
+         {DEPTHCTL_CTL_APPLY, MOVE, DEPTHCTL_CTL_OK}},
+        {"range table", 230, PANEL_DEPTH_TABLE,
+         {{Setting([&t]() -> double& { return t.rows.at(0).from[RANGE_EDIT]; }), 1.0004999},
+          {Setting([&t]() -> double& { return t.rows.at(0).to[RANGE_EDIT]; }), 2.71828182}},
+         {DEPTHTABLE_REFRESH, MOVE, DEPTHTABLE_TABLE_OK}},
+        {"volume table", 236, PANEL_VOLUME_TABLE,
+         {{at(r.volumeIncrement), 0.7654321}, {at(r.extraHeight), 1.2345678}, {sliceLevel(0), 0}, {sliceLevel(1), 0}},
+         {VOLUME_UPDATE, VOLUME_PLUS, MOVE, VOLUME_MINUS, VOLUME_OK}},
+    };
+    auto picture = [&] {
+        EXPECT_TRUE(createPlanBitmap(p.engine));
+        drawPlan(p.engine);
+        return p.engine.plan.pixels;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        p.engine.palette.currentLayer = L;  // the volume table shows this layer's slices
+        if (!p.panelShown[c.id]) ASSERT_TRUE(runPainterCommand(p, c.command));
+        processEvents();
+        Panel* panel = p.panels[c.id];
+        ASSERT_TRUE(panel);
+        std::vector<double> held;
+        for (const auto& [setting, value] : c.settings) {
+            // zero: the value the panel computed, its whole metres with digits the field does not show
+            setting() = value != 0 ? value : std::floor(setting()) + 0.4567891;
+            held.push_back(setting());
+        }
+        refreshAxis3d(p);
+        refreshDepthCtl(p);
+        refreshRangePage(p);
+        refreshVolumeTable(p);
+        v.geometryDirty = true;  // the angles set above are drawn
+        refreshGeometry(v, p.engine.model);
+        const auto before = picture();
+        for (int action : c.actions) {
+            SCOPED_TRACE(action);
+            if (action == MOVE) {
+                WindowRect at = panelRect(panel);
+                setPanelRect(panel, {at.left + 37, at.top + 23, at.right + 37, at.bottom + 23});
+            } else {
+                ASSERT_TRUE(clickControl(panel, action));
+            }
+            processEvents();
+            for (size_t i = 0; i < held.size(); ++i)
+                EXPECT_EQ(std::bit_cast<uint64_t>(c.settings[i].first()), std::bit_cast<uint64_t>(held[i]))
+                    << "setting " << i << std::setprecision(17) << " is " << c.settings[i].first() << ", was " << held[i];
+            refreshGeometry(v, p.engine.model);
+            EXPECT_TRUE(picture() == before);
+        }
+        if (c.id == PANEL_VOLUME_TABLE) {
+            // nothing typed: an Insert would not take a shown level for a typed one
+            refreshVolumeTable(p);
+            EXPECT_FALSE(readVolumeTable(p));
+        }
+    }
+}

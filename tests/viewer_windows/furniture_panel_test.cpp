@@ -10,6 +10,7 @@
 #include "platform/gui/panels.h"
 #include "tests/viewer_windows/windows_fixture.h"
 #include "viewer/batch_render.h"
+#include "viewer/windows/furniture_panel.h"
 #include "viewer/windows/viewer_panels.h"
 
 namespace {
@@ -79,6 +80,36 @@ TEST_F(ViewerWindows, FurniturePanelAddsPlacesAndDeletesAnObject)
     EXPECT_EQ(v->store.nViewTriangles, modelTriangles);
     EXPECT_EQ(controlText(p, 701), "No details");
     EXPECT_EQ(controlText(p, 705), "Nothing loaded");
+}
+
+// An object placed from a file with more digits than its fields show keeps them through every
+// button that reads the panel, while a typed number is still taken.
+TEST_F(ViewerWindows, FurniturePanelKeepsTheDigitsItsFieldsDoNotShow)
+{
+    makeModel();
+    ASSERT_TRUE(start("hill.ut1"));
+    command(1047);
+    Panel* p = viewerPanel(*v, ViewerPanel::Furniture);
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(clickControl(p, 751));  // Add
+    FurnitureObject& o = v->furniture.objects[0];
+    double* fields[] = {&o.east,           &o.north,         &o.level,         &o.bear,
+                        &o.tilt,           &o.height,        &o.place.chain,   &o.place.distance,
+                        &o.place.offset,   &o.place.time,    &o.place.east,    &o.place.north,
+                        &o.place.level};
+    std::vector<double> held;
+    for (size_t i = 0; i < std::size(fields); ++i) held.push_back(*fields[i] = 1234567.0 / double(i + 7) - 99.0);
+    setFurniturePanel(*v);
+    for (int button : {750, 750, 1}) {  // Apply twice, then Okay
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(clickControl(p, button));
+        settle();
+        for (size_t i = 0; i < held.size(); ++i) EXPECT_EQ(std::memcmp(fields[i], &held[i], sizeof(double)), 0) << i;
+    }
+    command(1047);
+    ASSERT_TRUE(typeIntoControl(p, 722, "300.0004"));
+    ASSERT_TRUE(clickControl(p, 750));
+    EXPECT_EQ(o.place.level, 300.0004);
 }
 
 TEST_F(ViewerWindows, FlyStepsNeedAFlightAndWrap)

@@ -11,6 +11,7 @@
 #include "engine/furniture.h"
 #include "engine/view_geometry.h"
 #include "model/model_files.h"
+#include "platform/core/decimal.h"
 #include "platform/core/strings.h"
 #include "platform/core/trace.h"
 #include "platform/gui/dialogs.h"
@@ -78,21 +79,15 @@ FurnitureObject* current(ViewerState& v)
     return &v.furniture.objects[size_t(v.currentFurniture)];
 }
 
-std::string numberText(double x)
-{
-    char b[64];
-    snprintf(b, sizeof b, "%.3f", x);
-    return b;
-}
-
-// A number field read whole; anything else keeps the record's value.
+// A number field read whole; anything else keeps the record's value, and so does a field that
+// still shows it, with the digits it does not show.
 void readNumber(const std::string& text, double& out)
 {
     char* end = nullptr;
     const double x = strtod(text.c_str(), &end);
     if (end == text.c_str() || !std::isfinite(x)) return;
     while (*end == ' ') ++end;
-    if (!*end) out = x;
+    if (!*end) out = settingUnlessTyped(x, out);
 }
 
 // The objects, placed again, into the views: after any change to the list, the files or a place.
@@ -216,7 +211,7 @@ void setFurniturePanel(ViewerState& v)
             snprintf(text, sizeof text, "Flight time %d seconds at %d", o->flightCount, o->flightPosition);
         else snprintf(text, sizeof text, "No flight details");
         setControlText(p, FURN_FLIGHT_TEXT, text);
-        for (const NumberField& f : kNumbers) setControlText(p, f.id, numberText(*f.value(*o)));
+        for (const NumberField& f : kNumbers) setControlText(p, f.id, fieldDecimalText(*f.value(*o)));
         for (const OptionBox& b : kOptions) checkControl(p, b.id, o->options.*b.option);
     }
     enableControl(p, FURN_PLUS, v.currentFurniture < t.count - 1);
