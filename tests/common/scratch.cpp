@@ -16,6 +16,13 @@ struct Scratch {
     pid_t owner = 0;  // only the process that made the folder removes it, not a forked child
     Scratch()
     {
+        // started by a test program: the parent's folder, which the parent removes
+        const char* parentFolder = getenv("TS_TEST_SCRATCH");
+        std::error_code ec;
+        if (parentFolder && parentFolder[0] == '/' && std::filesystem::is_directory(parentFolder, ec)) {
+            path = parentFolder;
+            return;
+        }
         const char* base = getenv("TMPDIR");
         std::string parent = base && base[0] == '/' ? base : "/tmp";
         while (parent.size() > 1 && parent.back() == '/') parent.pop_back();
@@ -28,8 +35,8 @@ struct Scratch {
         }
         path = pattern;
         owner = getpid();
-        setenv("TMPDIR", path.c_str(), 1);
         setenv("TEST_TMPDIR", path.c_str(), 1);
+        setenv("TS_TEST_SCRATCH", path.c_str(), 1);
     }
     ~Scratch()
     {
@@ -45,7 +52,7 @@ Scratch& scratch()
     return s;
 }
 
-// made before main: the test programs' own main starts Qt, which may already use the folder
+// made before main, where some test programs start Qt before the tests
 const bool kMadeBeforeMain = (scratch(), true);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/gui/dialogs.h"
 #include "platform/gui/printing.h"
 #include "platform/gui/test_mode.h"
+#include "tests/common/scratch.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ DialogAnswer cancelled()
     return a;
 }
 
-std::string tempPath(const char* name) { return std::string(TS_BINARY_DIR) + "/" + name; }
+std::string tempPath(const char* name) { return testScratchFolder() + "/" + name; }
 
 }  // namespace
 
@@ -190,7 +191,7 @@ TEST(DialogScript, FilesOfAnswersAreReadOrRefusedWithTheLine)
         {"colour 12345\n", false, 0, ":1: expected"},
         {"file\n", false, 0, ":1: expected"},
     };
-    std::string path = std::string(TS_BINARY_DIR) + "/gui_dialog_script.txt";
+    std::string path = tempPath("gui_dialog_script.txt");
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
         scriptDialogAnswers({});
