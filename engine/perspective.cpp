@@ -22,15 +22,16 @@ void drawFeatureLines(DrawContext& ctx, const ViewTriangle& t, int32_t ref, cons
     // what the grid draws is kept from an earlier drawing: most triangles of a fine mesh meet
     // no line, and those whose lines end at their corners draw from the view's kept corners
     uint8_t* code = grid && !t.isFurniture && ref >= 0 && ref < ctx.gridCodeCount ? ctx.gridCodes + ref : nullptr;
-    if (code && *code == kGridNothingAtAll && !cont && !flow) return;
+    const bool known = code && *code != 0;
+    bool gridDone = !grid || (known && *code == kGridNothingAtAll);
+    if (gridDone && !cont && !flow) return;
     // a triangle inside one pixel: its grid lines, if any, are that pixel
-    bool gridDone = !grid || (code && *code == kGridNothingAtAll);
-    if (!gridDone && code && *code != 0 && GridInOnePixel(ctx, corner)) {
+    if (!gridDone && known && GridInOnePixel(ctx, corner)) {
         ctx.current = ctx.pens.grid;
         setPixel(ctx.surface, corner[0].screenX, corner[0].screenY, ctx.current.colour);
         gridDone = true;
     }
-    const bool readCorners = cont || flow || (!gridDone && (!code || *code == 0 || GridNeedsCorners(ctx, corner, *code)));
+    const bool readCorners = cont || flow || (!gridDone && (!known || GridNeedsCorners(ctx, corner, *code)));
     Vec3 c[3];
     if (readCorners) {  // drawTriangle checked the corners
         const StorePoint* pts = storePoints(ctx.store);
